@@ -1,0 +1,57 @@
+// Fixed-capacity texts. Every text of the system has a capacity fixed at
+// compile time; a longer value is cut to the capacity, never refused.
+// Bytes are code page 437.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+template <std::size_t Capacity>
+struct BoundedText {
+    static constexpr std::size_t capacity = Capacity;
+
+    char chars[Capacity] = {};
+    std::size_t length = 0;
+
+    constexpr std::string_view view() const { return std::string_view(chars, length); }
+    constexpr std::size_t size() const { return length; }
+    constexpr bool empty() const { return length == 0; }
+    constexpr unsigned char at(std::size_t i) const { return static_cast<unsigned char>(chars[i]); }
+
+    constexpr void clear() { length = 0; }
+    constexpr void assign(std::string_view text) {
+        length = 0;
+        append(text);
+    }
+    constexpr void append(std::string_view text) {
+        for (char c : text) {
+            if (length == Capacity) return;
+            chars[length++] = c;
+        }
+    }
+    constexpr void push(char c) {
+        if (length < Capacity) chars[length++] = c;
+    }
+    constexpr void cut(std::size_t newLength) {
+        if (newLength < length) length = newLength;
+    }
+
+    friend constexpr bool operator==(const BoundedText& a, std::string_view b) { return a.view() == b; }
+    template <std::size_t Other>
+    friend constexpr bool operator==(const BoundedText& a, const BoundedText<Other>& b) {
+        return a.view() == b.view();
+    }
+};
+
+template <std::size_t Capacity>
+constexpr BoundedText<Capacity> makeText(std::string_view text) {
+    BoundedText<Capacity> result;
+    result.assign(text);
+    return result;
+}
+
+constexpr std::size_t LineCapacity = 80;  // place lines
+constexpr std::size_t NameCapacity = 255; // names and composed output lines
+
+using LineText = BoundedText<LineCapacity>;
+using NameText = BoundedText<NameCapacity>;

@@ -1,0 +1,122 @@
+// The console: the one layer between program logic and the outside world.
+//
+// Program logic talks only to the functions below. They act on a model of
+// the PC's 80x25 colour text screen and on two keyboard sources (`readKey`
+// takes single keys; the line reads take whole edited lines into a line
+// buffer of their own), and the chosen backend carries the model to the
+// user:
+//   - the terminal backend (maker, desktop compilers): raw mode, frames of
+//     ANSI bytes, keys decoded from the terminal's bytes;
+//   - the standard-streams backend (calculator compilers): whole lines out
+//     on standard output and in from standard input, no screen control;
+//   - the scripted backend (tests): keys from a string, the screen model
+//     and the written lines readable afterwards.
+//
+// Every text is code page 437 bytes. Positions are (column, row) from (1,1).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/bounded_text.h"
+
+// ---- Ending the program -------------------------------------------------
+
+// Thrown by `endProgram`; caught only by `runProgram`, which stops the
+// console (restoring the terminal) and returns the exit code.
+struct ProgramEnd {
+    int exitCode;
+};
+
+// Thrown by the scripted backend when a read finds the script used up.
+struct ScriptExhausted {};
+
+[[noreturn]] void endProgram(int exitCode);
+
+// Runs a program body: `body` starts its console and does its work. Every
+// way out (normal return = 0, `endProgram`, `fatalIoError`, Ctrl-Break)
+// comes back here; the console is stopped and the exit code returned.
+int runProgram(void (*body)());
+
+// ---- Starting and stopping ---------------------------------------------
+
+enum class ConsoleKind { Screen, Lines };
+
+void startTerminalConsole();  // screen model on the terminal (or piped keys)
+void startStreamsConsole();   // lines on standard input and output
+// Tests: keys come from `keys` (a 0 byte followed by a scan code is an
+// extended key; byte 3 is Ctrl-Break). For ConsoleKind::Lines the script is
+// standard input (lines end in LF or CR LF) and output is captured.
+void startScriptedConsole(std::string_view keys, ConsoleKind kind = ConsoleKind::Screen);
+// Sends the last frame, restores the terminal; safe to call more than once.
+void stopConsole();
+
+// ---- Screen --------------------------------------------------------------
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+
+void clearScreen();             // all blank in the current background, cursor (1,1)
+void gotoXY(int column, int row);  // off the screen: ignored
+int whereX();
+int whereY();
+void textColor(int colour);     // 0-15; 16 and more: colour mod 16, blinking
+void textBackground(int colour);  // colour mod 8
+void writeText(std::string_view text);
+void writeLine(std::string_view text = {});  // text, then CR LF
+void writeInt(long value);      // decimal, no blanks
+
+// ---- Keyboard and line input ---------------------------------------------
+
+// One key, no echo. An extended key gives 0, then its scan code at the next
+// call (F1-F10 59-68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
+// Down 80, PgDn 81, Ins 82, Del 83).
+unsigned char readKey();
+
+// Line reads share one line buffer. When nothing is pending, a new line is
+// taken with echo (printable characters up to 126; Backspace, Esc, Ctrl-D,
+// Ctrl-F, Enter) or, on the streams console, from standard input.
+std::size_t readLineChars(char* out, std::size_t capacity);  // drops the rest and the line end
+std::size_t readTextChars(char* out, std::size_t capacity);  // leaves the line end pending
+template <std::size_t N>
+void readLine(BoundedText<N>& out) { out.length = readLineChars(out.chars, N); }
+template <std::size_t N>
+void readText(BoundedText<N>& out) { out.length = readTextChars(out.chars, N); }
+unsigned char readChar();       // next character; 13 at a line end
+// Skips blanks, control characters and line ends, takes the next word
+// (sign, decimal digits or "$" and hex digits, formed in 32 bits, low 16
+// bits kept) and drops the rest of its line. No word (end of input): 0.
+// A bad word is fatal (106).
+std::int16_t readInt();
+
+// ---- Speaker ----------------------------------------------------------------
+
+void sound(int hertz);  // above 18 Hz: the terminal bell, once per call
+void delay(int milliseconds);
+void noSound();
+
+// ---- The model, for backends and tests ----------------------------------------
+
+struct Cell {
+    unsigned char character;  // code page 437 byte
+    unsigned char attribute;  // PC attribute: bits 0-3 fg, 4-6 bg, 7 blink
+};
+
+struct ScreenModel {
+    Cell cells[ScreenRows][ScreenColumns];
+    int cursorColumn;  // 1-based
+    int cursorRow;     // 1-based
+    unsigned char attribute;  // current colours
+};
+
+const ScreenModel& screenModel();
+
+constexpr int attributeForeground(unsigned char a) { return a & 0x0F; }
+constexpr int attributeBackground(unsigned char a) { return (a >> 4) & 0x07; }
+constexpr bool attributeBlink(unsigned char a) { return (a & 0x80) != 0; }
+
+// Scripted backend only.
+std::string_view scriptedOutput();   // everything written in Lines mode
+std::size_t scriptedKeysLeft();
+int bellCount();                     // bells rung since the console started

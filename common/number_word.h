@@ -1,0 +1,12 @@
+// The number syntax shared by place-file targets and typed numbers: an
+// optional sign, then decimal digits or "$" and hex digits, formed in 32
+// bits, low 16 bits kept as a signed value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The value of a whole word, or nothing when the word is not a number
+// (empty, a lone sign, trailing characters, out of the 32-bit range).
+std::optional<std::int16_t> parseNumberWord(std::string_view word);

@@ -1,0 +1,93 @@
+#include "tests/support/test_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "common/cp437.h"
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarinakone-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TempDir::file(std::string_view name) const { return (path / std::string(name)).string(); }
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string crlfLines(std::initializer_list<std::string_view> lines) {
+    std::string all;
+    for (std::string_view line : lines) {
+        all += line;
+        all += "\r\n";
+    }
+    return all;
+}
+
+std::string cp437(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        char32_t cp;
+        std::size_t extra;
+        if (b < 0x80) { cp = b; extra = 0; }
+        else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
+        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
+        else { cp = b & 0x07; extra = 3; }
+        for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += extra + 1;
+        int byte = unicodeToCp437(cp);
+        if (byte < 0) throw std::runtime_error("not in code page 437");
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
+std::string utf8(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) { out += c; continue; }
+        char glyph[3];
+        out.append(glyph, cp437GlyphUtf8(b, glyph));
+    }
+    return out;
+}
+
+static std::filesystem::path fromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) throw std::runtime_error(std::string(name) + " not set (run the tests through ctest)");
+    return value;
+}
+
+std::filesystem::path binaryDir() { return fromEnvironment("TARINAKONE_BIN"); }
+std::filesystem::path sourceDir() { return fromEnvironment("TARINAKONE_SOURCE"); }
+std::filesystem::path testBinaryDir() { return fromEnvironment("TARINAKONE_TESTS"); }
+
+}  // namespace testing_support
