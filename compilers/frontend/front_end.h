@@ -1,0 +1,56 @@
+// The desktop compilers' shared front end: banner, project name, highest
+// place number, settings questionnaire, line colour editor, the scan of the
+// place numbers and the loading of one place at a time. compile-pascal and
+// compile-basic differ only in the data of `FrontEndVariant`.
+#pragma once
+
+#include <cstdint>
+
+#include "common/bounded_text.h"
+#include "common/place_file.h"
+
+// ---- Game settings -------------------------------------------------------
+
+constexpr int ColourRows = 36;  // ColourRow 1-36
+using ColourRow = int;
+
+struct LineColour {
+    std::uint8_t foreground = 7;
+    std::uint8_t background = 0;
+};
+
+// LineColours[r - 1] is ColourRow r: 1-15 description lines, 16 frame line,
+// 17 key label of choice 1 and the place background, 18-26 key labels of
+// choices 2-10, 27-36 texts of choices 1-10.
+using LineColours = LineColour[ColourRows];
+
+struct GameSettings {
+    NameText separator;
+    bool scrolling = false;
+    char frameChar = '*';
+    char commandKeys[10] = {};
+    bool useColours = false;
+    LineColours lineColours;
+};
+
+// ---- The two compilers' differences ----------------------------------------
+
+enum class TargetLanguage { Pascal, Basic };
+
+// ---- Front-end state, read by the generators -------------------------------
+
+constexpr int PresentPlaceCount = 1000;  // place numbers 0-999
+
+extern TargetLanguage targetLanguage;    // set by main before runFrontEnd
+extern Project projectName;
+extern std::int16_t highestNumber;
+extern GameSettings gameSettings;
+extern bool presentPlaces[PresentPlaceCount];
+
+void runFrontEnd();
+bool readYesNo();
+void runQuestionnaire();
+void editLineColours();
+void scanPlaces(const Project& project, std::int16_t highest);
+PlaceText loadPlace(const Project& project, PlaceNumber number);
+LineText quoteFilter(const LineText& text);  // Pascal: ' -> ", BASIC: " -> '
