@@ -53,4 +53,4 @@ void runQuestionnaire();
 void editLineColours();
 void scanPlaces(const Project& project, std::int16_t highest);
 PlaceText loadPlace(const Project& project, PlaceNumber number);
-LineText quoteFilter(const LineText& text);  // Pascal: ' -> ", BASIC: " -> '
+NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
