@@ -54,3 +54,13 @@ void editLineColours();
 void scanPlaces(const Project& project, std::int16_t highest);
 PlaceText loadPlace(const Project& project, PlaceNumber number);
 NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
+
+// ---- What would break the generated game ------------------------------------
+// Listed on the screen, in Finnish, below what is there, after the output
+// file is complete; nothing when nothing is wrong. The output file and the
+// exit code do not change.
+
+void clearCompileProblems();
+void noteCompiledPlace(PlaceNumber number, const PlaceText& place);  // after each loadPlace
+void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);   // a block's line above 65529
+void showCompileProblems();
