@@ -20,7 +20,7 @@ constexpr int BadNumberCode = 106;     // readInt: not a number
 constexpr int InputEndedCode = 100;    // screen console: keyboard input ended
 
 // Maps an errno value onto the runtime error codes (see fatal_error.cpp).
-int ioErrorCode(int errnoValue);
+int ioErrorCode(int errnoValue, IoOperation where = IoOperation::WriteFile);
 
 // Writes the message to standard output (the screen on a screen console)
 // and ends the program with `code` as exit code.

@@ -1,0 +1,67 @@
+#include "common/fatal_error.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/console.h"
+#include "common/console_internal.h"
+
+// The runtime error codes of the system's failures:
+//
+//   errno                                   code  meaning
+//   ENOENT                                    2   file not found
+//   ENOTDIR, ENAMETOOLONG, ELOOP              3   path not found
+//   EMFILE, ENFILE                            4   too many open files
+//   EACCES, EPERM, EROFS, EISDIR, ETXTBSY,    5   file access denied
+//     EEXIST, EBUSY
+//   ENOSPC, EDQUOT, EFBIG                   101   disk write error (disk full)
+//   (readInt: not a number)                 106   invalid numeric format
+//   (screen console: key input ended)       100   read past the end of input
+//   ENXIO, ENODEV                           152   drive not ready
+//   EIO and any other fault while writing   160   device write fault
+//   EIO and any other fault while reading   161   device read fault
+//   anything else                           162   hardware failure
+//
+// A missing directory comes from the file system as ENOENT too; the file
+// operations tell it apart and report 3 themselves.
+int ioErrorCode(int errnoValue, IoOperation where) {
+    switch (errnoValue) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+    case EBUSY: return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
+    case ENXIO:
+    case ENODEV: return 152;
+    default: break;
+    }
+    switch (where) {
+    case IoOperation::WriteFile:
+    case IoOperation::CloseFile:
+    case IoOperation::OpenWrite:
+    case IoOperation::ConsoleOutput: return 160;
+    case IoOperation::ReadFile:
+    case IoOperation::OpenRead:
+    case IoOperation::ConsoleInput: return 161;
+    default: return 162;
+    }
+}
+
+void fatalIoError(int code, IoOperation where) {
+    char message[40];
+    std::snprintf(message, sizeof message, "Runtime error %03d at 0000:%04X.\r\n", code % 1000,
+                  static_cast<unsigned>(where) * 0x100u);
+    writeFatalMessage(message);
+    endProgram(code);
+}

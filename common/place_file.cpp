@@ -1,0 +1,88 @@
+#include "common/place_file.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/number_word.h"
+#include "common/text_file.h"
+
+NumberText formatPlaceNumber(int value) {
+    char digits[8];
+    int count = 0;
+    long magnitude = value < 0 ? -static_cast<long>(value) : value;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && count < 7);
+    NumberText text;
+    if (value < 0) text.push('-');
+    while (count > 0) text.push(digits[--count]);
+    return text;
+}
+
+PlaceNumber parsePlaceNumber(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    return parseNumberWord(text.substr(start)).value_or(0);
+}
+
+NameText placeFileName(const Project& project, PlaceNumber number) {
+    NameText name = project;
+    name.push('.');
+    name.append(formatPlaceNumber(number).view());
+    return name;
+}
+
+bool placeExists(std::string_view name) {
+    if (name.empty()) return false;
+    auto system = systemFileName(name);
+    char path[sizeof system.chars + 1];
+    std::memcpy(path, system.chars, system.length);
+    path[system.length] = '\0';
+    // Non-blocking, so that a FIFO of that name cannot hang the probe.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool isFile = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    close(fd);
+    return isFile;
+}
+
+Place readPlace(const Project& project, PlaceNumber number) {
+    Place place;
+    TextFile file;
+    openRead(file, placeFileName(project, number).view());
+    for (auto& line : place.description) fileReadLine(file, line);
+    for (auto& line : place.choices) fileReadLine(file, line);
+    for (auto& target : place.targets) {
+        NameText text;
+        fileReadLine(file, text);
+        target = parsePlaceNumber(text.view());
+    }
+    closeFile(file);
+    return place;
+}
+
+void writePlace(const Project& project, PlaceNumber number, const Place& place) {
+    TextFile file;
+    openReplace(file, placeFileName(project, number).view());
+    for (const auto& line : place.description) fileWriteLine(file, line.view());
+    for (const auto& line : place.choices) fileWriteLine(file, line.view());
+    for (PlaceNumber target : place.targets) fileWriteLine(file, formatPlaceNumber(target).view());
+    closeFile(file);
+}
+
+void clearPlace(Place& place) {
+    for (auto& line : place.description) line.clear();
+    for (auto& line : place.choices) line.clear();
+    for (auto& target : place.targets) target = 0;
+}
+
+int countChoices(const Place& place) {
+    int count = 0;
+    for (const auto& line : place.choices)
+        if (!line.empty()) ++count;
+    return count;
+}
