@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/bounded_text.h"
 #include "common/place_file.h"
@@ -37,6 +38,26 @@ struct GameSettings {
 
 enum class TargetLanguage { Pascal, Basic };
 
+// Everything in which the front end of compile-basic differs from that of
+// compile-pascal.
+struct FrontEndVariant {
+    std::string_view bannerTitle;    // banner row 11 from column 2, up to "Ohjelmaan"
+    std::string_view bannerCredit;   // banner row 12 from column 2
+    int nameBoxWidth;                // columns of the name box: 78 or 79
+    char stringQuote;                // the target language's string quote...
+    char otherQuote;                 // ...and what quoteFilter puts in its place
+    std::string_view heading;        // questionnaire heading at (10,2)
+    std::string_view colourNote;     // under question 5 at (2,13); empty: none
+    ColourRow lastCursorRow;         // lowest row the colour editor's cursor reaches
+    bool choiceTextsFollowKeys;      // rows 27-36 take the foreground of rows 17-26
+};
+
+const FrontEndVariant& frontEndVariant();  // the variant of targetLanguage
+
+// The settings record as the program starts: row 16 (the frame line)
+// foreground 4 on background 2, every other row 7 on 0.
+GameSettings initialGameSettings();
+
 // ---- Front-end state, read by the generators -------------------------------
 
 constexpr int PresentPlaceCount = 1000;  // place numbers 0-999
@@ -46,6 +67,7 @@ extern Project projectName;
 extern std::int16_t highestNumber;
 extern GameSettings gameSettings;
 extern bool presentPlaces[PresentPlaceCount];
+extern int frontEndBottomRow;  // lowest row of the front end's last screen
 
 void runFrontEnd();
 bool readYesNo();

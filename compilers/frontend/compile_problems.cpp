@@ -1,0 +1,84 @@
+// What would break the generated game, gathered while the places are
+// compiled and listed on the screen once the output file is complete.
+#include "common/console.h"
+#include "common/cp437.h"
+#include "compilers/frontend/front_end.h"
+
+namespace {
+
+enum class ProblemKind : std::uint8_t { MissingTarget, LineOverflow };
+
+struct CompileProblem {
+    ProblemKind kind;
+    PlaceNumber place;
+    int choice;          // MissingTarget: choice slot 1-10
+    long value;          // MissingTarget: the target; LineOverflow: the last line number
+};
+
+// The screen holds 25 rows; problems past this many are only counted.
+constexpr int ShownProblems = 20;
+
+CompileProblem shownProblems[ShownProblems];
+int shownCount = 0;
+long problemCount = 0;
+
+void noteProblem(const CompileProblem& problem) {
+    if (shownCount < ShownProblems) shownProblems[shownCount++] = problem;
+    ++problemCount;
+}
+
+bool isCompiled(PlaceNumber place) {
+    return place >= 0 && place < PresentPlaceCount && presentPlaces[place];
+}
+
+}  // namespace
+
+void clearCompileProblems() {
+    shownCount = 0;
+    problemCount = 0;
+}
+
+void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
+    // Only the choices ahead of the first empty slot get a key test in the
+    // game, so only their targets are ever taken.
+    for (int i = 0; i < ChoiceSlots && !place.choices[i].empty(); ++i) {
+        PlaceNumber target = parsePlaceNumber(place.targetTexts[i].view());
+        if (target != EndPlace && !isCompiled(target))
+            noteProblem(CompileProblem{ProblemKind::MissingTarget, number, i + 1, target});
+    }
+}
+
+void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber) {
+    noteProblem(CompileProblem{ProblemKind::LineOverflow, number, 0, lastLineNumber});
+}
+
+void showCompileProblems() {
+    if (problemCount == 0) return;
+    int row = frontEndBottomRow < ScreenRows ? frontEndBottomRow + 1 : ScreenRows;
+    if (row < 1) row = 1;
+    gotoXY(1, row);
+    textColor(14);
+    textBackground(4);
+    writeLine("Huom! Nämä rikkovat käännetyn pelin:"_cp);
+    for (int i = 0; i < shownCount; ++i) {
+        const CompileProblem& problem = shownProblems[i];
+        writeText(" - paikan "_cp);
+        writeInt(problem.place);
+        if (problem.kind == ProblemKind::MissingTarget) {
+            writeText(" valinta "_cp);
+            writeInt(problem.choice);
+            writeText(" vie paikkaan "_cp);
+            writeInt(problem.value);
+            writeLine(", jota ei käännetty"_cp);
+        } else {
+            writeText(" rivinumerot menevät yli 65529 (viimeinen "_cp);
+            writeInt(problem.value);
+            writeLine(")"_cp);
+        }
+    }
+    if (problemCount > shownCount) {
+        writeText(" - ...ja vielä "_cp);
+        writeInt(problemCount - shownCount);
+        writeLine(" muuta"_cp);
+    }
+}

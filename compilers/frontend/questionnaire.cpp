@@ -1,0 +1,173 @@
+// The settings questionnaire and the line colour editor of the desktop
+// compilers.
+#include "common/console.h"
+#include "common/cp437.h"
+#include "compilers/frontend/front_end.h"
+
+int frontEndBottomRow = 0;
+
+namespace {
+
+void drawQuestionnaireFrame() {
+    NameText row;
+    row.assign("╔"_cp);
+    for (int i = 0; i < 77; ++i) row.append("═"_cp);
+    row.append("╗"_cp);
+    writeLine(row.view());
+    row.assign("║"_cp);
+    for (int i = 0; i < 77; ++i) row.push(' ');
+    row.append("║"_cp);
+    for (int line = 2; line <= 23; ++line) writeLine(row.view());
+    row.assign("╚"_cp);
+    for (int i = 0; i < 77; ++i) row.append("═"_cp);
+    row.append("╝"_cp);
+    writeText(row.view());
+}
+
+void ask(int row, std::string_view question) {
+    gotoXY(2, row);
+    writeText(question);
+}
+
+}  // namespace
+
+void runQuestionnaire() {
+    const FrontEndVariant& variant = frontEndVariant();
+    GameSettings& settings = gameSettings;
+    settings.frameChar = '*';
+
+    clearScreen();
+    textColor(0);
+    textBackground(15);
+    drawQuestionnaireFrame();
+    frontEndBottomRow = 24;
+
+    textColor(0);
+    textBackground(15);
+    gotoXY(10, 2);
+    textBackground(2);
+    writeText(variant.heading);
+
+    ask(4, "1  Minkälaisen erotin merkin sä haluut käskyjen kanssa esim A# tai A) "_cp);
+    readLine(settings.separator);
+
+    ask(6, "2  Haluatko tekstin rullaavan pelissä  K/E ? "_cp);
+    settings.scrolling = readYesNo();
+
+    if (settings.scrolling) {
+        ask(8, "3  Minkälaisen reunakuvion sää haluut "_cp);
+        settings.frameChar = static_cast<char>(readChar());
+    }
+
+    ask(10, "4  Luettele ne komenntomerkit mitä aiot käyttää pelissä esim ABCDEFGHIJ"_cp);
+    for (char& key : settings.commandKeys) {
+        key = static_cast<char>(readKey());
+        sound(300);
+        delay(50);
+        noSound();
+    }
+
+    ask(12, "5  Haluatko pelissä olevan värejä huom!! yhteensopivus ongelmia (ehkä)  K/E"_cp);
+    if (!variant.colourNote.empty()) ask(13, variant.colourNote);
+    settings.useColours = readYesNo();
+
+    if (settings.useColours) editLineColours();
+}
+
+namespace {
+
+LineColour& colourRow(ColourRow r) { return gameSettings.lineColours[r - 1]; }
+
+
+void drawFrameLine() {
+    char line[7];
+    for (char& c : line) c = gameSettings.frameChar;
+    textBackground(colourRow(16).background);
+    textColor(colourRow(16).foreground);
+    writeLine(std::string_view(line, sizeof line));
+}
+
+void drawColourPreview(ColourRow cursor) {
+    textBackground(colourRow(17).background);
+    clearScreen();
+    drawFrameLine();
+    for (ColourRow r = 1; r <= 15; ++r) {
+        textColor(colourRow(r).foreground);
+        textBackground(colourRow(r).background);
+        writeText("RIVI ");
+        writeInt(r);
+        writeLine();
+    }
+    drawFrameLine();
+    for (int i = 1; i <= 10; ++i) {
+        textColor(colourRow(16 + i).foreground);
+        textBackground(colourRow(17).background);
+        writeInt(i);
+        writeText(")");
+        textColor(colourRow(26 + i).foreground);
+        writeText("mene sinne");
+        writeText("  ");
+    }
+    gotoXY(40, 2);
+    writeText("Q = lopetus");
+    gotoXY(40, 3);
+    writeText("Kursori on nyt rivilla");
+    gotoXY(63, 3);
+    writeInt(cursor);
+    gotoXY(30, 5);
+    writeText("Ohje:(laita Num Lock päälle)"_cp);
+    gotoXY(30, 6);
+    writeText("Nappulat= 7 ja 9 muuttavat variä, 1 ja 3 pohjaväriä"_cp);
+    gotoXY(30, 7);
+    writeLine("8 ja 2 liikkuvat riviltä toiselle"_cp);
+}
+
+}  // namespace
+
+void editLineColours() {
+    const FrontEndVariant& variant = frontEndVariant();
+    textBackground(0);
+    for (LineColour& colour : gameSettings.lineColours) colour = LineColour{7, 0};
+    ColourRow cursor = 1;
+    frontEndBottomRow = 19;
+
+    for (;;) {
+        drawColourPreview(cursor);
+        unsigned char key = readKey();
+        // An extended key is one key; its scan code is no command (PgDn's
+        // would read as "Q").
+        if (key == 0) readKey();
+        LineColour& current = colourRow(cursor);
+        bool leave = false;
+        switch (key) {
+            case '7':
+                if (current.foreground > 0) --current.foreground;
+                break;
+            case '9':
+                if (current.foreground < 31) ++current.foreground;
+                break;
+            case '1':
+                if (current.background > 0 && cursor < 18) --current.background;
+                break;
+            case '3':
+                if (current.background < 31 && cursor < 18) ++current.background;
+                break;
+            case '8':
+                if (cursor > 1) --cursor;
+                break;
+            case '2':
+                if (cursor < variant.lastCursorRow) ++cursor;
+                break;
+            case 'Q':
+            case 'q':
+                leave = true;
+                break;
+            default:
+                break;
+        }
+        if (variant.choiceTextsFollowKeys) {
+            for (int i = 1; i <= 10; ++i) colourRow(26 + i).foreground = colourRow(16 + i).foreground;
+        }
+        if (leave) return;
+    }
+}
