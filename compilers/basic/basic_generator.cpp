@@ -1,0 +1,221 @@
+#include "compilers/basic/basic_generator.h"
+
+#include "common/text_file.h"
+#include "compilers/frontend/front_end.h"
+
+namespace {
+
+constexpr char DoubleQuote = '"';
+constexpr int FrameLength = 80;
+constexpr int NoEmptyChoice = 100;
+
+TextFile basicFile;
+long blockStart = 0;   // n * 100 of the block being written
+long lineCounter = 0;  // k: index of the current line in the block
+
+using DecimalText = BoundedText<24>;
+
+DecimalText decimal(long value) {
+    char digits[24];
+    std::size_t count = 0;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                        : static_cast<unsigned long>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    DecimalText text;
+    if (value < 0) text.push('-');
+    while (count > 0) text.push(digits[--count]);
+    return text;
+}
+
+// A character that cannot stand between the double quotes of a literal:
+// the quote itself ends it, and control characters (a line end above all)
+// break the line or the statement.
+bool needsCharCode(unsigned char c) { return c < 32 || c == 127 || c == DoubleQuote; }
+
+void writeProgramLine(const NameText& line) { fileWriteLine(basicFile, line.view()); }
+
+NameText startLine() {
+    NameText line;
+    line.assign(lineNumber().view());
+    return line;
+}
+
+// L + statement, for statements that hold no outside text.
+void writeStatement(std::string_view statement) {
+    NameText line = startLine();
+    line.append(statement);
+    writeProgramLine(line);
+}
+
+void writePrint(std::string_view text) {
+    NameText line = startLine();
+    line.append(" Print ");
+    appendBasicString(line, text);
+    writeProgramLine(line);
+}
+
+// The classic interpreters refuse backgrounds above 15; the screen shows a
+// background as its number modulo 8, and so does the colour editor.
+long shownBackground(std::uint8_t background) { return background % 8; }
+
+void writeColor(long foreground, long background) {
+    NameText line = startLine();
+    line.append(" Color ");
+    line.append(decimal(foreground).view());
+    line.append(",");
+    line.append(decimal(background).view());
+    writeProgramLine(line);
+}
+
+const LineColour& colourRow(ColourRow row) { return gameSettings.lineColours[row - 1]; }
+
+// The first line of the block of the target place: place 0 and the end
+// line 999 are their own numbers.
+long jumpTarget(const LineText& targetText) {
+    long target = parsePlaceNumber(targetText.view());
+    if (target == BasicEndLine || target == 0) return target;
+    return target * 100;
+}
+
+}  // namespace
+
+NumberText lineNumber() {
+    ++lineCounter;
+    NumberText text;
+    text.assign(decimal(blockStart + lineCounter).view());
+    return text;
+}
+
+void appendBasicString(NameText& line, std::string_view text) {
+    if (text.empty()) {
+        line.append("\"\"");
+        return;
+    }
+    std::size_t i = 0;
+    bool first = true;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t end = i + 1;
+        if (needsCharCode(c)) {
+            while (end < text.size() && static_cast<unsigned char>(text[end]) == c) ++end;
+            BoundedText<32> piece;
+            if (!first) piece.push('+');
+            if (end - i == 1) {
+                piece.append("CHR$(");
+            } else {
+                piece.append("STRING$(");
+                piece.append(decimal(static_cast<long>(end - i)).view());
+                piece.push(',');
+            }
+            piece.append(decimal(c).view());
+            piece.push(')');
+            if (line.length + piece.length > NameText::capacity) return;
+            line.append(piece.view());
+        } else {
+            while (end < text.size() && !needsCharCode(static_cast<unsigned char>(text[end]))) ++end;
+            // A literal cut by the end of the line still ends there; one
+            // that follows another piece needs room for "+", the quote and
+            // one character.
+            if (!first && line.length + 3 > NameText::capacity) return;
+            if (!first) line.push('+');
+            line.push(DoubleQuote);
+            line.append(text.substr(i, end - i));
+            line.push(DoubleQuote);
+        }
+        first = false;
+        i = end;
+    }
+}
+
+void openBasicProgram(const Project& project) {
+    NameText name = project;
+    name.append(".bas");
+    openWrite(basicFile, name.view());
+}
+
+void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
+    const GameSettings& settings = gameSettings;
+    blockStart = static_cast<long>(number) * 100;
+    lineCounter = -1;
+
+    if (settings.useColours && (!settings.scrolling || number == 0))
+        writeColor(0, shownBackground(colourRow(17).background));
+    if (!settings.scrolling || (settings.useColours && number == 0)) writeStatement(" Cls");
+
+    for (int i = 1; i <= DescriptionLines; ++i) {
+        const LineText& text = place.description[i - 1];
+        if (text.empty()) continue;
+        if (settings.useColours)
+            writeColor(colourRow(i).foreground, shownBackground(colourRow(i).background));
+        writePrint(text.view());
+    }
+    writePrint({});
+
+    int firstEmptyChoice = NoEmptyChoice;
+    for (int i = 1; i <= ChoiceSlots; ++i) {
+        const LineText& choice = place.choices[i - 1];
+        if (choice.empty()) {
+            if (firstEmptyChoice == NoEmptyChoice) firstEmptyChoice = i;
+            continue;
+        }
+        if (settings.useColours) writeColor(colourRow(16 + i).foreground, 0);
+        NameText label;
+        label.push(settings.commandKeys[i - 1]);
+        label.append(settings.separator.view());
+        label.push(' ');
+        label.append(choice.view());
+        writePrint(label.view());
+    }
+
+    if (settings.scrolling) {
+        writePrint({});
+        if (settings.useColours)
+            writeColor(colourRow(16).foreground, shownBackground(colourRow(16).background));
+        NameText frame;
+        for (int i = 0; i < FrameLength; ++i) frame.push(settings.frameChar);
+        writePrint(frame.view());
+        writePrint({});
+    }
+
+    writeStatement(" Input A$");
+    writePrint({});
+    writePrint({});
+
+    for (int i = 1; i < firstEmptyChoice && i <= ChoiceSlots; ++i) {
+        NameText line = startLine();
+        line.append(" if A$=");
+        appendBasicString(line, std::string_view(&settings.commandKeys[i - 1], 1));
+        line.append(" then goto ");
+        line.append(decimal(jumpTarget(place.targetTexts[i - 1])).view());
+        writeProgramLine(line);
+    }
+
+    NameText back = startLine();
+    back.append(" Goto ");
+    back.append(decimal(blockStart).view());
+    writeProgramLine(back);
+
+    long lastLine = blockStart + lineCounter;
+    if (lastLine > BasicHighestLine) noteBasicLineOverflow(number, lastLine);
+}
+
+void closeBasicProgram() {
+    fileWriteLine(basicFile, "999 rem Loppu");
+    closeFile(basicFile);
+}
+
+void generateBasic() {
+    openBasicProgram(projectName);
+    scanPlaces(projectName, highestNumber);
+    for (int n = 0; n <= highestNumber && n < PresentPlaceCount; ++n) {
+        if (!presentPlaces[n]) continue;
+        const PlaceNumber number = static_cast<PlaceNumber>(n);
+        const PlaceText place = loadPlace(projectName, number);
+        noteCompiledPlace(number, place);
+        writeBasicPlace(number, place);
+    }
+    closeBasicProgram();
+}

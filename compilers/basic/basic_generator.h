@@ -1,0 +1,33 @@
+// The BASIC generator of compile-basic: one line-numbered program in which
+// the block of place n is numbered from n * 100 (at most 71 lines, so blocks
+// never meet) and line 999 ends the game. The file has no opening lines;
+// its last line is the end line.
+#pragma once
+
+#include <string_view>
+
+#include "common/bounded_text.h"
+#include "common/place_file.h"
+
+constexpr long BasicEndLine = 999;
+// The highest line number that the classic interpreters accept.
+constexpr long BasicHighestLine = 65529;
+
+// The whole file: open, scan, every present place loaded and written in
+// ascending order, close.
+void generateBasic();
+
+void openBasicProgram(const Project& project);  // creates project + ".bas"
+void writeBasicPlace(PlaceNumber number, const PlaceText& place);
+void closeBasicProgram();  // "999 rem Loppu", then the file is complete
+
+// The number of the next line of the current block: the first call after
+// writeBasicPlace began the block gives n * 100.
+NumberText lineNumber();
+
+// Appends to `line` a string expression whose value is `text`. Ordinary
+// text is one literal between double quotes; a double quote or a control
+// character, which cannot stand inside a literal, becomes CHR$(c) (a run of
+// the same one STRING$(count,c)), joined to the literals with "+". A line
+// that reaches its capacity is cut, but never inside CHR$ or STRING$.
+void appendBasicString(NameText& line, std::string_view text);
