@@ -1,0 +1,355 @@
+// The terminal backend: raw mode, frames out, key events in.
+//
+// Input is read with poll() on standard input and on a self-pipe that the
+// SIGINT and SIGWINCH handlers write to, so that a blocked wait wakes for
+// them. Bytes read but not yet decoded stay in a buffer (typeahead is
+// never discarded); decoded events wait in a small queue.
+#include "common/terminal.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/ansi_renderer.h"
+#include "common/key_decoder.h"
+
+namespace {
+
+constexpr int InputFd = 0;
+constexpr int OutputFd = 1;
+
+// Shown instead of the screen while the window is too small.
+constexpr char TooSmallNotice[] = "Ikkuna on liian pieni: Tarinakone tarvitsee 80\xC3\x97" "25 merkki\xC3\xA4.";
+// Written by the fatal-signal handler before the settings go back.
+constexpr char ResetSequence[] = "\033[0m\033[?25h\r\n";
+
+struct TerminalState {
+    bool started = false;
+    bool rawMode = false;        // settings saved and changed
+    termios savedSettings{};
+    int wakeRead = -1;           // self-pipe
+    bool haveLastFrame = false;
+    ScreenModel lastFrame{};
+    bool tooSmall = false;
+    bool inputEnded = false;
+    KeyDecoder decoder{};
+    unsigned char bytes[256] = {};  // read, not yet decoded
+    std::size_t bytesStart = 0;
+    std::size_t bytesEnd = 0;
+    KeyEvent events[64] = {};     // decoded, not yet returned
+    std::size_t eventsStart = 0;
+    std::size_t eventsEnd = 0;
+    struct sigaction oldInt{}, oldWinch{}, oldTerm{}, oldHup{}, oldQuit{};
+};
+
+TerminalState terminal;
+Frame frame;
+
+// Touched by the signal handlers.
+volatile sig_atomic_t breakArrived = 0;
+volatile sig_atomic_t resizeArrived = 0;
+volatile sig_atomic_t settingsChanged = 0;
+int wakeWrite = -1;
+termios signalSettings{};
+
+void writeAll(const char* data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = write(OutputFd, data, length);
+        if (n > 0) {
+            data += n;
+            length -= static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (errno == EAGAIN) {
+                pollfd out{OutputFd, POLLOUT, 0};
+                poll(&out, 1, 100);
+            }
+        } else {
+            return;  // the terminal is gone; nothing to show it on
+        }
+    }
+}
+
+void wake() {
+    if (wakeWrite >= 0) {
+        char b = 1;
+        ssize_t ignored = write(wakeWrite, &b, 1);
+        (void)ignored;
+    }
+}
+
+void onInterrupt(int) {
+    int saved = errno;
+    breakArrived = 1;
+    wake();
+    errno = saved;
+}
+
+void onResize(int) {
+    int saved = errno;
+    resizeArrived = 1;
+    wake();
+    errno = saved;
+}
+
+// SIGTERM, SIGHUP, SIGQUIT: give the terminal back, then die of the signal.
+void onFatalSignal(int sig) {
+    if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
+    ssize_t ignored = write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
+    (void)ignored;
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void install(int sig, void (*handler)(int), struct sigaction& old) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(sig, &action, &old);
+}
+
+// The window is big enough for the screen (or its size is unknown).
+bool windowBigEnough() {
+    winsize size{};
+    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0 && ioctl(InputFd, TIOCGWINSZ, &size) != 0) return true;
+    if (size.ws_col == 0 || size.ws_row == 0) return true;
+    return size.ws_col >= ScreenColumns && size.ws_row >= ScreenRows;
+}
+
+// Takes in a resize: the notice when the window got too small, a full
+// redraw at the next frame when it is big enough again.
+void checkResize() {
+    if (!resizeArrived) return;
+    resizeArrived = 0;
+    bool small = !windowBigEnough();
+    if (small) {
+        static constexpr char clear[] = "\033[0m\033[2J\033[1;1H";
+        writeAll(clear, sizeof clear - 1);
+        writeAll(TooSmallNotice, sizeof TooSmallNotice - 1);
+    }
+    terminal.tooSmall = small;
+    terminal.haveLastFrame = false;
+}
+
+void sendFrame(const ScreenModel& model) {
+    checkResize();
+    if (terminal.tooSmall) return;
+    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, model, frame);
+    if (frame.length > 0) writeAll(frame.bytes, frame.length);
+    terminal.lastFrame = model;
+    terminal.haveLastFrame = true;
+}
+
+void drainWake() {
+    char buffer[64];
+    while (terminal.wakeRead >= 0 && read(terminal.wakeRead, buffer, sizeof buffer) > 0) {
+    }
+}
+
+constexpr std::size_t EventCapacity = sizeof terminal.events / sizeof terminal.events[0];
+
+std::size_t queuedEvents() { return terminal.eventsEnd - terminal.eventsStart; }
+
+void queue(const KeyEvent* events, std::size_t count) {
+    if (terminal.eventsStart == terminal.eventsEnd) terminal.eventsStart = terminal.eventsEnd = 0;
+    for (std::size_t i = 0; i < count && terminal.eventsEnd < EventCapacity; ++i)
+        terminal.events[terminal.eventsEnd++] = events[i];
+}
+
+// Decodes read bytes while the queue has room for what one byte can give.
+void decodeBuffered() {
+    while (terminal.bytesStart < terminal.bytesEnd) {
+        if (terminal.eventsStart == terminal.eventsEnd) terminal.eventsStart = terminal.eventsEnd = 0;
+        if (EventCapacity - terminal.eventsEnd < MaxDecodedKeys) return;
+        KeyEvent decoded[MaxDecodedKeys];
+        std::size_t n = decodeKeyByte(terminal.decoder, terminal.bytes[terminal.bytesStart++], decoded);
+        queue(decoded, n);
+    }
+}
+
+// Reads what standard input has (it is readable).
+void readInput() {
+    if (terminal.bytesStart > 0) {
+        std::memmove(terminal.bytes, terminal.bytes + terminal.bytesStart, terminal.bytesEnd - terminal.bytesStart);
+        terminal.bytesEnd -= terminal.bytesStart;
+        terminal.bytesStart = 0;
+    }
+    std::size_t room = sizeof terminal.bytes - terminal.bytesEnd;
+    if (room == 0) return;
+    ssize_t n = read(InputFd, terminal.bytes + terminal.bytesEnd, room);
+    if (n > 0) {
+        terminal.bytesEnd += static_cast<std::size_t>(n);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        terminal.inputEnded = true;
+        KeyEvent flushed[MaxDecodedKeys];
+        queue(flushed, decodeKeyTimeout(terminal.decoder, flushed));
+    }
+}
+
+// The next queued event. While the window is too small only a Break goes
+// through; the other keys wait for the screen to be visible again.
+bool takeEvent(KeyEvent& event) {
+    if (!terminal.tooSmall) {
+        if (queuedEvents() == 0) return false;
+        event = terminal.events[terminal.eventsStart++];
+        return true;
+    }
+    for (std::size_t i = terminal.eventsStart; i < terminal.eventsEnd; ++i) {
+        if (terminal.events[i].kind == KeyEventKind::Break) {
+            event = terminal.events[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void terminalStart() {
+    if (terminal.started) return;
+    terminal.started = true;
+    terminal.haveLastFrame = false;
+    terminal.tooSmall = false;
+    terminal.inputEnded = false;
+    terminal.decoder = KeyDecoder{};
+    terminal.bytesStart = terminal.bytesEnd = 0;
+    terminal.eventsStart = terminal.eventsEnd = 0;
+    breakArrived = 0;
+
+    int fds[2];
+    if (pipe(fds) == 0) {
+        for (int fd : fds) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        terminal.wakeRead = fds[0];
+        wakeWrite = fds[1];
+    }
+
+    terminal.rawMode = false;
+    if (isatty(InputFd) && tcgetattr(InputFd, &terminal.savedSettings) == 0) {
+        termios raw = terminal.savedSettings;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        signalSettings = terminal.savedSettings;
+        // TCSANOW, not TCSAFLUSH: keys typed ahead stay.
+        if (tcsetattr(InputFd, TCSANOW, &raw) == 0) {
+            terminal.rawMode = true;
+            settingsChanged = 1;
+        }
+    }
+
+    install(SIGINT, onInterrupt, terminal.oldInt);
+    install(SIGWINCH, onResize, terminal.oldWinch);
+    install(SIGTERM, onFatalSignal, terminal.oldTerm);
+    install(SIGHUP, onFatalSignal, terminal.oldHup);
+    install(SIGQUIT, onFatalSignal, terminal.oldQuit);
+
+    // A window too small from the start shows the notice at the first frame.
+    resizeArrived = !windowBigEnough();
+}
+
+KeyEvent terminalReadKey(const ScreenModel& model) {
+    if (!terminal.started) terminalStart();
+    for (;;) {
+        drainWake();
+        sendFrame(model);
+        if (breakArrived) return KeyEvent{KeyEventKind::Break, 3};
+        decodeBuffered();
+        KeyEvent event;
+        if (takeEvent(event)) return event;
+        if (terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
+            if (queuedEvents() == 0) return KeyEvent{KeyEventKind::End, 0};
+        }
+
+        pollfd fds[2];
+        nfds_t count = 0;
+        bool roomForBytes = terminal.bytesEnd - terminal.bytesStart < sizeof terminal.bytes;
+        if (!terminal.inputEnded && roomForBytes) fds[count++] = pollfd{InputFd, POLLIN, 0};
+        if (terminal.wakeRead >= 0) fds[count++] = pollfd{terminal.wakeRead, POLLIN, 0};
+        bool awaitingEsc = keyDecoderAwaitsMore(terminal.decoder) && terminal.bytesStart == terminal.bytesEnd;
+        int ready = poll(fds, count, awaitingEsc ? EscTimeoutMilliseconds : -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            terminal.inputEnded = true;
+            continue;
+        }
+        if (ready == 0) {
+            if (awaitingEsc) {
+                KeyEvent flushed[MaxDecodedKeys];
+                queue(flushed, decodeKeyTimeout(terminal.decoder, flushed));
+            }
+            continue;
+        }
+        if (count > 0 && fds[0].fd == InputFd && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+            readInput();
+    }
+}
+
+void terminalPresent(const ScreenModel& model) {
+    if (!terminal.started) return;
+    sendFrame(model);
+}
+
+void terminalBell() {
+    static constexpr char bell = '\a';
+    writeAll(&bell, 1);
+}
+
+bool terminalBreakPending() { return breakArrived != 0; }
+
+void terminalStop(const ScreenModel& model) {
+    if (!terminal.started) return;
+    sendFrame(model);
+    // Leave the last screen standing, with the shell's prompt on a clean
+    // row below the cursor's.
+    char tail[32];
+    std::size_t length = 0;
+    auto add = [&](const char* text) {
+        while (*text != '\0' && length < sizeof tail) tail[length++] = *text++;
+    };
+    int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
+    add("\033[0m");
+    if (row < ScreenRows) {
+        char move[16];
+        int next = row + 1;
+        int n = 0;
+        move[n++] = '\033';
+        move[n++] = '[';
+        if (next >= 10) move[n++] = static_cast<char>('0' + next / 10);
+        move[n++] = static_cast<char>('0' + next % 10);
+        move[n++] = ';';
+        move[n++] = '1';
+        move[n++] = 'H';
+        move[n] = '\0';
+        add(move);
+    } else {
+        char move[] = "\033[25;1H\n";
+        add(move);
+    }
+    add("\033[2K\033[?25h");
+    writeAll(tail, length);
+
+    if (terminal.rawMode) tcsetattr(InputFd, TCSADRAIN, &terminal.savedSettings);
+    settingsChanged = 0;
+    terminal.rawMode = false;
+    sigaction(SIGINT, &terminal.oldInt, nullptr);
+    sigaction(SIGWINCH, &terminal.oldWinch, nullptr);
+    sigaction(SIGTERM, &terminal.oldTerm, nullptr);
+    sigaction(SIGHUP, &terminal.oldHup, nullptr);
+    sigaction(SIGQUIT, &terminal.oldQuit, nullptr);
+    int oldWrite = wakeWrite;
+    wakeWrite = -1;
+    if (oldWrite >= 0) close(oldWrite);
+    if (terminal.wakeRead >= 0) close(terminal.wakeRead);
+    terminal.wakeRead = -1;
+    terminal.started = false;
+}
