@@ -1,0 +1,110 @@
+// The calculator compilers compile-ti85 and compile-ti86: one driver that
+// walks a project's places upward from 0 through the calculators' character
+// filter, and one generator per calculator that writes the place blocks of
+// the program text (LUOLA.txt for the project LUOLA).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/bounded_text.h"
+#include "common/place_file.h"
+#include "common/text_file.h"
+
+// ---- The two programs' differences ---------------------------------------
+
+enum class CalculatorModel { Ti85, Ti86 };
+
+struct CalculatorProgram {
+    CalculatorModel model;               // which generator writes the place blocks
+    std::string_view bannerText;         // banner line 6
+    int blankLinesAfterBanner;           // lines of one blank after the banner
+    int emptyLinesAfterBanner;           // empty lines after the banner
+    std::string_view projectQuestion;
+    std::string_view countQuestion;
+    std::int16_t missLimit;              // missing numbers at which the walk gives up
+    bool showsGiveUpMessage;
+};
+
+extern const CalculatorProgram Ti85Program;
+extern const CalculatorProgram Ti86Program;
+
+// The last line of every complete program text: the label that every choice
+// ending the game leads to.
+inline constexpr std::string_view EndLine = ":lbl P999";
+
+// The whole run: banner, the two questions, the output file and the walk.
+// Ends by returning (exit code 0) or through fatalIoError.
+void runCalculatorCompiler(const CalculatorProgram& program);
+
+// ---- Character filter and place reading ------------------------------------
+
+// The characters that the calculators' text keeps unchanged.
+inline constexpr std::string_view AllowedCharacters =
+    "qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM()! 1234567890.,@$%?";
+
+struct LetterReplacement {
+    unsigned char in;
+    unsigned char out;
+};
+
+// Finnish and Swedish letters that become a calculator byte instead of a blank.
+inline constexpr LetterReplacement LetterReplacements[6] = {
+    {148, 169},  // ö
+    {153, 165},  // Ö
+    {132, 145},  // ä
+    {142, 141},  // Ä
+    {143, 65},   // Å -> A
+    {134, 97},   // å -> a
+};
+
+// Same length: every character kept, replaced or turned into a blank.
+NameText calculatorFilter(const NameText& text);
+
+// Reads place `number` of `project` through the filter. A place file that
+// does not open is a missing place: false, nothing shown, nothing pending.
+bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& place);
+
+// ---- Generators -------------------------------------------------------------
+
+inline constexpr std::size_t PieceWidth = 20;
+inline constexpr int PiecesPerLine = 4;
+
+using DisplayPiece = BoundedText<PieceWidth>;
+
+struct DisplayPieces {
+    DisplayPiece pieces[PiecesPerLine];
+};
+
+// Characters 1-20, 21-40, 41-60 and 61-80 of a line of at most 80.
+DisplayPieces displayPieces(const LineText& line);
+
+// A place line is shown unless it is empty or a single blank.
+bool isPresentLine(const LineText& line);
+
+// The label of a choice's target: "P" and the target line's number.
+NameText targetLabel(const LineText& targetText);
+
+// A menu item: slot, title between double quotes and label, no blanks.
+void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string_view label);
+// The item of choice k, titled k, leading to the label of its target.
+void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place);
+
+// The pages of a TI-85 menu of more than five choices; each page's label is
+// its letter and the place number.
+enum class MenuPage : char { A = 'A', B = 'B', C = 'C' };
+
+// Label, screen clear, description and choices in pieces of 20, and the line
+// of one blank that ends them: the part that both calculators share.
+void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& place);
+
+void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place);
+void writeTi86Menu(TextFile& file, PlaceNumber number, const PlaceText& place);
+
+namespace ti85 {
+void writePlaceBlock(TextFile& file, PlaceNumber number, const PlaceText& place);
+}
+namespace ti86 {
+void writePlaceBlock(TextFile& file, PlaceNumber number, const PlaceText& place);
+}

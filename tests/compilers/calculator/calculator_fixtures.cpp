@@ -1,0 +1,134 @@
+#include "tests/compilers/calculator/calculator_fixtures.h"
+
+#include <stdexcept>
+
+#include "common/console.h"
+
+namespace calculator_testing {
+
+using testing_support::crlfLines;
+
+std::string placeFileBytes(const PlaceLines& place) {
+    if (place.description.size() > 15 || place.choices.size() > 10 || place.targets.size() > 10)
+        throw std::invalid_argument("too many lines for a place file");
+    std::string bytes;
+    for (std::size_t i = 0; i < 15; ++i)
+        bytes += (i < place.description.size() ? place.description[i] : "") + "\r\n";
+    for (std::size_t i = 0; i < 10; ++i)
+        bytes += (i < place.choices.size() ? place.choices[i] : "") + "\r\n";
+    for (std::size_t i = 0; i < 10; ++i)
+        bytes += (i < place.targets.size() ? place.targets[i] : "0") + "\r\n";
+    return bytes;
+}
+
+PlaceText placeText(const PlaceLines& place) {
+    PlaceText text;
+    for (std::size_t i = 0; i < place.description.size(); ++i) text.description[i].assign(place.description[i]);
+    for (std::size_t i = 0; i < place.choices.size(); ++i) text.choices[i].assign(place.choices[i]);
+    for (std::size_t i = 0; i < 10; ++i)
+        text.targetTexts[i].assign(i < place.targets.size() ? place.targets[i] : "0");
+    return text;
+}
+
+std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText& place) {
+    testing_support::TempDir dir;
+    std::string name = dir.file("block.txt");
+    TextFile file;
+    openWrite(file, name);
+    writer(file, number, place);
+    closeFile(file);
+    return testing_support::readBytes(name);
+}
+
+CompilerRun runCompiler(const CalculatorProgram& program, std::string_view input) {
+    CompilerRun run;
+    startScriptedConsole(input, ConsoleKind::Lines);
+    try {
+        runCalculatorCompiler(program);
+    } catch (const ProgramEnd& end) {
+        run.exitCode = end.exitCode;
+    } catch (const ScriptExhausted&) {
+        run.exitCode = -1;
+    }
+    run.output = std::string(scriptedOutput());
+    stopConsole();
+    return run;
+}
+
+void writePlace(const std::filesystem::path& dir, std::string_view prefix, int number,
+                const PlaceLines& place) {
+    testing_support::writeBytes(dir / (std::string(prefix) + "." + std::to_string(number)),
+                                placeFileBytes(place));
+}
+
+std::string answers(std::string_view project, std::string_view count) {
+    return std::string(project) + "\r\n" + std::string(count) + "\r\n";
+}
+
+PlaceLines exampleStartPlace() {
+    return {{"Olet luolan suulla, ja sisalta kuuluu aania.", " "},
+            {"Mene sisaan", "Lahde kotiin"},
+            {"1", "999"}};
+}
+
+PlaceLines exampleCavePlace() { return {{"Luolassa on pimeaa."}, {"Palaa ulos"}, {"0"}}; }
+
+namespace {
+
+std::string startPlaceTextPart() {
+    return crlfLines({
+        ":Lbl P0",
+        ":ClLCD",
+        ":Disp \"Olet luolan suulla, \"",
+        ":Disp \"ja sisalta kuuluu aa\"",
+        ":Disp \"nia.\"",
+        ":Disp \"\"",
+        ":Pause",
+        ":disp \" HUOM!!! 1 VALINTA!!\"",
+        ":Disp \"Mene sisaan\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Pause",
+        ":disp \" HUOM!!! 2 VALINTA!!\"",
+        ":Disp \"Lahde kotiin\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Pause",
+        " ",
+    });
+}
+
+std::string cavePlaceTextPart() {
+    return crlfLines({
+        ":Lbl P1",
+        ":ClLCD",
+        ":Disp \"Luolassa on pimeaa.\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Pause",
+        ":disp \" HUOM!!! 1 VALINTA!!\"",
+        ":Disp \"Palaa ulos\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Disp \"\"",
+        ":Pause",
+        " ",
+    });
+}
+
+}  // namespace
+
+std::string exampleTi85Text() {
+    return startPlaceTextPart() + crlfLines({":Menu(1,\"1\",P1,2,\"2\",P999)", " ", " "}) +
+           cavePlaceTextPart() + crlfLines({":Menu(1,\"1\",P0)", " ", " ", ":lbl P999"});
+}
+
+std::string exampleTi86Text() {
+    return startPlaceTextPart() + crlfLines({":Menu(1,\"1\",P1,2,\"2\",P999) ", " "}) +
+           cavePlaceTextPart() + crlfLines({":Menu(1,\"1\",P0) ", " ", ":lbl P999"});
+}
+
+}  // namespace calculator_testing

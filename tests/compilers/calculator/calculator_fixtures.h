@@ -1,0 +1,56 @@
+// Shared fixtures of the calculator compiler tests: place files on disk,
+// PlaceText records, one block written through a real file, and a whole
+// run of the driver on the scripted console.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compilers/calculator/calculator.h"
+#include "tests/support/test_files.h"
+
+namespace calculator_testing {
+
+struct PlaceLines {
+    std::vector<std::string> description;  // up to 15 lines, as stored
+    std::vector<std::string> choices;      // up to 10 lines
+    std::vector<std::string> targets;      // target lines as text
+};
+
+// The 35 CR LF lines of a place file; missing lines are empty, missing
+// targets "0".
+std::string placeFileBytes(const PlaceLines& place);
+
+// The record that loadCalculatorPlace would give for these (already
+// filtered) lines.
+PlaceText placeText(const PlaceLines& place);
+
+// The lines that one generator function writes for one place.
+using BlockWriter = void (*)(TextFile&, PlaceNumber, const PlaceText&);
+std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText& place);
+
+struct CompilerRun {
+    int exitCode = 0;
+    std::string output;  // everything written to standard output
+};
+
+// One run of the driver with `input` as standard input.
+CompilerRun runCompiler(const CalculatorProgram& program, std::string_view input);
+
+// Writes place files <dir>/<prefix>.<n>.
+void writePlace(const std::filesystem::path& dir, std::string_view prefix, int number,
+                const PlaceLines& place);
+
+// The answers to the two questions.
+std::string answers(std::string_view project, std::string_view count);
+
+// The worked example: LUOLA.0 and LUOLA.1.
+PlaceLines exampleStartPlace();
+PlaceLines exampleCavePlace();
+// The expected LUOLA.txt of the worked example, place count 1.
+std::string exampleTi85Text();
+std::string exampleTi86Text();
+
+}  // namespace calculator_testing

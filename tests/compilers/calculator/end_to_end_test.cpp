@@ -1,0 +1,100 @@
+// The real compile-ti85 and compile-ti86 with their answers piped in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "tests/compilers/calculator/calculator_fixtures.h"
+
+using namespace calculator_testing;
+using testing_support::cp437;
+using testing_support::readBytes;
+using testing_support::TempDir;
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string shown;  // standard output, as the bytes came
+    std::vector<std::string> shownLines;
+};
+
+ProcessRun runProgramIn(const std::filesystem::path& dir, std::string_view program, std::string_view input) {
+    testing_support::writeBytes(dir / "answers.in", input);
+    std::string command = "cd '" + dir.string() + "' && '" + (testing_support::binaryDir() / program).string() +
+                          "' < answers.in > shown.out";
+    int status = std::system(command.c_str());
+    ProcessRun run;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.shown = readBytes(dir / "shown.out");
+    std::size_t start = 0;
+    while (start < run.shown.size()) {
+        std::size_t end = run.shown.find('\n', start);
+        if (end == std::string::npos) end = run.shown.size();
+        std::string line = run.shown.substr(start, end - start);
+        if (line.ends_with('\r')) line.pop_back();
+        run.shownLines.push_back(line);
+        start = end + 1;
+    }
+    return run;
+}
+
+bool shows(const ProcessRun& run, const std::string& line) {
+    return std::find(run.shownLines.begin(), run.shownLines.end(), line) != run.shownLines.end();
+}
+
+const std::string Frame(3, '\xCF');
+
+}  // namespace
+
+TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
+    struct Case {
+        std::string_view program;
+        std::string expected;
+        std::string title;
+        std::string countQuestion;
+    } cases[] = {
+        {"compile-ti85", exampleTi85Text(), "Ti-85", cp437("Paljonko siitä käännetään ? (eli montako paikkaa)")},
+        {"compile-ti86", exampleTi86Text(), "Ti-86", cp437("Paljonko siitä käännetään ?")},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writePlace(dir.path, "LUOLA", 0, exampleStartPlace());
+        writePlace(dir.path, "LUOLA", 1, exampleCavePlace());
+        ProcessRun run = runProgramIn(dir.path, c.program, "LUOLA\n1\n");
+        EXPECT_EQ(run.exitCode, 0) << c.program;
+        EXPECT_EQ(readBytes(dir.path / "LUOLA.txt"), c.expected) << c.program;
+
+        ASSERT_GE(run.shownLines.size(), 13u) << run.shown;
+        EXPECT_EQ(run.shownLines[4], std::string(78, '\xCF'));
+        EXPECT_EQ(run.shownLines[5], Frame + std::string(11, ' ') + c.title +
+                                         cp437(" kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') + Frame);
+        EXPECT_TRUE(run.shownLines[size_t(run.shownLines.size() - 2)].starts_with(cp437("Mikä projekti tulisi kääntää?")));
+        EXPECT_EQ(run.shownLines.back(), c.countQuestion);
+        EXPECT_TRUE(shows(run, std::string(78, '\xCF')));
+    }
+}
+
+TEST(CalculatorEndToEnd, GiveUpOfBothPrograms) {
+    for (std::string_view program : {"compile-ti85", "compile-ti86"}) {
+        TempDir dir;
+        for (int n = 0; n <= 3; ++n) writePlace(dir.path, "LUOLA", n, {{"Paikka"}, {"Loppu"}, {"999"}});
+        ProcessRun run = runProgramIn(dir.path, program, "LUOLA\r\n5\r\n");
+        EXPECT_EQ(run.exitCode, 0);
+        std::string text = readBytes(dir.path / "LUOLA.txt");
+        EXPECT_TRUE(text.ends_with(" \r\n:lbl P999\r\n")) << program;
+        bool message = shows(run, cp437("Hei kuules emmää löydä enään mitään LUOLA nimistä projektia"));
+        EXPECT_EQ(message, program == "compile-ti86") << run.shown;
+    }
+}
+
+TEST(CalculatorEndToEnd, BadCountEndsWithItsCode) {
+    TempDir dir;
+    writePlace(dir.path, "LUOLA", 0, exampleStartPlace());
+    ProcessRun run = runProgramIn(dir.path, "compile-ti86", "LUOLA\n12abc\n");
+    EXPECT_EQ(run.exitCode, 106);
+    EXPECT_NE(run.shown.find("Runtime error 106"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLA.txt"));
+}

@@ -1,0 +1,93 @@
+// The calculators' character filter and the reading of one place file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/console.h"
+#include "tests/compilers/calculator/calculator_fixtures.h"
+
+using namespace calculator_testing;
+using testing_support::cp437;
+using testing_support::TempDir;
+
+namespace {
+
+std::string filtered(std::string_view bytes) {
+    return std::string(calculatorFilter(makeText<NameCapacity>(bytes)).view());
+}
+
+}  // namespace
+
+TEST(CalculatorFilter, FinnishLettersAndTheRest) {
+    EXPECT_EQ(filtered(cp437("Sää on öinen, Åke!")), "S\x91\x91 on \xA9inen, Ake!");
+    EXPECT_EQ(filtered(cp437("ÖÄå")), "\xA5\x8D" "a");
+    EXPECT_EQ(filtered(cp437("a\"b:c'd-e\tfégüh")), "a b c d e f g h");
+    EXPECT_EQ(filtered("@$%?!().,"), "@$%?!().,");
+    EXPECT_EQ(filtered(""), "");
+}
+
+TEST(CalculatorFilter, EveryByteKeepsItsPlaceAndLandsInTheOutputSet) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    std::string out = filtered(all);
+    ASSERT_EQ(out.size(), all.size());
+    int kept = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        unsigned char in = static_cast<unsigned char>(all[i]);
+        unsigned char o = static_cast<unsigned char>(out[i]);
+        if (in == o) ++kept;
+        bool allowed = AllowedCharacters.find(static_cast<char>(o)) != std::string_view::npos;
+        EXPECT_TRUE(allowed || o == 169 || o == 165 || o == 145 || o == 141) << "byte " << int(in);
+    }
+    EXPECT_EQ(kept, 72);
+}
+
+class CalculatorPlaceLoad : public ::testing::Test {
+protected:
+    TempDir dir;
+    Project project = makeText<NameCapacity>(dir.file("LUOLA"));
+    PlaceText place;
+
+    void SetUp() override { startScriptedConsole("", ConsoleKind::Lines); }
+    void TearDown() override { stopConsole(); }
+};
+
+TEST_F(CalculatorPlaceLoad, LinesAreFilteredCutAndKeptInStep) {
+    std::string longLine = cp437("ä") + std::string(99, 'x');
+    writePlace(dir.path, "LUOLA", 4,
+               {{longLine, "Toinen: rivi", " "}, {"Mene \"ulos\""}, {"12", "999", "-1", " 7"}});
+    ASSERT_TRUE(loadCalculatorPlace(project, 4, place));
+    EXPECT_EQ(place.description[0].view(), "\x91" + std::string(79, 'x'));
+    EXPECT_EQ(place.description[1].view(), "Toinen  rivi");
+    EXPECT_EQ(place.description[2].view(), " ");
+    EXPECT_EQ(place.description[3].view(), "");
+    EXPECT_EQ(place.choices[0].view(), "Mene  ulos ");
+    EXPECT_EQ(place.targetTexts[0].view(), "12");
+    EXPECT_EQ(place.targetTexts[1].view(), "999");
+    EXPECT_EQ(place.targetTexts[2].view(), " 1");  // the hyphen is blanked like any other
+    EXPECT_EQ(place.targetTexts[3].view(), " 7");
+    EXPECT_EQ(place.targetTexts[4].view(), "0");
+    EXPECT_EQ(scriptedOutput(), "");
+}
+
+TEST_F(CalculatorPlaceLoad, NothingOfThePreviousPlaceSurvives) {
+    writePlace(dir.path, "LUOLA", 0, {{"Pitka", "kuvaus"}, {"a", "b", "c"}, {"1", "2", "3"}});
+    testing_support::writeBytes(dir.path / "LUOLA.1", "Lyhyt\r\n");
+    ASSERT_TRUE(loadCalculatorPlace(project, 0, place));
+    ASSERT_TRUE(loadCalculatorPlace(project, 1, place));
+    EXPECT_EQ(place.description[0].view(), "Lyhyt");
+    EXPECT_EQ(place.description[1].view(), "");
+    EXPECT_EQ(place.choices[0].view(), "");
+    EXPECT_EQ(place.targetTexts[0].view(), "");
+}
+
+TEST_F(CalculatorPlaceLoad, MissingPlacesAreNoError) {
+    std::filesystem::create_directory(dir.path / "LUOLA.2");
+    writePlace(dir.path, "LUOLA", 3, {{"Kolmas"}, {"a"}, {"0"}});
+    EXPECT_FALSE(loadCalculatorPlace(project, 1, place));  // no such file
+    EXPECT_FALSE(loadCalculatorPlace(project, 2, place));  // a directory of that name
+    EXPECT_FALSE(loadCalculatorPlace(makeText<NameCapacity>(dir.file("EI/LUOLA")), 3, place));  // no such directory
+    ASSERT_TRUE(loadCalculatorPlace(project, 3, place));    // the next file alone decides
+    EXPECT_EQ(place.description[0].view(), "Kolmas");
+    EXPECT_EQ(scriptedOutput(), "");
+}
