@@ -1,0 +1,259 @@
+#include "compilers/pascal/pascal_generator.h"
+
+#include "common/cp437.h"
+#include "common/text_file.h"
+#include "compilers/frontend/front_end.h"
+
+namespace {
+
+TextFile pascalFile;
+
+// The heading's identifier goes between "program " and ";" on a line of 255.
+constexpr std::size_t ProgramNameLimit = NameCapacity - 9;
+
+void writeOut(const NameText& line) { fileWriteLine(pascalFile, line.view()); }
+
+void writeOut(std::string_view text) {
+    NameText line;
+    line.assign(text);
+    writeOut(line);
+}
+
+void appendNumber(NameText& line, int value) { line.append(formatPlaceNumber(value).view()); }
+
+int foreground(ColourRow row) { return gameSettings.lineColours[row - 1].foreground; }
+int background(ColourRow row) { return gameSettings.lineColours[row - 1].background; }
+
+void writeTextColor(int colour) {
+    NameText line;
+    line.assign("textcolor(");
+    appendNumber(line, colour);
+    line.append(");");
+    writeOut(line);
+}
+
+void writeTextBackground(int colour) {
+    NameText line;
+    line.assign("textbackground(");
+    appendNumber(line, colour);
+    line.append(");");
+    writeOut(line);
+}
+
+// call + "(" + text as a Pascal string + ");"
+void writeStringCall(std::string_view call, std::string_view text) {
+    NameText line;
+    line.assign(call);
+    line.push('(');
+    appendPascalString(line, text);
+    line.append(");");
+    writeOut(line);
+}
+
+char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Reserved words of Turbo Pascal and of Free Pascal's TP mode.
+constexpr std::string_view ReservedWords[] = {
+    "and", "array", "asm", "begin", "bitpacked", "case", "const", "constructor",
+    "destructor", "div", "do", "downto", "else", "end", "exports", "file", "for",
+    "function", "goto", "if", "implementation", "in", "inherited", "inline",
+    "interface", "label", "library", "mod", "nil", "not", "object", "of", "or",
+    "otherwise", "packed", "procedure", "program", "record", "repeat",
+    "resourcestring", "set", "shl", "shr", "string", "then", "threadvar", "to",
+    "type", "unit", "until", "uses", "var", "while", "with", "xor",
+};
+
+// Names that the generated program declares or uses: the program's name
+// would hide them.
+constexpr std::string_view ProgramWords[] = {
+    "nappi", "paikka", "crt", "system", "char", "integer", "readkey", "upcase",
+    "write", "writeln", "textcolor", "textbackground", "clrscr",
+};
+
+// "p" and the decimal number of a place 0-999, as in "procedure P12;".
+bool isProcedureName(std::string_view lower) {
+    if (lower.size() < 2 || lower.size() > 4 || lower[0] != 'p') return false;
+    if (lower[1] == '0' && lower.size() > 2) return false;
+    for (char c : lower.substr(1))
+        if (!isDigit(c)) return false;
+    return true;
+}
+
+bool clashes(const NameText& name) {
+    NameText lower;
+    for (char c : name.view()) lower.push(lowerCase(c));
+    for (std::string_view word : ReservedWords)
+        if (lower.view() == word) return true;
+    for (std::string_view word : ProgramWords)
+        if (lower.view() == word) return true;
+    return isProcedureName(lower.view());
+}
+
+// Letters of code page 437 128-165 without their accents; '_' where there
+// is no plain letter.
+constexpr std::string_view PlainLetters = "CueaaaaceeeiiiAAE__ooouuyOU_____aiounN";
+
+char identifierChar(char c) {
+    if (isLetter(c) || isDigit(c)) return c;
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 128 && byte - 128u < PlainLetters.size()) return PlainLetters[byte - 128u];
+    return '_';
+}
+
+}  // namespace
+
+void appendPascalString(NameText& line, std::string_view text) {
+    if (text.empty()) {
+        line.append("''");
+        return;
+    }
+    bool quoted = false;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32) {
+            if (quoted) line.push('\'');
+            quoted = false;
+            line.push('#');
+            appendNumber(line, byte);
+            continue;
+        }
+        if (!quoted) line.push('\'');
+        quoted = true;
+        line.push(c);
+        if (c == '\'') line.push('\'');
+    }
+    if (quoted) line.push('\'');
+}
+
+NameText pascalProgramName(const Project& project) {
+    std::string_view name = project.view();
+    std::size_t start = name.find_last_of("/\\:");
+    std::string_view last = start == std::string_view::npos ? name : name.substr(start + 1);
+
+    NameText identifier;
+    if (last.empty()) identifier.assign("peli");
+    else if (isDigit(last[0])) identifier.push('_');
+    for (char c : last) identifier.push(identifierChar(c));
+    identifier.cut(ProgramNameLimit);
+    if (clashes(identifier)) identifier.push('_');
+    return identifier;
+}
+
+void openPascalProgram(const Project& project) {
+    NameText fileName;
+    fileName.assign(project.view());
+    fileName.append(".pas");
+    openWrite(pascalFile, fileName.view());
+
+    NameText heading;
+    heading.assign("program ");
+    heading.append(pascalProgramName(project).view());
+    heading.push(';');
+    writeOut(heading);
+    writeOut("uses crt;");
+    writeOut("var");
+    writeOut("nappi:char;");
+    writeOut("paikka:integer;");
+    writeOut("label 1,2;");
+}
+
+void writePascalPlace(PlaceNumber number, const PlaceText& place) {
+    const GameSettings& settings = gameSettings;
+
+    NameText line;
+    line.assign("procedure P");
+    appendNumber(line, number);
+    line.push(';');
+    writeOut(line);
+    writeOut(" begin");
+    if (settings.useColours) writeTextBackground(background(17));
+    if (!settings.scrolling) writeOut("ClrScr;");
+    writeOut("(*!Voit lisätä tähän Kuvan ja/tai musiikkikappaleen!*)"_cp);
+
+    for (int i = 1; i <= DescriptionLines; ++i) {
+        const LineText& text = place.description[i - 1];
+        if (text.empty()) continue;
+        if (settings.useColours) {
+            line.assign("textcolor(");
+            appendNumber(line, foreground(i));
+            line.append(");textbackground(");
+            appendNumber(line, background(i));
+            line.append(");");
+            writeOut(line);
+        }
+        writeStringCall("writeln", text.view());
+    }
+    writeOut("writeln(' ');");
+
+    for (int i = 1; i <= ChoiceSlots; ++i) {
+        const LineText& choice = place.choices[i - 1];
+        if (choice.empty()) continue;
+        writeOut("WRITELN(' '); ");
+        if (settings.useColours) writeTextColor(foreground(16 + i));
+        NameText label;
+        label.push(settings.commandKeys[i - 1]);
+        label.append(settings.separator.view());
+        writeStringCall("write", label.view());
+        if (settings.useColours) writeTextColor(foreground(26 + i));
+        NameText shown;
+        shown.assign("  ");
+        shown.append(choice.view());
+        writeStringCall("write", shown.view());
+    }
+
+    writeOut("nappi:=readkey;");
+    writeOut("nappi:=upcase(nappi);");
+    for (int i = 1; i <= ChoiceSlots && !place.choices[i - 1].empty(); ++i) {
+        char key = upperCase(settings.commandKeys[i - 1]);
+        line.assign("if nappi=");
+        appendPascalString(line, std::string_view(&key, 1));
+        line.append(" then");
+        writeOut(line);
+        // The target as a number: a hand-made line such as "0;halt" is no
+        // code, and no number reads as 0.
+        line.assign(" paikka:=");
+        appendNumber(line, parsePlaceNumber(place.targetTexts[i - 1].view()));
+        line.push(';');
+        writeOut(line);
+    }
+
+    if (settings.scrolling) {
+        writeOut("writeln('');");
+        writeTextColor(foreground(16));
+        writeTextBackground(background(16));
+        char frame[80];
+        for (char& c : frame) c = settings.frameChar;
+        writeStringCall("writeln", std::string_view(frame, sizeof frame));
+        writeOut("writeln('');");
+    }
+    writeOut("end;(*proseduurin*)");
+}
+
+void closePascalProgram() {
+    writeOut("begin (*Pääohjelma*)"_cp);
+    writeOut(" (*!Voit lisätä tähän alkuvalikon!*)"_cp);
+    writeOut("1:");
+    NameText line;
+    for (int n = 0; n < PresentPlaceCount; ++n) {
+        if (!presentPlaces[n]) continue;
+        line.assign("if paikka=");
+        appendNumber(line, n);
+        line.append(" then");
+        writeOut(line);
+        line.assign(" P");
+        appendNumber(line, n);
+        line.push(';');
+        writeOut(line);
+    }
+    writeOut("if paikka=999 then");
+    writeOut("goto 2;");
+    writeOut("goto 1;");
+    writeOut("2:");
+    writeOut("end. ");
+    closeFile(pascalFile);
+}

@@ -1,0 +1,78 @@
+// Shared pieces of the Pascal generator's tests: places and settings of the
+// LUOLA example, running the generator into a temporary directory, and
+// Free Pascal as the judge of the generated programs.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/place_file.h"
+#include "compilers/frontend/front_end.h"
+#include "tests/support/test_files.h"
+
+namespace pascal_fixtures {
+
+struct ChoiceSpec {
+    std::string_view text;    // UTF-8
+    std::string_view target;  // the target line as the file holds it
+};
+
+// A loaded place: description lines (UTF-8; "" is an empty slot) and
+// choices from slot 1 on ({"", "0"} is an empty slot).
+PlaceText makePlace(std::initializer_list<std::string_view> description,
+                    std::initializer_list<ChoiceSpec> choices);
+
+// The same place as the 35 lines of a place file, in code page 437.
+std::string placeFileBytes(std::initializer_list<std::string_view> description,
+                           std::initializer_list<ChoiceSpec> choices);
+
+struct NumberedPlace {
+    PlaceNumber number;
+    PlaceText place;
+};
+
+// Settings of the worked example: separator ")", no scrolling, keys A-J, no
+// colours; the colour table as the program starts.
+GameSettings luolaSettings();
+// The worked example's settings with scrolling, "=" as frame character and
+// the colours of its second example.
+GameSettings luolaColourSettings();
+std::vector<NumberedPlace> luolaPlaces();
+// LUOLA.0 and LUOLA.1 written into `dir`.
+void writeLuolaFiles(const std::filesystem::path& dir);
+
+// Sets presentPlaces from `places`, runs open, place for each and close
+// with `project` in `dir` as the current directory, and gives the bytes of
+// the output file (project + ".pas").
+std::string generate(const testing_support::TempDir& dir, std::string_view project,
+                     const std::vector<NumberedPlace>& places);
+
+// The lines of a generated file without their CR LF ends; empty when some
+// line does not end in CR LF.
+std::vector<std::string> crlfSplit(const std::string& bytes);
+
+// Golden files of tests/compilers/pascal/golden.
+std::string golden(std::string_view name);
+
+// The current directory changed for the lifetime of the object.
+struct CurrentDirectory {
+    explicit CurrentDirectory(const std::filesystem::path& dir);
+    ~CurrentDirectory();
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+    std::filesystem::path previous;
+};
+
+struct FpcResult {
+    bool compiled;
+    std::string log;
+    std::filesystem::path program;
+};
+
+// Compiles `source` with `fpc -Mtp` in its own directory.
+FpcResult compileWithFpc(const std::filesystem::path& source);
+
+}  // namespace pascal_fixtures
