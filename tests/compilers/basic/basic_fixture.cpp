@@ -1,0 +1,160 @@
+#include "tests/compilers/basic/basic_fixture.h"
+
+#include <cstdlib>
+#include <regex>
+#include <sys/wait.h>
+
+namespace basic_test {
+
+using testing_support::cp437;
+using testing_support::TempDir;
+
+std::string placeFileBytes(const PlaceSpec& place) {
+    auto lines = [&](const std::vector<std::string>& texts, std::size_t count) {
+        std::string all;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i < texts.size()) all += cp437(texts[i]);
+            all += "\r\n";
+        }
+        return all;
+    };
+    return lines(place.description, 15) + lines(place.choices, 10) + lines(place.targets, 10);
+}
+
+void writePlaceFile(const TempDir& dir, std::string_view project, int number, const PlaceSpec& place) {
+    testing_support::writeBytes(dir.path / (std::string(project) + "." + std::to_string(number)),
+                                placeFileBytes(place));
+}
+
+void writeLuola(const TempDir& dir) {
+    writePlaceFile(dir, "LUOLA", 0,
+                   {{"Olet luolan suulla.", " ", "Kyltissä lukee \"Vaara\"."},
+                    {"Mene sisään.", "Lähde kotiin."},
+                    {"1", "999"}});
+    writePlaceFile(dir, "LUOLA", 1, {{"Luola on pimeä."}, {"Palaa ulos."}, {"0"}});
+}
+
+void setKeys(GameSettings& settings, std::string_view keys) {
+    for (std::size_t i = 0; i < 10; ++i) settings.commandKeys[i] = i < keys.size() ? keys[i] : '\0';
+}
+
+GameSettings plainSettings() {
+    GameSettings settings = initialGameSettings();
+    settings.separator.assign(")");
+    settings.scrolling = false;
+    setKeys(settings, "ASDFGHJKLO");
+    settings.useColours = false;
+    return settings;
+}
+
+GameSettings colourSettings() {
+    GameSettings settings;  // the colour editor starts every row at 7 on 0
+    settings.separator.assign("#");
+    settings.scrolling = true;
+    settings.frameChar = '-';
+    setKeys(settings, "ASDFGHJKLO");
+    settings.useColours = true;
+    for (int row = 1; row <= 15; ++row) settings.lineColours[row - 1] = LineColour{14, 1};
+    settings.lineColours[16 - 1] = LineColour{12, 1};
+    settings.lineColours[17 - 1] = LineColour{15, 1};
+    settings.lineColours[18 - 1].foreground = 15;
+    for (int row = 27; row <= 36; ++row)
+        settings.lineColours[row - 1].foreground = settings.lineColours[row - 11].foreground;
+    return settings;
+}
+
+std::string basicFile(std::initializer_list<std::string_view> lines) {
+    std::string all;
+    for (std::string_view line : lines) {
+        all += cp437(line);
+        all += "\r\n";
+    }
+    return all;
+}
+
+void BasicTest::SetUp() {
+    targetLanguage = TargetLanguage::Basic;
+    projectName.clear();
+    highestNumber = 0;
+    gameSettings = initialGameSettings();
+    for (bool& present : presentPlaces) present = false;
+    clearCompileProblems();
+}
+
+std::string compileBasic(const TempDir& dir, std::string_view project, int highest,
+                         const GameSettings& settings) {
+    targetLanguage = TargetLanguage::Basic;
+    projectName.assign(dir.file(project));
+    highestNumber = static_cast<std::int16_t>(highest);
+    gameSettings = settings;
+    for (bool& present : presentPlaces) present = false;
+    stopConsole();
+    startScriptedConsole("");
+    generateBasic();
+    return testing_support::readBytes(dir.path / (std::string(project) + ".bas"));
+}
+
+// ---- PC-BASIC ------------------------------------------------------------
+
+namespace {
+
+// The messages of the classic interpreter's error table.
+constexpr std::string_view ErrorMessages[] = {
+    "NEXT without FOR", "Syntax error", "RETURN without GOSUB", "Out of DATA",
+    "Illegal function call", "Overflow", "Out of memory", "Undefined line number",
+    "Subscript out of range", "Duplicate Definition", "Division by zero", "Illegal direct",
+    "Type mismatch", "Out of string space", "String too long", "String formula too complex",
+    "Can't continue", "Undefined user function", "No RESUME", "RESUME without error",
+    "Unprintable error", "Missing operand", "Line buffer overflow", "Device Timeout",
+    "Device Fault", "FOR without NEXT", "Out of paper", "WHILE without WEND",
+    "WEND without WHILE", "FIELD overflow", "Internal error", "Bad file number",
+    "File not found", "Bad file mode", "File already open", "Device I/O error",
+    "File already exists", "Disk full", "Input past end", "Bad record number",
+    "Bad file name", "Direct statement in file", "Too many files", "Path not found",
+    "Path/File access error", "Device Unavailable", "Disk not Ready", "Disk Media Error",
+    "Advanced Feature", "Rename across disks", "Permission Denied", "Redo from start",
+    "Break in",
+};
+
+}  // namespace
+
+std::vector<long> PcBasicRun::blockEntries() const {
+    std::vector<long> entries;
+    for (long line : trace)
+        if (line % 100 == 0 || line == 999) entries.push_back(line);
+    return entries;
+}
+
+bool PcBasicRun::reachedEnd() const {
+    for (long line : trace)
+        if (line == 999) return true;
+    return false;
+}
+
+PcBasicRun runPcBasic(const TempDir& dir, std::string_view program, const std::vector<std::string>& answers) {
+    testing_support::writeBytes(dir.path / "GAME.BAS", program);
+    std::string typed;
+    for (const std::string& answer : answers) typed += answer + "\r";
+    testing_support::writeBytes(dir.path / "answers.txt", typed);
+
+    std::string command = "cd '" + dir.path.string() +
+                          "' && timeout 60 pcbasic GAME.BAS --interface=none --quit=True -e=TRON"
+                          " --input=answers.txt:RAW --output=STDOUT: >output.txt 2>errors.txt";
+    PcBasicRun run;
+    int status = std::system(command.c_str());
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = testing_support::readBytes(dir.path / "output.txt");
+
+    static const std::regex traced(R"(\[(\d+)\])");
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), traced), end; it != end; ++it)
+        run.trace.push_back(std::stol((*it)[1].str()));
+    for (std::string_view message : ErrorMessages) {
+        if (run.output.find(message) != std::string::npos) {
+            run.error = std::string(message);
+            break;
+        }
+    }
+    return run;
+}
+
+}  // namespace basic_test

@@ -1,0 +1,328 @@
+// The BASIC file that the generator writes, byte for byte, from real place
+// files in a temporary directory.
+#include <string>
+
+#include "tests/compilers/basic/basic_fixture.h"
+
+namespace {
+
+using namespace basic_test;
+using testing_support::cp437;
+
+std::string repeat(std::string_view piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += piece;
+    return all;
+}
+
+// The block of a place with one description line and one choice keyed
+// "A)" and no scrolling or colours, numbered from `start`.
+std::string plainBlock(long start, std::string_view description, std::string_view choice,
+                       std::string_view jump) {
+    auto line = [&](long k, std::string_view statement) {
+        return std::to_string(start + k) + " " + std::string(statement) + "\r\n";
+    };
+    return cp437(line(0, "Cls") + line(1, "Print \"" + std::string(description) + "\"") +
+                 line(2, "Print \"\"") + line(3, "Print \"A) " + std::string(choice) + "\"") +
+                 line(4, "Input A$") + line(5, "Print \"\"") + line(6, "Print \"\"") +
+                 line(7, "if A$=\"A\" then goto " + std::string(jump)) +
+                 line(8, "Goto " + std::to_string(start)));
+}
+
+bool screenShows(std::string_view utf8Text) {
+    std::string wanted = cp437(utf8Text);
+    for (const auto& row : screenModel().cells) {
+        std::string text;
+        for (const Cell& cell : row) text.push_back(static_cast<char>(cell.character));
+        if (text.find(wanted) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(BasicTest, WorkedExampleWithoutScrollingOrColours) {
+    writeLuola(dir);
+    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, plainSettings()),
+              basicFile({"0 Cls",
+                         "1 Print \"Olet luolan suulla.\"",
+                         "2 Print \" \"",
+                         "3 Print \"Kyltissä lukee 'Vaara'.\"",
+                         "4 Print \"\"",
+                         "5 Print \"A) Mene sisään.\"",
+                         "6 Print \"S) Lähde kotiin.\"",
+                         "7 Input A$",
+                         "8 Print \"\"",
+                         "9 Print \"\"",
+                         "10 if A$=\"A\" then goto 100",
+                         "11 if A$=\"S\" then goto 999",
+                         "12 Goto 0",
+                         "100 Cls",
+                         "101 Print \"Luola on pimeä.\"",
+                         "102 Print \"\"",
+                         "103 Print \"A) Palaa ulos.\"",
+                         "104 Input A$",
+                         "105 Print \"\"",
+                         "106 Print \"\"",
+                         "107 if A$=\"A\" then goto 0",
+                         "108 Goto 100",
+                         "999 rem Loppu"}));
+}
+
+TEST_F(BasicTest, WorkedExampleWithScrollingAndColours) {
+    writeLuola(dir);
+    const std::string frame = "Print \"" + repeat("-", 80) + "\"";
+    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, colourSettings()),
+              basicFile({"0 Color 0,1",
+                         "1 Cls",
+                         "2 Color 14,1",
+                         "3 Print \"Olet luolan suulla.\"",
+                         "4 Color 14,1",
+                         "5 Print \" \"",
+                         "6 Color 14,1",
+                         "7 Print \"Kyltissä lukee 'Vaara'.\"",
+                         "8 Print \"\"",
+                         "9 Color 15,0",
+                         "10 Print \"A# Mene sisään.\"",
+                         "11 Color 15,0",
+                         "12 Print \"S# Lähde kotiin.\"",
+                         "13 Print \"\"",
+                         "14 Color 12,1",
+                         "15 " + frame,
+                         "16 Print \"\"",
+                         "17 Input A$",
+                         "18 Print \"\"",
+                         "19 Print \"\"",
+                         "20 if A$=\"A\" then goto 100",
+                         "21 if A$=\"S\" then goto 999",
+                         "22 Goto 0",
+                         "100 Color 14,1",
+                         "101 Print \"Luola on pimeä.\"",
+                         "102 Print \"\"",
+                         "103 Color 15,0",
+                         "104 Print \"A# Palaa ulos.\"",
+                         "105 Print \"\"",
+                         "106 Color 12,1",
+                         "107 " + frame,
+                         "108 Print \"\"",
+                         "109 Input A$",
+                         "110 Print \"\"",
+                         "111 Print \"\"",
+                         "112 if A$=\"A\" then goto 0",
+                         "113 Goto 100",
+                         "999 rem Loppu"}));
+}
+
+TEST_F(BasicTest, WithoutPresentPlacesOnlyTheEndLineIsWritten) {
+    writeLuola(dir);
+    EXPECT_EQ(compileBasic(dir, "LUOLA", -1, plainSettings()), "999 rem Loppu\r\n");
+    EXPECT_EQ(compileBasic(dir, "LUOLAT", 5, colourSettings()), "999 rem Loppu\r\n");
+    EXPECT_EQ(compileBasic(dir, "LUOLA", -32768, colourSettings()), "999 rem Loppu\r\n");
+}
+
+// Without place 0 nothing clears the screen while scrolling, and target 0
+// still jumps to line 0; without colours the frame block has no Color.
+TEST_F(BasicTest, ScrollingWithoutPlaceZero) {
+    writePlaceFile(dir, "P", 3, {{"Kolmas."}, {"Alkuun."}, {"0"}});
+    writePlaceFile(dir, "P", 7, {{}, {"Loppuun."}, {"999"}});
+    GameSettings settings = plainSettings();
+    settings.scrolling = true;
+    const std::string frame = "Print \"" + repeat("*", 80) + "\"";
+    EXPECT_EQ(compileBasic(dir, "P", 9, settings),
+              basicFile({"300 Print \"Kolmas.\"", "301 Print \"\"", "302 Print \"A) Alkuun.\"",
+                         "303 Print \"\"", "304 " + frame, "305 Print \"\"", "306 Input A$",
+                         "307 Print \"\"", "308 Print \"\"", "309 if A$=\"A\" then goto 0",
+                         "310 Goto 300",
+                         "700 Print \"\"", "701 Print \"A) Loppuun.\"", "702 Print \"\"",
+                         "703 " + frame, "704 Print \"\"", "705 Input A$", "706 Print \"\"",
+                         "707 Print \"\"", "708 if A$=\"A\" then goto 999", "709 Goto 700",
+                         "999 rem Loppu"}));
+
+    settings.useColours = true;
+    std::string coloured = compileBasic(dir, "P", 9, settings);
+    EXPECT_EQ(coloured.find("Cls"), std::string::npos);
+    EXPECT_EQ(coloured.find("Color 0,"), std::string::npos);
+    EXPECT_NE(coloured.find(" if A$=\"A\" then goto 0\r\n"), std::string::npos);
+}
+
+// Gaps among the choices, all ten used, lower-case keys, an empty
+// separator, and target texts that are no plain number.
+TEST_F(BasicTest, ChoicesKeysAndTargets) {
+    writePlaceFile(dir, "P", 0, {{}, {"Yksi", "", "Kolme"}, {"2", "", "1"}});
+    writePlaceFile(dir, "P", 1, {{}, {"", "Kaksi"}, {"", "0"}});
+    writePlaceFile(dir, "P", 2,
+                   {{},
+                    {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10"},
+                    {"12", "999", "0", "", "7 ", "abc", "1", "2", "998", "5"}});
+    GameSettings settings = plainSettings();
+    settings.separator.clear();
+    setKeys(settings, "qwertyuiop");
+    EXPECT_EQ(compileBasic(dir, "P", 2, settings),
+              basicFile({"0 Cls", "1 Print \"\"", "2 Print \"q Yksi\"", "3 Print \"e Kolme\"",
+                         "4 Input A$", "5 Print \"\"", "6 Print \"\"",
+                         "7 if A$=\"q\" then goto 200", "8 Goto 0",
+                         "100 Cls", "101 Print \"\"", "102 Print \"w Kaksi\"", "103 Input A$",
+                         "104 Print \"\"", "105 Print \"\"", "106 Goto 100",
+                         "200 Cls", "201 Print \"\"", "202 Print \"q C1\"", "203 Print \"w C2\"",
+                         "204 Print \"e C3\"", "205 Print \"r C4\"", "206 Print \"t C5\"",
+                         "207 Print \"y C6\"", "208 Print \"u C7\"", "209 Print \"i C8\"",
+                         "210 Print \"o C9\"", "211 Print \"p C10\"", "212 Input A$",
+                         "213 Print \"\"", "214 Print \"\"",
+                         "215 if A$=\"q\" then goto 1200", "216 if A$=\"w\" then goto 999",
+                         "217 if A$=\"e\" then goto 0", "218 if A$=\"r\" then goto 0",
+                         "219 if A$=\"t\" then goto 0", "220 if A$=\"y\" then goto 0",
+                         "221 if A$=\"u\" then goto 100", "222 if A$=\"i\" then goto 200",
+                         "223 if A$=\"o\" then goto 99800", "224 if A$=\"p\" then goto 500",
+                         "225 Goto 200",
+                         "999 rem Loppu"}));
+}
+
+// Foregrounds 16-31 blink and are written as they are. A background is
+// written as the screen shows it, modulo 8: the interpreters refuse
+// COLOR backgrounds above 15.
+TEST_F(BasicTest, ColourNumbersAboveFifteen) {
+    writePlaceFile(dir, "P", 0, {{"Kuvaus."}, {"Ulos."}, {"999"}});
+    GameSettings settings = plainSettings();
+    settings.scrolling = true;
+    settings.frameChar = '=';
+    settings.useColours = true;
+    settings.lineColours[1 - 1] = LineColour{31, 19};
+    settings.lineColours[16 - 1] = LineColour{20, 21};
+    settings.lineColours[17 - 1] = LineColour{16, 30};
+    EXPECT_EQ(compileBasic(dir, "P", 0, settings),
+              basicFile({"0 Color 0,6", "1 Cls", "2 Color 31,3", "3 Print \"Kuvaus.\"",
+                         "4 Print \"\"", "5 Color 16,0", "6 Print \"A) Ulos.\"", "7 Print \"\"",
+                         "8 Color 20,5", "9 Print \"" + repeat("=", 80) + "\"", "10 Print \"\"",
+                         "11 Input A$", "12 Print \"\"", "13 Print \"\"",
+                         "14 if A$=\"A\" then goto 999", "15 Goto 0", "999 rem Loppu"}));
+}
+
+// A double quote or a control character cannot stand inside a literal: it
+// is written with CHR$ or STRING$, so each line stays one statement.
+TEST_F(BasicTest, QuotesAndControlCharactersBecomeCharacterCodes) {
+    writePlaceFile(dir, "P", 0,
+                   {{"\aKello soi.", "Sarake\tkaksi"}, {"Mene.", "Jää.", "Pois."}, {"999", "0", "999"}});
+    GameSettings settings = plainSettings();
+    settings.separator.assign("\")");
+    setKeys(settings, std::string_view("\"\0;DFGHJKL", 10));
+    settings.scrolling = true;
+    settings.frameChar = '\r';
+    EXPECT_EQ(compileBasic(dir, "P", 0, settings),
+              basicFile({"0 Print CHR$(7)+\"Kello soi.\"",
+                         "1 Print \"Sarake\"+CHR$(9)+\"kaksi\"",
+                         "2 Print \"\"",
+                         "3 Print STRING$(2,34)+\") Mene.\"",
+                         "4 Print CHR$(0)+CHR$(34)+\") Jää.\"",
+                         "5 Print \";\"+CHR$(34)+\") Pois.\"",
+                         "6 Print \"\"",
+                         "7 Print STRING$(80,13)",
+                         "8 Print \"\"",
+                         "9 Input A$",
+                         "10 Print \"\"",
+                         "11 Print \"\"",
+                         "12 if A$=CHR$(34) then goto 999",
+                         "13 if A$=CHR$(0) then goto 0",
+                         "14 if A$=\";\" then goto 999",
+                         "15 Goto 0",
+                         "999 rem Loppu"}));
+}
+
+TEST(BasicString, PiecesAndCuts) {
+    struct Case {
+        std::string text;
+        std::string expression;
+    };
+    const Case cases[] = {
+        {"", "\"\""},
+        {"Olet luolassa.", "\"Olet luolassa.\""},
+        {cp437("ä ░ ~"), cp437("\"ä ░ ~\"")},
+        {"\"", "CHR$(34)"},
+        {"a\"b", "\"a\"+CHR$(34)+\"b\""},
+        {repeat("\"", 80), "STRING$(80,34)"},
+        {"\r\n", "CHR$(13)+CHR$(10)"},
+        {std::string("x\0\x1a\x7f", 4), "\"x\"+CHR$(0)+CHR$(26)+CHR$(127)"},
+    };
+    for (const Case& c : cases) {
+        NameText line;
+        appendBasicString(line, c.text);
+        EXPECT_EQ(std::string(line.view()), c.expression) << c.text;
+    }
+
+    // At the end of the line a literal is cut like any text (an open
+    // literal ends at the line end); a character code is written whole or
+    // not at all.
+    NameText line;
+    line.assign(repeat("x", 240));
+    appendBasicString(line, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(std::string(line.view()), repeat("x", 240) + "\"abcdefghijklmn");
+    line.assign(repeat("x", 240));
+    appendBasicString(line, "abcdefghij\"k");
+    EXPECT_EQ(std::string(line.view()), repeat("x", 240) + "\"abcdefghij\"");
+    line.assign(repeat("x", 240));
+    appendBasicString(line, "abcdefgh\"\"ijk");
+    EXPECT_EQ(std::string(line.view()), repeat("x", 240) + "\"abcdefgh\"");
+    line.assign(repeat("x", 243));
+    appendBasicString(line, "\"abcdefgh");
+    EXPECT_EQ(std::string(line.view()), repeat("x", 243) + "CHR$(34)+\"ab");
+}
+
+// A composed line is cut at 255 characters, as the long separator shows.
+TEST_F(BasicTest, LongLinesAreCutAt255) {
+    writePlaceFile(dir, "P", 0, {{}, {"Mene."}, {"999"}});
+    GameSettings settings = plainSettings();
+    settings.separator.assign(repeat("x", 255));
+    std::string file = compileBasic(dir, "P", 0, settings);
+    EXPECT_NE(file.find("\r\n2 Print \"A" + repeat("x", 245) + "\r\n"), std::string::npos);
+}
+
+// Place 998 begins at line 99800 and a file for 999 (which the maker never
+// writes) is compiled like any other, before the end line; every block
+// past line 65529 is noted for the list on the screen.
+TEST_F(BasicTest, HighPlacesAndTheLineNumberLimit) {
+    writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"998"}});
+    writePlaceFile(dir, "P", 12, {{"Kaksitoista."}, {"Loppuun."}, {"999"}});
+    writePlaceFile(dir, "P", 998, {{"Kaukana."}, {"Takaisin."}, {"0"}});
+    writePlaceFile(dir, "P", 999, {{"Yhdeksänsataa."}, {"Loppuun."}, {"999"}});
+    EXPECT_EQ(compileBasic(dir, "P", 999, plainSettings()),
+              plainBlock(0, "Alku.", "Kauas.", "99800") +
+                  plainBlock(1200, "Kaksitoista.", "Loppuun.", "999") +
+                  plainBlock(99800, "Kaukana.", "Takaisin.", "0") +
+                  plainBlock(99900, "Yhdeksänsataa.", "Loppuun.", "999") + "999 rem Loppu\r\n");
+    showCompileProblems();
+    EXPECT_TRUE(screenShows(" - paikan 998 rivinumerot menevät yli 65529 (viimeinen 99808)"));
+    EXPECT_TRUE(screenShows(" - paikan 999 rivinumerot menevät yli 65529 (viimeinen 99908)"));
+    EXPECT_FALSE(screenShows("paikan 0 "));
+    EXPECT_FALSE(screenShows("paikan 12 "));
+}
+
+// The limit is the block's last line, not its place number.
+TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
+    writePlaceFile(dir, "P", 655, {{"Lyhyt."}, {"Loppuun."}, {"999"}});
+    compileBasic(dir, "P", 655, colourSettings());
+    showCompileProblems();
+    EXPECT_FALSE(screenShows("Huom!"));
+    stopConsole();
+
+    PlaceSpec full;
+    for (int i = 1; i <= 15; ++i) full.description.push_back("Rivi " + std::to_string(i));
+    for (int i = 1; i <= 10; ++i) {
+        full.choices.push_back("Valinta " + std::to_string(i));
+        full.targets.push_back("999");
+    }
+    writePlaceFile(dir, "P", 655, full);
+    GameSettings settings = colourSettings();
+    settings.scrolling = false;
+    std::string file = compileBasic(dir, "P", 655, settings);
+    EXPECT_NE(file.find("\r\n65566 Goto 65500\r\n999 rem Loppu\r\n"), std::string::npos);
+    showCompileProblems();
+    EXPECT_TRUE(screenShows(" - paikan 655 rivinumerot menevät yli 65529 (viimeinen 65566)"));
+}
+
+// Every loaded place is handed to the front end's list, which names a
+// target that was not compiled.
+TEST_F(BasicTest, MissingTargetsReachTheList) {
+    writePlaceFile(dir, "P", 0, {{}, {"Minne?"}, {"5"}});
+    compileBasic(dir, "P", 9, plainSettings());
+    showCompileProblems();
+    EXPECT_TRUE(screenShows(" - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty"));
+}
+
+}  // namespace
