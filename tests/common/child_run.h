@@ -1,0 +1,76 @@
+// Runs a program body in a forked child, so that a test can watch a real
+// program end (fatal errors, resource limits, signals) and survive it.
+// The body is a captureless function like a program's; hand it its data
+// through globals set before the call (the child gets a copy of them).
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/console.h"
+
+namespace child_run {
+
+struct Outcome {
+    bool exited = false;  // ended through exit (else killed by a signal)
+    int exitCode = -1;
+    int signal = 0;
+    std::string output;   // the child's standard output
+};
+
+// Forks, runs `body` through runProgram in the child with standard output
+// into a pipe, and waits for it. `beforeKill`, when given, runs in the parent
+// while the child is running; the parent then kills the child with SIGKILL.
+inline Outcome run(void (*body)(), void (*beforeKill)(pid_t) = nullptr) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[1]);
+        int code = runProgram(body);
+        std::fflush(stdout);
+        _exit(code);
+    }
+    close(pipeEnds[1]);
+    if (beforeKill != nullptr) {
+        beforeKill(pid);
+        kill(pid, SIGKILL);
+    }
+    Outcome outcome;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+        outcome.output.append(chunk, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        outcome.exited = true;
+        outcome.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.signal = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+// The fatal message of a code, with any location of 4 hex : 4 hex digits.
+inline std::regex fatalMessage(int code) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", code);
+    return std::regex(std::string("Runtime error ") + digits + " at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.\r\n");
+}
+
+inline bool isFatalMessage(const std::string& text, int code) {
+    return std::regex_match(text, fatalMessage(code));
+}
+
+}  // namespace child_run

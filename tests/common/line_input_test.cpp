@@ -1,0 +1,249 @@
+// The keyboard: the line editor's keys with their echo, the line reads
+// (readLine, readText, readChar, readInt) on their shared line buffer,
+// readKey as a source of its own, and Ctrl-Break.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/console.h"
+#include "tests/common/console_test_support.h"
+
+using namespace console_test;
+
+namespace {
+
+constexpr int NoEnd = -1;
+constexpr int ScriptUsedUp = -2;
+
+// Runs `read` and gives the exit code of a program end, or NoEnd.
+template <typename Read>
+int endCodeOf(Read read) {
+    try {
+        read();
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    } catch (const ScriptExhausted&) {
+        return ScriptUsedUp;
+    }
+    return NoEnd;
+}
+
+std::string lineRead() {
+    NameText line;
+    readLine(line);
+    return std::string(line.view());
+}
+
+std::string textRead() {
+    NameText text;
+    readText(text);
+    return std::string(text.view());
+}
+
+const std::regex fatalRow("Runtime error 106 at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.");
+
+class LineInput : public ScriptedScreen {};
+
+}  // namespace
+
+TEST_F(LineInput, EchoAndEnter) {
+    startScriptedConsole("abc\r");
+    gotoXY(5, 3);
+    EXPECT_EQ(lineRead(), "abc");
+    EXPECT_EQ(rowText(3), "    abc");
+    expectCursor(1, 4);
+}
+
+TEST_F(LineInput, EditingKeys) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string line;
+    } cases[] = {
+        {"control keys ignored", "a\x01\tb\x7f\x1a\x04\x06" "c\r", "abc"},
+        {"extended keys ignored", std::string("a\0Hb\0;c\0Kd\0S\r", 13), "abcd"},
+        {"code page 437 letters", "\x84\x94\x8E\xFF\r", "\x84\x94\x8E\xFF"},
+        {"blanks are printable", " a b \r", " a b "},
+        {"Backspace", "abc\b\bd\r", "ad"},
+        {"Backspace on an empty line", "\b\bx\r", "x"},
+        {"Esc", "abc\x1bxy\r", "xy"},
+        {"at most 126", std::string(130, 'a') + "\b" "b\r", std::string(125, 'a') + "b"},
+        {"an empty line", "\r", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startScriptedConsole(c.keys);
+        EXPECT_EQ(lineRead(), c.line);
+        // The echo shows the line as it ended, nothing of what was deleted.
+        std::string row1 = c.line.substr(0, 80);
+        EXPECT_EQ(rowText(1), row1.substr(0, row1.find_last_not_of(' ') + 1));
+        EXPECT_EQ(rowText(2), c.line.size() > 80 ? c.line.substr(80) : "");
+        expectCursor(1, c.line.size() > 80 ? 3 : 2);
+        stopConsole();
+    }
+}
+
+TEST_F(LineInput, CtrlDAndCtrlFBringBackThePreviousLine) {
+    struct Case {
+        std::string previous;
+        std::string keys;
+        std::string line;
+    } cases[] = {
+        {"hello", "X\x04\x04", "Xel"},
+        {"hello", "\x06", "hello"},
+        {"hello", "ab\x06", "abllo"},
+        {"hello", std::string(8, '\x04'), "hello"},
+        {"hello", "hex\b\x04", "hel"},
+        {"hello", "abcdefg\x04\x06", "abcdefg"},
+        {"hello", "\x1b\x06", "hello"},
+        {"", "\x04\x06x", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        startScriptedConsole(c.previous + "\r" + c.keys + "\r");
+        EXPECT_EQ(lineRead(), c.previous);
+        EXPECT_EQ(lineRead(), c.line);
+        EXPECT_EQ(rowText(2), c.line);
+        stopConsole();
+    }
+}
+
+TEST_F(LineInput, ReadLineCutsToCapacityAndDropsTheRest) {
+    startScriptedConsole("abcdef\rxy\r");
+    BoundedText<3> line;
+    readLine(line);
+    EXPECT_EQ(line.view(), "abc");
+    readLine(line);
+    EXPECT_EQ(line.view(), "xy");
+}
+
+TEST_F(LineInput, ReadTextLeavesTheLineEndPending) {
+    startScriptedConsole("abc\rxyz\r12\r");
+    EXPECT_EQ(textRead(), "abc");
+    EXPECT_EQ(textRead(), "");
+    EXPECT_EQ(lineRead(), "");  // consumes the pending line end
+    EXPECT_EQ(textRead(), "xyz");
+    EXPECT_EQ(readInt(), 12);   // skips the pending line end
+    EXPECT_EQ(endCodeOf([] { lineRead(); }), ScriptUsedUp);
+}
+
+TEST_F(LineInput, ReadCharGives13AtTheLineEnd) {
+    startScriptedConsole("ab\rcd\r");
+    EXPECT_EQ(readChar(), 'a');
+    EXPECT_EQ(lineRead(), "b");
+    EXPECT_EQ(readChar(), 'c');
+    EXPECT_EQ(readChar(), 'd');
+    EXPECT_EQ(readChar(), 13);
+}
+
+TEST_F(LineInput, ReadKeyIsASourceOfItsOwn) {
+    startScriptedConsole(std::string("k\0Hab\rzq", 8));
+    EXPECT_EQ(readKey(), 'k');
+    EXPECT_EQ(readKey(), 0);
+    EXPECT_EQ(readKey(), 72);
+    EXPECT_EQ(readChar(), 'a');  // takes the line "ab"
+    EXPECT_EQ(readKey(), 'z');   // the next key, not the rest of the line
+    EXPECT_EQ(readChar(), 'b');
+    EXPECT_EQ(readKey(), 'q');   // a pending line end never reaches readKey
+    EXPECT_EQ(readChar(), 13);
+    EXPECT_EQ(rowText(1), "ab");  // readKey has no echo
+}
+
+TEST_F(LineInput, ReadIntWords) {
+    struct Case {
+        std::string keys;
+        std::vector<int> values;
+    } cases[] = {
+        {"12\r", {12}},
+        {"   12  \r", {12}},
+        {"\r\r   7\r", {7}},
+        {"$1F\r", {31}},
+        {"$1f\r", {31}},
+        {"-$A\r", {-10}},
+        {"70000\r", {4464}},
+        {"32768\r", {-32768}},
+        {"$ffffffff\r", {-1}},
+        {"-5\r", {-5}},
+        {"+5\r", {5}},
+        {"12 13\r5\r", {12, 5}},  // the rest of the word's line is dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        startScriptedConsole(c.keys);
+        for (int value : c.values) EXPECT_EQ(readInt(), value);
+        stopConsole();
+    }
+}
+
+TEST_F(LineInput, ReadIntBadWordIsFatal) {
+    const char* words[] = {"12abc", "-", "+", "$", "$G", "abc", "1-2"};
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        startScriptedConsole(std::string(word) + "\r5\r");
+        EXPECT_EQ(endCodeOf([] { readInt(); }), 106);
+        EXPECT_EQ(rowText(1), word);
+        EXPECT_TRUE(std::regex_match(rowText(2), fatalRow)) << screenText();
+        expectCursor(1, 3);
+        stopConsole();
+    }
+}
+
+TEST_F(LineInput, StandardInputLines) {
+    startScriptedConsole("\t \x01 5\r\n\n  -7 8\nabc\r\ndef\nabcdef\n", ConsoleKind::Lines);
+    EXPECT_EQ(readInt(), 5);
+    EXPECT_EQ(readInt(), -7);
+    EXPECT_EQ(lineRead(), "abc");
+    EXPECT_EQ(lineRead(), "def");
+    BoundedText<3> cut;
+    readLine(cut);
+    EXPECT_EQ(cut.view(), "abc");
+    // The end of the input: no word, no line.
+    EXPECT_EQ(readInt(), 0);
+    EXPECT_EQ(lineRead(), "");
+    EXPECT_EQ(readInt(), 0);
+}
+
+TEST_F(LineInput, StandardInputBadWord) {
+    startScriptedConsole("x12\n", ConsoleKind::Lines);
+    EXPECT_EQ(endCodeOf([] { readInt(); }), 106);
+    EXPECT_TRUE(std::regex_match(std::string(scriptedOutput()),
+                                 std::regex("Runtime error 106 at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.\r\n")))
+        << scriptedOutput();
+}
+
+TEST_F(LineInput, CtrlBreakEndsWith255) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        void (*read)();
+        std::string row1;
+    } cases[] = {
+        {"readKey", "\x03", [] { writeText("x"); readKey(); }, "x^C"},
+        {"line input", "ab\x03" "cd\r", [] { lineRead(); }, "ab^C"},
+        {"readInt", "1\x03", [] { readInt(); }, "1^C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startScriptedConsole(c.keys);
+        EXPECT_EQ(endCodeOf(c.read), 255);
+        EXPECT_EQ(rowText(1), c.row1);
+        expectCursor(1, 2);
+        stopConsole();
+    }
+}
+
+TEST(RunProgram, EveryWayOutGivesItsExitCode) {
+    struct Case {
+        const char* what;
+        void (*body)();
+        int code;
+    } cases[] = {
+        {"normal end", [] { startScriptedConsole(""); writeText("x"); }, 0},
+        {"endProgram", [] { startScriptedConsole(""); endProgram(42); }, 42},
+        {"Ctrl-Break", [] { startScriptedConsole("\x03"); readKey(); }, 255},
+        {"bad number", [] { startScriptedConsole("x\r"); readInt(); }, 106},
+    };
+    for (const Case& c : cases) EXPECT_EQ(runProgram(c.body), c.code) << c.what;
+}

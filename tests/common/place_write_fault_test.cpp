@@ -1,0 +1,133 @@
+// Writing a place over an existing one must never destroy the old place:
+// a write that fails (a real resource limit) or a process killed in the
+// middle of writing leaves either the old file whole or the new one whole,
+// and no stray file that a probe could take for a place.
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "common/place_file.h"
+#include "tests/common/child_run.h"
+#include "tests/support/test_files.h"
+
+using testing_support::readBytes;
+using testing_support::TempDir;
+
+namespace {
+
+Project gProject;
+Place gOld;
+Place gNew;
+void (*gLimit)() = nullptr;
+
+Place filledPlace(char fill, int lines, PlaceNumber target) {
+    Place place;
+    for (int i = 0; i < lines && i < DescriptionLines; ++i) place.description[i].assign(std::string(80, fill));
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        place.choices[i].assign(std::string(80 - i, fill));
+        place.targets[i] = target;
+    }
+    return place;
+}
+
+// Names in the directory other than the place file itself.
+std::vector<std::string> otherEntries(const TempDir& dir, const std::string& placeName) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        std::string name = entry.path().filename().string();
+        if (name != placeName) names.push_back(name);
+    }
+    return names;
+}
+
+void lowerFileSizeLimit() {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void lowerDescriptorLimit() {
+    int lowestFree = dup(0);
+    close(lowestFree);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace
+
+TEST(WritePlaceSafely, FailedWriteKeepsTheOldPlaceWhole) {
+    struct Case {
+        const char* fault;
+        void (*limit)();
+        int code;
+    } cases[] = {
+        {"file size limit", lowerFileSizeLimit, 101},
+        {"descriptor limit", lowerDescriptorLimit, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir dir;
+        gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+        gOld = filledPlace('o', 3, 1);
+        gNew = filledPlace('n', 15, 998);  // 2100 bytes, over the size limit
+        writePlace(gProject, 0, gOld);
+        std::string oldBytes = readBytes(dir.file("LUOLA.0"));
+        gLimit = c.limit;
+        child_run::Outcome outcome = child_run::run([] {
+            startStreamsConsole();
+            gLimit();
+            writePlace(gProject, 0, gNew);
+        });
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exitCode, c.code);
+        EXPECT_TRUE(child_run::isFatalMessage(outcome.output, c.code)) << outcome.output;
+        EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
+        EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+    }
+}
+
+TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContent) {
+    TempDir dir;
+    gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+    gOld = filledPlace('o', 2, 1);
+    gNew = filledPlace('n', 15, 998);
+    writePlace(gProject, 7, gNew);
+    std::string newBytes = readBytes(dir.file("LUOLA.7"));
+    writePlace(gProject, 7, gOld);
+    std::string oldBytes = readBytes(dir.file("LUOLA.7"));
+    ASSERT_NE(oldBytes.size(), newBytes.size());
+    const std::regex placeName("LUOLA\\.-?[0-9]+");
+    bool sawNew = false;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        child_run::Outcome outcome = child_run::run(
+            [] {
+                for (;;) {
+                    writePlace(gProject, 7, gNew);
+                    writePlace(gProject, 7, gOld);
+                }
+            },
+            [](pid_t) {
+                static std::mt19937 random(12345);
+                usleep(static_cast<useconds_t>(200 + random() % 20000));
+            });
+        ASSERT_EQ(outcome.signal, SIGKILL);
+        std::string bytes = readBytes(dir.file("LUOLA.7"));
+        ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "partial file of " << bytes.size() << " bytes";
+        sawNew = sawNew || bytes == newBytes;
+        for (const std::string& name : otherEntries(dir, "LUOLA.7"))
+            ASSERT_FALSE(std::regex_match(name, placeName)) << "stray file " << name;
+    }
+    EXPECT_TRUE(sawNew) << "the writer never completed a write";
+    // Stray temporary files, if any, are no places to the probe of any number.
+    for (PlaceNumber n = 0; n <= 10; ++n)
+        EXPECT_EQ(placeExists(placeFileName(gProject, n).view()), n == 7) << n;
+}

@@ -1,0 +1,238 @@
+// Text files: the DOS line rules of reading, CR LF writing, names as
+// typed in code page 437, and real faults of the system ending the program
+// with the matching runtime error.
+#include "common/text_file.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "common/console.h"
+#include "common/place_file.h"
+#include "tests/common/child_run.h"
+#include "tests/support/test_files.h"
+
+using testing_support::cp437;
+using testing_support::readBytes;
+using testing_support::TempDir;
+using testing_support::writeBytes;
+
+namespace {
+
+// Reads `count` lines of `capacity` from a file holding `bytes`.
+std::vector<std::string> readLines(const std::string& bytes, std::size_t capacity, int count) {
+    TempDir dir;
+    writeBytes(dir.file("lines.txt"), bytes);
+    static TextFile file;
+    openRead(file, dir.file("lines.txt"));
+    std::vector<std::string> lines;
+    char out[300];
+    for (int i = 0; i < count; ++i) lines.emplace_back(out, fileReadLineChars(file, out, capacity));
+    closeFile(file);
+    return lines;
+}
+
+std::vector<std::string> entries(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string repeat(std::string_view text, std::size_t times) {
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+enum class Operation { OpenRead, ReadLine, WriteLines };
+
+std::string gName;
+Operation gOperation;
+void (*gLimit)() = nullptr;
+
+void noLimit() {}
+
+void lowerDescriptorLimit() {
+    int lowestFree = dup(0);
+    close(lowestFree);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+void lowerFileSizeLimit() {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void runOperation() {
+    startStreamsConsole();
+    gLimit();
+    static TextFile file;
+    switch (gOperation) {
+    case Operation::OpenRead:
+        openRead(file, gName);
+        break;
+    case Operation::ReadLine: {
+        openRead(file, gName);
+        LineText line;
+        fileReadLine(file, line);
+        break;
+    }
+    case Operation::WriteLines:
+        openWrite(file, gName);
+        for (int i = 0; i < 100; ++i) fileWriteLine(file, std::string(79, 'w'));
+        break;
+    }
+    closeFile(file);
+}
+
+}  // namespace
+
+TEST(FileReadLine, LineRules) {
+    struct Case {
+        const char* rule;
+        std::string bytes;
+        std::size_t capacity;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR and CR LF end a line", "ab\rcd\r\nef", 80, {"ab", "cd", "ef", "", ""}},
+        {"lone LF is a character", "a\nb\r\nc\n", 80, {"a\nb", "c\n", ""}},
+        {"LF before a CR is a character", "\n\r\nx", 80, {"\n", "x"}},
+        {"CR CR LF: an empty line", "a\r\r\nb", 80, {"a", "", "b"}},
+        {"CR at the end of the file", "ab\r", 80, {"ab", "", ""}},
+        {"Ctrl-Z ends the text", "ab\x1A" "cd\r\nef\r\n", 80, {"ab", "", ""}},
+        {"Ctrl-Z at a line start", "x\r\n\x1Ay\r\n", 80, {"x", "", ""}},
+        {"long line cut, next line next", "abcdef\r\nxy\r\n", 3, {"abc", "xy", ""}},
+        {"cut exactly at the line end", "abc\r\nxy", 3, {"abc", "xy"}},
+        {"cut line with an LF in its rest", "abcd\ne\r\nz", 3, {"abc", "z"}},
+        {"Ctrl-Z in the skipped rest", "abcd\x1A" "ef\r\nz\r\n", 3, {"abc", "", ""}},
+        {"empty file", "", 80, {"", "", ""}},
+        {"code page 437 bytes kept", "\x84\xFF\x01\x7F\r\n", 80, {"\x84\xFF\x01\x7F"}},
+        {"capacity zero skips the line", "abc\r\nd", 0, {"", ""}},
+        {"line longer than the buffer",
+         std::string(5000, 'x') + "\r\nnext\r\n", 80, {std::string(80, 'x'), "next", ""}},
+        {"CR LF split across the buffer",
+         std::string(FileBufferSize - 1, 'x') + "\r\nb", 255, {std::string(255, 'x'), "b", ""}},
+        {"LF right at the buffer start",
+         std::string(FileBufferSize - 3, 'x') + "\r\ny\r\nb", 80, {std::string(80, 'x'), "y", "b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(readLines(c.bytes, c.capacity, static_cast<int>(c.lines.size())), c.lines) << c.rule;
+}
+
+TEST(FileReadLine, ReadsPastTheEndStayEmpty) {
+    std::vector<std::string> lines = readLines("only\r\n", 80, 50);
+    EXPECT_EQ(lines[0], "only");
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << i;
+}
+
+TEST(FileWrite, BytesAsGivenWithCrLfLineEnds) {
+    TempDir dir;
+    writeBytes(dir.file("out.txt"), std::string(9000, 'z'));  // emptied by the open
+    static TextFile file;
+    openWrite(file, dir.file("out.txt"));
+    fileWrite(file, "ab");
+    fileWriteLine(file, "c\x1A\x84\xFF");
+    fileWriteLine(file);
+    std::string big(10000, 'q');
+    fileWriteLine(file, big);
+    closeFile(file);
+    EXPECT_EQ(readBytes(dir.file("out.txt")), "abc\x1A\x84\xFF\r\n\r\n" + big + "\r\n");
+}
+
+TEST(FileNames, CodePage437NameIsUtf8OnDisk) {
+    TempDir dir;
+    EXPECT_EQ(systemFileName(cp437("Sää")).view(), "Sää");
+    Project project = makeText<NameCapacity>(dir.file(cp437("Sää")));
+    Place place;
+    place.choices[0].assign("x");
+    place.targets[0] = 3;
+    writePlace(project, 0, place);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"Sää.0"});
+    EXPECT_TRUE(placeExists(placeFileName(project, 0).view()));
+    EXPECT_EQ(readPlace(project, 0).targets[0], 3);
+}
+
+TEST(FileNames, CutTo79Characters) {
+    TempDir dir;
+    std::string prefix = dir.file("");
+    ASSERT_LT(prefix.size(), 60u);
+    std::size_t room = FileNameLimit - prefix.size();
+    struct Case {
+        std::string typed;     // code page 437 file name part
+        std::string onDisk;    // UTF-8 name expected on disk
+    } cases[] = {
+        {std::string(room, 'x') + "TAIL", std::string(room, 'x')},
+        {cp437(repeat("ä", room + 5)), repeat("ä", room)},
+    };
+    for (const Case& c : cases) {
+        TempDir each;
+        std::string name = each.file("") + c.typed;
+        ASSERT_EQ(each.file("").size(), prefix.size());
+        static TextFile file;
+        openWrite(file, name);
+        fileWriteLine(file, "sisalto");
+        closeFile(file);
+        EXPECT_EQ(entries(each), std::vector<std::string>{c.onDisk});
+        // Any name with the same first 79 characters is the same file.
+        openRead(file, name + "OTHER");
+        LineText line;
+        fileReadLine(file, line);
+        closeFile(file);
+        EXPECT_EQ(line.view(), "sisalto");
+    }
+}
+
+TEST(FileFaults, RuntimeErrorCodes) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.file("full"));
+    std::filesystem::create_directory(dir.file("kansio"));
+    writeBytes(dir.file("olemassa"), "rivi\r\n");
+    struct Case {
+        const char* fault;
+        std::string name;
+        Operation operation;
+        void (*limit)();
+        int code;
+    } cases[] = {
+        {"write through a link to /dev/full", dir.file("full"), Operation::WriteLines, noLimit, 101},
+        {"file size limit", dir.file("iso"), Operation::WriteLines, lowerFileSizeLimit, 101},
+        {"read in a missing directory", dir.file("puuttuu/x"), Operation::OpenRead, noLimit, 3},
+        {"write in a missing directory", dir.file("puuttuu/x"), Operation::WriteLines, noLimit, 3},
+        {"a file used as a directory", dir.file("olemassa/x"), Operation::OpenRead, noLimit, 3},
+        {"missing file", dir.file("puuttuu"), Operation::OpenRead, noLimit, 2},
+        {"descriptor limit, read", dir.file("olemassa"), Operation::OpenRead, lowerDescriptorLimit, 4},
+        {"descriptor limit, write", dir.file("uusi"), Operation::WriteLines, lowerDescriptorLimit, 4},
+        {"directory opened for writing", dir.file("kansio"), Operation::WriteLines, noLimit, 5},
+        {"directory read as a file", dir.file("kansio"), Operation::ReadLine, noLimit, 5},
+    };
+    for (const Case& c : cases) {
+        gName = c.name;
+        gOperation = c.operation;
+        gLimit = c.limit;
+        child_run::Outcome outcome = child_run::run(runOperation);
+        EXPECT_TRUE(outcome.exited) << c.fault;
+        EXPECT_EQ(outcome.exitCode, c.code) << c.fault;
+        EXPECT_TRUE(child_run::isFatalMessage(outcome.output, c.code)) << c.fault << ": " << outcome.output;
+    }
+}
+
+TEST(FileFaults, UnreadableFileIsNoAccess) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    writeBytes(dir.file("suljettu"), "x\r\n");
+    chmod(dir.file("suljettu").c_str(), 0);
+    gName = dir.file("suljettu");
+    gOperation = Operation::OpenRead;
+    gLimit = noLimit;
+    child_run::Outcome outcome = child_run::run(runOperation);
+    EXPECT_EQ(outcome.exitCode, 5);
+    EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 5)) << outcome.output;
+}
