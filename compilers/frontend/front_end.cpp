@@ -74,7 +74,7 @@ void showBanner(const FrontEndVariant& variant) {
 
 void showNameBox(const FrontEndVariant& variant) {
     const int width = variant.nameBoxWidth;
-    const int fieldWidth = width - 24;  // ═ of the inner box
+    const int fieldWidth = width - 26;  // ═ of the inner box
     gotoXY(1, 10);
     writeLine(borderRow("╔"_cp, "╗"_cp, width).view());
     writeLine(framedRow("║"_cp, "      Antaisitko projektisi nimen (ilman jatkeita ja pistettä)"_cp, "║"_cp, width)

@@ -1,0 +1,226 @@
+// The places as the front end hands them to the generators: the quote
+// filter, the scan of the place numbers, the loading of one place from a
+// real file, and the list of what would break the generated game.
+#include <cstring>
+#include <string>
+
+#include "common/console.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
+
+using namespace frontend_test;
+using testing_support::cp437;
+using testing_support::crlfLines;
+using testing_support::TempDir;
+using testing_support::writeBytes;
+
+namespace {
+
+TEST_F(FrontEndTest, QuoteFilterOfBothLanguages) {
+    struct Case {
+        TargetLanguage language;
+        std::string text;
+        std::string filtered;
+    };
+    const Case cases[] = {
+        {TargetLanguage::Pascal, "Kyltissä lukee 'Vaara'.", "Kyltissä lukee \"Vaara\"."},
+        {TargetLanguage::Pascal, "Hän sanoi \"ei\" ja ''", "Hän sanoi \"ei\" ja \"\""},
+        {TargetLanguage::Basic, "Kyltissä lukee \"Vaara\".", "Kyltissä lukee 'Vaara'."},
+        {TargetLanguage::Basic, "It's \"\"", "It's ''"},
+        {TargetLanguage::Pascal, "", ""},
+        {TargetLanguage::Basic, "\x01\x1a\x7f ÄÖ`~", "\x01\x1a\x7f ÄÖ`~"},
+    };
+    for (const Case& c : cases) {
+        targetLanguage = c.language;
+        NameText filtered = quoteFilter(makeText<NameCapacity>(cp437(c.text)));
+        EXPECT_EQ(std::string(filtered.view()), cp437(c.filtered)) << c.text;
+    }
+    // A full 255-character text keeps its length.
+    targetLanguage = TargetLanguage::Pascal;
+    NameText full = quoteFilter(makeText<NameCapacity>(std::string(255, '\'')));
+    EXPECT_EQ(std::string(full.view()), std::string(255, '"'));
+}
+
+class PlaceFiles : public FrontEndTest {
+protected:
+    TempDir dir;
+    Project project = makeText<NameCapacity>(dir.file("LUOLA"));
+
+    void writePlaceFile(int number, std::string_view bytes) {
+        writeBytes(dir.path / ("LUOLA." + std::to_string(number)), bytes);
+    }
+    std::string flagged() {
+        std::string numbers;
+        for (int n = 0; n < PresentPlaceCount; ++n)
+            if (presentPlaces[n]) numbers += std::to_string(n) + " ";
+        return numbers;
+    }
+};
+
+TEST_F(PlaceFiles, ScanFlagsThePlacesThatExistInTheRange) {
+    for (int n : {0, 3, 7}) writePlaceFile(n, crlfLines({"Paikka", "Mene"}));
+    std::filesystem::create_directory(dir.path / "LUOLA.5");  // a directory is no place
+    writePlaceFile(999, crlfLines({"Loppu"}));
+    struct Case {
+        std::int16_t highest;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {9, "0 3 7 "}, {7, "0 3 7 "}, {6, "0 3 "}, {0, "0 "}, {-1, ""}, {-32768, ""},
+        {998, "0 3 7 "}, {999, "0 3 7 999 "}, {1500, "0 3 7 999 "}, {32767, "0 3 7 999 "},
+    };
+    for (const Case& c : cases) {
+        scanPlaces(project, c.highest);
+        EXPECT_EQ(flagged(), c.expected) << c.highest;
+    }
+}
+
+TEST_F(PlaceFiles, LoadedPlaceHoldsFilteredTextsAndRawTargets) {
+    const std::string line100 = std::string(79, 'a') + "b" + std::string(20, 'c');
+    const std::string line300 = std::string(80, 'd') + std::string(220, 'e');
+    writePlaceFile(3, cp437(crlfLines({"Kyltissä lukee 'Vaara'.", line100, "Seuraava rivi", " ", "", line300,
+                                 "Kuudes \"rivi\"", "", "", "", "", "", "", "", "Viimeinen",
+                                 "Mene 'sisään'.", "", "Sano \"hei\"", "", "", "", "", "", "", "Kymmenes",
+                                 "12", "0;halt", "1'", "\"4\"", " 7", "", "", "", "", "999",
+                                 "ylimääräinen rivi"})));
+    struct Case {
+        TargetLanguage language;
+        std::string firstLine;
+        std::string sixthLine;
+        std::string firstChoice;
+        std::string thirdChoice;
+    };
+    const Case cases[] = {
+        {TargetLanguage::Pascal, "Kyltissä lukee \"Vaara\".", "Kuudes \"rivi\"", "Mene \"sisään\".", "Sano \"hei\""},
+        {TargetLanguage::Basic, "Kyltissä lukee 'Vaara'.", "Kuudes 'rivi'", "Mene 'sisään'.", "Sano 'hei'"},
+    };
+    for (const Case& c : cases) {
+        targetLanguage = c.language;
+        PlaceText place = loadPlace(project, 3);
+        EXPECT_EQ(std::string(place.description[0].view()), cp437(c.firstLine));
+        EXPECT_EQ(std::string(place.description[1].view()), line100.substr(0, 80));
+        EXPECT_EQ(std::string(place.description[2].view()), "Seuraava rivi");
+        EXPECT_EQ(std::string(place.description[3].view()), " ");
+        EXPECT_EQ(place.description[4].length, 0u);
+        EXPECT_EQ(std::string(place.description[5].view()), line300.substr(0, 80));
+        EXPECT_EQ(std::string(place.description[6].view()), cp437(c.sixthLine));
+        EXPECT_EQ(std::string(place.description[14].view()), "Viimeinen");
+        EXPECT_EQ(std::string(place.choices[0].view()), cp437(c.firstChoice));
+        EXPECT_EQ(place.choices[1].length, 0u);
+        EXPECT_EQ(std::string(place.choices[2].view()), cp437(c.thirdChoice));
+        EXPECT_EQ(std::string(place.choices[9].view()), "Kymmenes");
+        // Target lines exactly as the file holds them, never filtered.
+        const char* targets[] = {"12", "0;halt", "1'", "\"4\"", " 7", "", "", "", "", "999"};
+        for (int i = 0; i < ChoiceSlots; ++i)
+            EXPECT_EQ(std::string(place.targetTexts[i].view()), targets[i]) << i;
+    }
+}
+
+TEST_F(PlaceFiles, ShortFileGivesEmptyTextsAndALongTargetIsCut) {
+    writePlaceFile(0, crlfLines({"Yksi", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                 "Mene", "Tule", "", "", "", "", "", "", "", "",
+                                 std::string(100, '1')}));
+    PlaceText place = loadPlace(project, 0);
+    EXPECT_EQ(std::string(place.description[0].view()), "Yksi");
+    EXPECT_EQ(std::string(place.choices[1].view()), "Tule");
+    EXPECT_EQ(std::string(place.targetTexts[0].view()), std::string(80, '1'));
+    for (int i = 1; i < ChoiceSlots; ++i) EXPECT_EQ(place.targetTexts[i].length, 0u) << i;
+}
+
+TEST_F(PlaceFiles, MissingFileWhenLoadingIsFatal) {
+    RunResult result = runScripted("", [this] { loadPlace(project, 4); });
+    EXPECT_EQ(result.stop, Stop::Ended);
+    EXPECT_EQ(result.exitCode, 2);
+}
+
+// ---- What would break the generated game --------------------------------------
+
+PlaceText placeWithChoices(std::initializer_list<std::pair<const char*, const char*>> choices) {
+    PlaceText place;
+    int i = 0;
+    for (auto [choice, target] : choices) {
+        place.choices[i].assign(choice);
+        place.targetTexts[i].assign(target);
+        ++i;
+    }
+    return place;
+}
+
+struct ScreenCopy {
+    Cell cells[ScreenRows][ScreenColumns];
+};
+
+ScreenCopy copyScreen() {
+    ScreenCopy copy;
+    std::memcpy(copy.cells, screenModel().cells, sizeof copy.cells);
+    return copy;
+}
+
+bool sameScreen(const ScreenCopy& a) { return std::memcmp(a.cells, screenModel().cells, sizeof a.cells) == 0; }
+
+TEST_F(FrontEndTest, NothingIsListedWhenEveryTargetWasCompiled) {
+    startScriptedConsole("");
+    for (int r = 1; r <= ScreenRows; ++r) {
+        gotoXY(1, r);
+        writeText("screen content");
+    }
+    frontEndBottomRow = 24;
+    presentPlaces[0] = presentPlaces[4] = true;
+    highestNumber = 4;
+    // Place 0: to 4, to the end, to a text that reads as 0; after the gap a
+    // choice to a missing place, which the game never takes.
+    noteCompiledPlace(0, placeWithChoices({{"a", "4"}, {"b", "999"}, {"c", "abc"}, {"", "0"}, {"d", "5"}}));
+    noteCompiledPlace(4, placeWithChoices({{"", "7"}, {"e", "8"}}));
+    ScreenCopy before = copyScreen();
+    showCompileProblems();
+    EXPECT_TRUE(sameScreen(before));
+}
+
+TEST_F(FrontEndTest, ListsMissingTargetsAndLineOverflowBelowTheScreen) {
+    targetLanguage = TargetLanguage::Basic;
+    startScriptedConsole("");
+    gotoXY(1, 19);
+    writeText("last row of the editor");
+    gotoXY(30, 7);
+    frontEndBottomRow = 19;
+    presentPlaces[0] = presentPlaces[3] = presentPlaces[700] = true;
+    highestNumber = 700;
+    noteCompiledPlace(0, placeWithChoices({{"a", "3"}, {"b", "7"}, {"c", "0;halt"}, {"d", "-1"}}));
+    noteCompiledPlace(3, placeWithChoices({{"a", "999"}, {"b", "1000"}, {"c", "$2BC"}}));
+    noteCompiledPlace(700, placeWithChoices({{"a", "0"}}));
+    noteBasicLineOverflow(700, 70012);
+    ScreenCopy before = copyScreen();
+    showCompileProblems();
+
+    EXPECT_EQ(screenRow(19), padded("last row of the editor"));
+    EXPECT_EQ(std::memcmp(before.cells, screenModel().cells, sizeof(Cell) * ScreenColumns * 19), 0);
+    EXPECT_EQ(screenRow(20), padded("Huom! Nämä rikkovat käännetyn pelin:"));
+    EXPECT_EQ(screenRow(21), padded(" - paikan 0 valinta 2 vie paikkaan 7, jota ei käännetty"));
+    EXPECT_EQ(screenRow(22), padded(" - paikan 0 valinta 4 vie paikkaan -1, jota ei käännetty"));
+    EXPECT_EQ(screenRow(23), padded(" - paikan 3 valinta 2 vie paikkaan 1000, jota ei käännetty"));
+    EXPECT_EQ(screenRow(24), padded(" - paikan 700 rivinumerot menevät yli 65529 (viimeinen 70012)"));
+    EXPECT_EQ(screenRow(25), padded(""));
+    EXPECT_EQ(foregroundAt(1, 20), 14);
+    EXPECT_EQ(backgroundAt(1, 20), 4);
+
+    // A new compile starts an empty list.
+    clearCompileProblems();
+    before = copyScreen();
+    showCompileProblems();
+    EXPECT_TRUE(sameScreen(before));
+}
+
+TEST_F(FrontEndTest, LongListShowsTwentyAndCountsTheRest) {
+    startScriptedConsole("");
+    frontEndBottomRow = 24;  // the questionnaire's frame ends on row 24
+    presentPlaces[0] = true;
+    for (int place = 0; place < 25; ++place) noteCompiledPlace(0, placeWithChoices({{"a", "500"}}));
+    showCompileProblems();
+    // 22 lines from row 25, each with a line end: the screen scrolled.
+    EXPECT_EQ(screenRow(3), padded("Huom! Nämä rikkovat käännetyn pelin:"));
+    EXPECT_EQ(screenRow(4), padded(" - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty"));
+    EXPECT_EQ(screenRow(23), padded(" - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty"));
+    EXPECT_EQ(screenRow(24), padded(" - ...ja vielä 5 muuta"));
+    EXPECT_EQ(screenRow(25), padded(""));
+}
+
+}  // namespace

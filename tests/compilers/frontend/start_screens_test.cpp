@@ -1,0 +1,283 @@
+// The start screens of both desktop compilers: banner, name box, the
+// highest number, and the questionnaire with its answers.
+#include <regex>
+#include <string>
+
+#include "common/cp437.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
+
+using namespace frontend_test;
+using namespace std::string_literals;
+using testing_support::TempDir;
+
+namespace {
+
+struct LanguageCase {
+    TargetLanguage language;
+    const char* name;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
+
+const LanguageCase Languages[] = {{TargetLanguage::Pascal, "Pascal"}, {TargetLanguage::Basic, "Basic"}};
+
+class StartScreens : public FrontEndTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+std::string boxBorder(const char* left, const char* right, int innerWidth) {
+    return left + repeated("═", innerWidth) + right;
+}
+
+TEST_P(StartScreens, BannerRowsAndColoursBeforeAnyKey) {
+    targetLanguage = GetParam().language;
+    RunResult result = runScripted("", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+
+    EXPECT_EQ(screenRow(10), padded(boxBorder("╔", "╗", 77)));
+    EXPECT_EQ(screenRow(13), padded(boxBorder("╚", "╝", 77)));
+    const std::string row11 = screenRow(11);
+    const std::string tail = R"(  "Lisäpalikka" Tarinakone Ohjelmaan *║ $)";
+    // Pascal: two blanks and one word; BASIC: one blank and two words, the
+    // first between double quotes.
+    const std::string title = GetParam().language == TargetLanguage::Pascal ? R"(^║  [^ "]+)" : R"(^║ "[^ "]+" [^ "]+)";
+    EXPECT_TRUE(std::regex_match(row11, std::regex(title + tail))) << row11;
+    EXPECT_EQ(screenText(79, 11, 1), "║");
+    const std::string row12 = screenRow(12);
+    EXPECT_TRUE(std::regex_match(row12, std::regex(R"(^║ *[^ ].*║ $)"))) << row12;
+    EXPECT_EQ(screenText(79, 12, 1), "║");
+
+    // Black on light grey inside the banner, the rest of the screen black.
+    for (int row = 10; row <= 13; ++row) {
+        for (int column = 1; column <= 79; ++column) {
+            ASSERT_EQ(foregroundAt(column, row), 0) << column << "," << row;
+            ASSERT_EQ(backgroundAt(column, row), 7) << column << "," << row;
+        }
+        EXPECT_EQ(backgroundAt(80, row), 0);
+    }
+    EXPECT_EQ(backgroundAt(1, 9), 0);
+    EXPECT_EQ(backgroundAt(40, 14), 0);
+    EXPECT_EQ(screenRow(9), padded(""));
+}
+
+TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
+    targetLanguage = GetParam().language;
+    const int inner = GetParam().language == TargetLanguage::Pascal ? 76 : 77;
+    RunResult result = runScripted("x", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+
+    const std::string sides = "║      ";
+    EXPECT_EQ(screenRow(10), padded(boxBorder("╔", "╗", inner)));
+    EXPECT_EQ(screenRow(11), padded("║      Antaisitko projektisi nimen (ilman jatkeita ja pistettä)" +
+                                    std::string(static_cast<std::size_t>(inner - 62), ' ') + "║"));
+    EXPECT_EQ(screenRow(12), padded(sides + boxBorder("╔", "╗", inner - 24) + std::string(16, ' ') + "║"));
+    EXPECT_EQ(screenRow(13), padded(sides + "║>" + std::string(static_cast<std::size_t>(inner - 25), ' ') + "║" +
+                                    std::string(16, ' ') + "║"));
+    EXPECT_EQ(screenRow(14), padded(sides + boxBorder("╚", "╝", inner - 24) + std::string(16, ' ') + "║"));
+    EXPECT_EQ(screenRow(15), padded(boxBorder("╚", "╝", inner)));
+    EXPECT_EQ(screenRow(9), padded(""));
+    // The whole screen is light grey now, and the name is read right of ">".
+    EXPECT_EQ(backgroundAt(1, 1), 7);
+    EXPECT_EQ(backgroundAt(80, 25), 7);
+    EXPECT_EQ(screenModel().cursorColumn, 10);
+    EXPECT_EQ(screenModel().cursorRow, 13);
+
+    // The banner's key is not part of the name; the name is kept as typed.
+    result = runScripted("x" "A:\\Pelit\\luola 2\r", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+    EXPECT_EQ(projectName.view(), "A:\\Pelit\\luola 2");
+    EXPECT_EQ(screenText(9, 13, 18), ">A:\\Pelit\\luola 2 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCompilers, StartScreens, ::testing::ValuesIn(Languages),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(FrontEndTest, HighestNumberPromptAndTheNumbersRead) {
+    struct Case {
+        std::string typed;
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {"5\r", 5},
+        {"  \r\r  12 and the rest\r", 12},  // blank lines skipped, rest of the line dropped
+        {"0\r", 0},
+        {"-3\r", -3},
+        {"999\r", 999},
+        {"1000\r", 999},  // the scan ends at 999
+        {"30000\r", 999},
+    };
+    for (const Case& c : cases) {
+        RunResult result = runScripted("xLUOLA\r" + c.typed, runFrontEnd);
+        ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << c.typed;
+        EXPECT_EQ(highestNumber, c.expected) << c.typed;
+        stopConsole();
+    }
+
+    // The prompt on rows 23 and 24, the number echoed on row 25 (before the
+    // questionnaire clears the screen).
+    RunResult result = runScripted("xLUOLA\r42", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+    EXPECT_EQ(screenRow(23), padded(" Mikä on suurin numerojatke pelissäsi?"));
+    EXPECT_EQ(screenRow(24), padded(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"));
+    EXPECT_EQ(screenRow(25), padded("42"));
+}
+
+TEST_F(FrontEndTest, NumberThatIsNoNumberEndsTheRunBeforeAnyOutput) {
+    TempDir dir;
+    const std::string project = dir.file("LUOLA");
+    for (const char* typed : {"12abc\r", "-\r", "7x\r"}) {
+        RunResult result = runScripted("x" + project + "\r" + typed + ")\rk-\rABCDEFGHIJe", runFrontEnd);
+        EXPECT_EQ(result.stop, Stop::Ended) << typed;
+        EXPECT_EQ(result.exitCode, 106) << typed;
+        stopConsole();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// ---- Questionnaire ----------------------------------------------------------
+
+const char* const Question1 = "1  Minkälaisen erotin merkin sä haluut käskyjen kanssa esim A# tai A) ";
+const char* const Question2 = "2  Haluatko tekstin rullaavan pelissä  K/E ? ";
+const char* const Question3 = "3  Minkälaisen reunakuvion sää haluut ";
+const char* const Question4 = "4  Luettele ne komenntomerkit mitä aiot käyttää pelissä esim ABCDEFGHIJ";
+const char* const Question5 = "5  Haluatko pelissä olevan värejä huom!! yhteensopivus ongelmia (ehkä)  K/E";
+const char* const BasicNote = "(toimii kuitenkin hyvin Q-basicissa, joka löytyy melkein joka pc:stä)";
+
+// A row inside the questionnaire frame: ║, the text from column 2, ║.
+std::string framed(std::string_view text) {
+    std::string bytes = testing_support::cp437(text);
+    bytes.resize(77, ' ');
+    return padded("║" + testing_support::utf8(bytes) + "║");
+}
+
+TEST_P(StartScreens, QuestionnaireScreenAndAnswers) {
+    const bool basic = GetParam().language == TargetLanguage::Basic;
+    targetLanguage = GetParam().language;
+    RunResult result = runScripted("x" "LUOLA\r" "3\r" "#)\r" "x\rK" "-=\r" "asdfghjklo" "E", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    EXPECT_EQ(bellCount(), 10);
+
+    EXPECT_EQ(gameSettings.separator.view(), "#)");
+    EXPECT_TRUE(gameSettings.scrolling);
+    EXPECT_EQ(gameSettings.frameChar, '-');
+    EXPECT_EQ(std::string(gameSettings.commandKeys, 10), "asdfghjklo");
+    EXPECT_FALSE(gameSettings.useColours);
+    EXPECT_EQ(gameSettings.lineColours[15].foreground, 4);  // the frame line's initial colours
+    EXPECT_EQ(gameSettings.lineColours[15].background, 2);
+
+    EXPECT_EQ(screenRow(1), padded(boxBorder("╔", "╗", 77)));
+    EXPECT_EQ(screenRow(24), padded(boxBorder("╚", "╝", 77)));
+    const std::string heading = basic ? "Pelin kääntö Vanhaksi basicksi  " : "Pelin kääntö Pascaliksi  ";
+    EXPECT_EQ(screenText(10, 2, testing_support::cp437(heading).size()), heading);
+    EXPECT_NE(screenText(10 + static_cast<int>(testing_support::cp437(heading).size()), 2, 1), " ");
+    EXPECT_EQ(screenText(79, 2, 1), "║");
+    EXPECT_EQ(screenRow(3), framed(""));
+    EXPECT_EQ(screenRow(4), framed(std::string(Question1) + "#)"));
+    EXPECT_EQ(screenRow(6), framed(std::string(Question2)));
+    EXPECT_EQ(screenRow(8), framed(std::string(Question3) + "-="));
+    EXPECT_EQ(screenRow(10), framed(Question4));
+    EXPECT_EQ(screenRow(12), framed(Question5));
+    EXPECT_EQ(screenRow(13), framed(basic ? BasicNote : ""));
+    EXPECT_EQ(screenRow(23), framed(""));
+
+    // The frame in black on light grey, the texts and echoes black on green.
+    EXPECT_EQ(backgroundAt(1, 1), 7);
+    EXPECT_EQ(backgroundAt(1, 4), 7);
+    EXPECT_EQ(backgroundAt(40, 20), 7);
+    EXPECT_EQ(backgroundAt(9, 2), 7);
+    for (int column : {10, 30}) EXPECT_EQ(attributeAt(column, 2), 0x20);
+    for (int column : {2, 71, 72, 73}) EXPECT_EQ(attributeAt(column, 4), 0x20) << column;
+    EXPECT_EQ(attributeAt(74, 4), 0x70);
+    EXPECT_EQ(attributeAt(2, 12), 0x20);
+    if (basic) {
+        EXPECT_EQ(attributeAt(70, 13), 0x20);
+    }
+}
+
+TEST_P(StartScreens, NoScrollingSkipsQuestion3) {
+    targetLanguage = GetParam().language;
+    // Without the third question, "-" and "\r" are the first command keys.
+    RunResult result = runScripted("xLUOLA\r3\r\r" "e" "-\rABCDEFGH" "e", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    EXPECT_EQ(gameSettings.separator.view(), "");
+    EXPECT_FALSE(gameSettings.scrolling);
+    EXPECT_EQ(gameSettings.frameChar, '*');
+    EXPECT_EQ(std::string(gameSettings.commandKeys, 10), "-\rABCDEFGH");
+    EXPECT_EQ(screenRow(8), framed(""));
+    EXPECT_EQ(screenRow(4), framed(Question1));
+}
+
+TEST_F(FrontEndTest, FrameCharacterIsCarriageReturnAfterEnterAlone) {
+    RunResult result = runScripted("\r" "k" "\r" "ABCDEFGHIJ" "e", runQuestionnaire);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    EXPECT_TRUE(gameSettings.scrolling);
+    EXPECT_EQ(gameSettings.frameChar, '\r');
+    EXPECT_EQ(std::string(gameSettings.commandKeys, 10), "ABCDEFGHIJ");
+    // The Enter moved the cursor off row 8; question 4 still stands on row 10.
+    EXPECT_EQ(screenRow(10), framed(Question4));
+}
+
+TEST_F(FrontEndTest, CommandKeysTakeTenPressesWithOneBeepEach) {
+    struct Case {
+        std::string keys;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJ", "ABCDEFGHIJ"},
+        {"aaaaaaaaaa", "aaaaaaaaaa"},          // repeats and lower case kept
+        {"\0;BCDEFGHI"s, "\0;BCDEFGHI"s},      // F1 fills two slots: 0 and its scan code
+        {"A'\"\x1b\x01\0HFGH"s, "A'\"\x1b\x01\0HFGH"s},  // Esc, Ctrl-A, Up arrow
+    };
+    for (const Case& c : cases) {
+        RunResult result = runScripted(")\re" + c.keys + "e", runQuestionnaire);
+        ASSERT_EQ(result.stop, Stop::Returned);
+        EXPECT_EQ(std::string(gameSettings.commandKeys, 10), c.stored);
+        EXPECT_EQ(bellCount(), 10);
+        stopConsole();
+    }
+    // The beep is all the feedback: nothing is echoed after question 4.
+    RunResult result = runScripted(")\reABCDE", runQuestionnaire);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+    EXPECT_EQ(bellCount(), 5);
+    EXPECT_EQ(screenRow(10), framed(Question4));
+}
+
+TEST_F(FrontEndTest, YesNoAnswersOnlyOnKAndE) {
+    struct Case {
+        std::string keys;
+        bool answer;
+        std::size_t left;
+    };
+    const Case cases[] = {
+        {"k", true, 0},
+        {"K", true, 0},
+        {"e", false, 0},
+        {"E", false, 0},
+        {"\r\x1b x1jJYNn" "e" "k", false, 1},
+        // An extended key is one key, ignored: Left arrow's scan code is
+        // the code of "K", and no scan code counts as an answer.
+        {"\0Ke"s, false, 0},
+        {"\0Ek"s, true, 0},
+    };
+    for (const Case& c : cases) {
+        bool answer = !c.answer;
+        RunResult result = runScripted(c.keys, [&] { answer = readYesNo(); });
+        ASSERT_EQ(result.stop, Stop::Returned) << c.keys;
+        EXPECT_EQ(answer, c.answer) << c.keys;
+        EXPECT_EQ(scriptedKeysLeft(), c.left) << c.keys;
+        EXPECT_EQ(screenRow(1), padded("")) << c.keys;  // nothing written
+        stopConsole();
+    }
+}
+
+TEST_F(FrontEndTest, ColourAnswerYesOpensTheEditorAndNoDoesNot) {
+    RunResult result = runScripted(")\reABCDEFGHIJ" "xk", runQuestionnaire);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);  // waiting in the editor
+    EXPECT_TRUE(gameSettings.useColours);
+    EXPECT_EQ(screenText(40, 2, 11), "Q = lopetus");
+    stopConsole();
+
+    result = runScripted(")\reABCDEFGHIJ" "xk" "q", runQuestionnaire);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    EXPECT_EQ(gameSettings.lineColours[15].foreground, 7);  // the editor reset the table
+}
+
+}  // namespace
