@@ -1,0 +1,261 @@
+#include "common/ansi_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "common/cp437.h"
+
+namespace {
+
+ScreenModel blankModel(unsigned char attribute = 0x07) {
+    ScreenModel m{};
+    for (auto& row : m.cells)
+        for (auto& cell : row) cell = Cell{' ', attribute};
+    m.cursorColumn = 1;
+    m.cursorRow = 1;
+    m.attribute = attribute;
+    return m;
+}
+
+std::string render(const ScreenModel* previous, const ScreenModel& model) {
+    auto frame = std::make_unique<Frame>();
+    renderFrame(previous, model, *frame);
+    return std::string(frame->view());
+}
+
+// A small terminal: enough of xterm to follow what the renderer sends, and
+// strict about everything else (any other control byte or sequence is a
+// failure), so that a frame applied to it must give the model back.
+struct VirtualTerminal {
+    struct Glyph {
+        char32_t codePoint = U' ';
+        int sgrForeground = 39;
+        int sgrBackground = 49;
+        bool blink = false;
+    };
+    Glyph cells[ScreenRows][ScreenColumns];
+    int row = 1, column = 1;
+    bool pendingWrap = false;
+    Glyph pen;
+    std::string failure;
+
+    void sgr(const std::string& parameters) {
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t end = parameters.find(';', start);
+            int v = std::stoi(parameters.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (v == 0) pen = Glyph{};
+            else if (v == 5) pen.blink = true;
+            else if (v == 25) pen.blink = false;
+            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) pen.sgrForeground = v;
+            else if (v >= 40 && v <= 47) pen.sgrBackground = v;
+            else failure = "SGR " + std::to_string(v);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+
+    void apply(const std::string& bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size() && failure.empty()) {
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (b == 27) {
+                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') { failure = "lone ESC"; return; }
+                std::size_t end = i + 2;
+                while (end < bytes.size() && (bytes[end] == ';' || (bytes[end] >= '0' && bytes[end] <= '9'))) ++end;
+                if (end >= bytes.size()) { failure = "cut sequence"; return; }
+                std::string parameters = bytes.substr(i + 2, end - i - 2);
+                char final = bytes[end];
+                if (final == 'H') {
+                    std::size_t semicolon = parameters.find(';');
+                    row = std::stoi(parameters.substr(0, semicolon));
+                    column = std::stoi(parameters.substr(semicolon + 1));
+                    pendingWrap = false;
+                } else if (final == 'm') {
+                    sgr(parameters);
+                } else if (final == 'J' && parameters == "2") {
+                    for (auto& r : cells)
+                        for (auto& c : r) c = Glyph{U' ', 39, pen.sgrBackground, false};
+                } else {
+                    failure = "sequence " + parameters + final;
+                }
+                i = end + 1;
+                continue;
+            }
+            if (b < 0x20 || b == 0x7F) { failure = "control byte " + std::to_string(b); return; }
+            char32_t cp = b;
+            std::size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
+            if (extra > 0) cp = b & (0x3F >> extra);
+            for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+            i += extra + 1;
+            if (pendingWrap) {
+                failure = "text relies on wrapping past the last column";
+                return;
+            }
+            Glyph g = pen;
+            g.codePoint = cp;
+            cells[row - 1][column - 1] = g;
+            if (column == ScreenColumns) pendingWrap = true;
+            else ++column;
+        }
+    }
+
+    // Mismatch with the model, or empty.
+    std::string differenceFrom(const ScreenModel& m) const {
+        if (!failure.empty()) return failure;
+        for (int r = 0; r < ScreenRows; ++r)
+            for (int c = 0; c < ScreenColumns; ++c) {
+                const Cell& cell = m.cells[r][c];
+                const Glyph& g = cells[r][c];
+                char32_t expected = cell.character == 255 ? U' ' : Cp437ToUnicode[cell.character];
+                int fg = attributeForeground(cell.attribute);
+                int sgrFg = (fg & 8 ? 90 : 30) + ansiColour(fg);
+                int sgrBg = 40 + ansiColour(attributeBackground(cell.attribute));
+                if (g.codePoint != expected || g.sgrForeground != sgrFg || g.sgrBackground != sgrBg ||
+                    g.blink != attributeBlink(cell.attribute))
+                    return "cell " + std::to_string(c + 1) + "," + std::to_string(r + 1);
+            }
+        if (row != m.cursorRow || column != m.cursorColumn || pendingWrap) return "cursor";
+        return {};
+    }
+};
+
+TEST(AnsiRenderer, ColoursMapToAnsiWithRedAndBlueSwapped) {
+    struct Case {
+        unsigned char attribute;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {0x07, "\033[0;37;40m"},  // light grey on black
+        {0x01, "\033[0;34;40m"},  // blue
+        {0x04, "\033[0;31;40m"},  // red
+        {0x06, "\033[0;33;40m"},  // brown
+        {0x03, "\033[0;36;40m"},  // cyan
+        {0x09, "\033[0;94;40m"},  // light blue
+        {0x0C, "\033[0;91;40m"},  // light red
+        {0x0E, "\033[0;93;40m"},  // yellow
+        {0x0F, "\033[0;97;40m"},  // white
+        {0x08, "\033[0;90;40m"},  // dark grey
+        {0x1F, "\033[0;97;44m"},  // white on blue
+        {0x4E, "\033[0;93;41m"},  // yellow on red
+        {0x70, "\033[0;30;47m"},  // black on light grey
+        {0x8C, "\033[0;5;91;40m"},  // blinking light red
+        {0xF0, "\033[0;5;30;47m"},
+    };
+    for (const Case& c : cases) {
+        ScreenModel before = blankModel();
+        ScreenModel after = before;
+        after.cells[4][9] = Cell{'X', c.attribute};
+        after.cursorColumn = 11;
+        after.cursorRow = 5;
+        EXPECT_EQ(render(&before, after), std::string("\033[5;10H") + c.sgr + "X")
+            << "attribute " << int(c.attribute);
+    }
+}
+
+TEST(AnsiRenderer, EveryByteShowsAsItsGlyph) {
+    struct Case {
+        unsigned char character;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {'A', "A"},       {0, " "},         {255, " "},       {27, "\u2190"},   {7, "\u2022"},
+        {13, "\u266A"},   {10, "\u25D9"},   {8, "\u25D8"},    {1, "\u263A"},    {127, "\u2302"},
+        {0x84, "\u00E4"}, {0x94, "\u00F6"}, {0x8E, "\u00C4"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
+        {0xB0, "\u2591"}, {0xE1, "\u00DF"},
+    };
+    for (const Case& c : cases) {
+        ScreenModel before = blankModel();
+        before.cursorRow = 25;
+        ScreenModel after = before;
+        after.cells[0][0] = Cell{c.character, 0x07};
+        after.cursorColumn = 2;
+        after.cursorRow = 1;
+        EXPECT_EQ(render(&before, after), std::string("\033[1;1H\033[0;37;40m") + c.utf8)
+            << "byte " << int(c.character);
+    }
+}
+
+TEST(AnsiRenderer, SendsOnlyWhatChanged) {
+    ScreenModel before = blankModel();
+    before.cursorColumn = 3;
+    before.cursorRow = 2;
+
+    EXPECT_EQ(render(&before, before), "") << "nothing changed";
+
+    ScreenModel moved = before;
+    moved.cursorColumn = 40;
+    moved.cursorRow = 25;
+    EXPECT_EQ(render(&before, moved), "\033[25;40H") << "only the cursor";
+
+    // A run starting at the cursor needs no move; colours change only in
+    // the parts that differ; a gap in the same row needs a move.
+    ScreenModel run = before;
+    run.cells[1][2] = Cell{'a', 0x1E};
+    run.cells[1][3] = Cell{'b', 0x1E};
+    run.cells[1][4] = Cell{'c', 0x9E};
+    run.cells[1][5] = Cell{'d', 0x1C};
+    run.cells[1][6] = Cell{'e', 0x4C};
+    run.cells[1][9] = Cell{'f', 0x4C};
+    run.cursorColumn = 11;
+    run.cursorRow = 2;
+    EXPECT_EQ(render(&before, run),
+              "\033[0;93;44mab\033[5mc\033[25;91md\033[41me\033[2;10Hf");
+
+    // The last column: the next row is reached by a move, not by wrapping.
+    ScreenModel edge = before;
+    edge.cells[0][79] = Cell{'x', 0x07};
+    edge.cells[1][0] = Cell{'y', 0x07};
+    edge.cursorColumn = 2;
+    edge.cursorRow = 2;
+    EXPECT_EQ(render(&before, edge), "\033[1;80H\033[0;37;40mx\033[2;1Hy");
+}
+
+TEST(AnsiRenderer, WholeScreenClearsAndDrawsFromTopLeft) {
+    ScreenModel model = blankModel(0x17);
+    model.cells[0][0] = Cell{0xC9, 0x1E};
+    model.cursorColumn = 5;
+    model.cursorRow = 3;
+    std::string frame = render(nullptr, model);
+    std::string start = "\033[0m\033[2J\033[1;1H\033[0;93;44m\u2554\033[37m  ";
+    EXPECT_EQ(frame.substr(0, start.size()), start);
+    EXPECT_TRUE(frame.ends_with(" \033[3;5H"));
+    EXPECT_NE(frame.find("\033[25;1H"), std::string::npos);
+}
+
+// Random screens and random changes: each frame, applied to a terminal
+// that showed the frame before, must give exactly the model.
+TEST(AnsiRenderer, FramesRebuildTheModelOnATerminal) {
+    std::mt19937 random(1234);
+    auto byte = [&] { return static_cast<unsigned char>(random() & 0xFF); };
+    auto terminal = std::make_unique<VirtualTerminal>();
+    ScreenModel model = blankModel();
+    for (auto& row : model.cells)
+        for (auto& cell : row) cell = Cell{byte(), byte()};
+    model.cursorColumn = 80;
+    model.cursorRow = 25;
+    terminal->apply(render(nullptr, model));
+    ASSERT_EQ(terminal->differenceFrom(model), "");
+
+    for (int step = 0; step < 200; ++step) {
+        ScreenModel next = model;
+        int changes = step % 10 == 0 ? 2000 : static_cast<int>(random() % 40);
+        for (int k = 0; k < changes; ++k) {
+            Cell& cell = next.cells[random() % ScreenRows][random() % ScreenColumns];
+            if (random() % 2) cell.character = byte();
+            if (random() % 2) cell.attribute = byte();
+        }
+        if (random() % 2) {
+            next.cursorColumn = static_cast<int>(random() % ScreenColumns) + 1;
+            next.cursorRow = static_cast<int>(random() % ScreenRows) + 1;
+        }
+        terminal->apply(render(&model, next));
+        ASSERT_EQ(terminal->differenceFrom(next), "") << "step " << step;
+        model = next;
+    }
+}
+
+}  // namespace
