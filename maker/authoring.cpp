@@ -1,0 +1,211 @@
+// Writing a new place and adding choices to a place. A place file is
+// written only when a choice is complete: description and first choice
+// together for a new place, the whole place again for every added choice.
+#include "common/console.h"
+#include "common/cp437.h"
+#include "common/place_file.h"
+#include "maker/drawing.h"
+#include "maker/maker.h"
+
+namespace {
+
+constexpr std::string_view Block = "■"_cp;
+constexpr std::string_view Horizontal = "═"_cp;
+
+void writeHeadingBox() {
+    if (currentPlace != StartPlace) {
+        writeRun(" ", 20);
+        writeText("╔"_cp);
+        writeRun(Horizontal, 29);
+        writeLine("╗"_cp);
+        writeIndentedLine(20, "║  No mitä nyt tapahtuu ??    ║"_cp);
+        writeRun(" ", 20);
+        writeText("╚"_cp);
+        writeRun(Horizontal, 29);
+        writeLine("╝"_cp);
+        writeBlankLine();
+        return;
+    }
+    writeRun(" ", 16);
+    writeText("╔"_cp);
+    writeRun(Horizontal, 46);
+    writeLine("╗"_cp);
+    writeIndentedLine(16, "║Kuvaile mistä tilanteesta peli lähtee käyntiin║"_cp);
+    writeIndentedLine(16, "║        Esim heräät aamulla kotoasi           ║"_cp);
+    writeRun(" ", 16);
+    writeText("╚"_cp);
+    writeRun(Horizontal, 46);
+    writeLine("╝"_cp);
+}
+
+// Rows 9 to 25: one inner row for each description line. The bottom edge
+// is written without a line end so that the screen does not scroll.
+void writeWritingFrame() {
+    writeRun(Block, 79);
+    writeLine();
+    for (int row = 10; row <= 24; ++row) {
+        writeText(Block);
+        writeRun(" ", 76);
+        writeLine(Block);
+    }
+    gotoXY(1, 25);
+    writeRun(Block, 79);
+}
+
+void writeQuestionBox() {
+    writeBlankLine();
+    textColor(4);
+    writeRun(" ", 18);
+    writeText("╔"_cp);
+    writeRun(Horizontal, 31);
+    writeLine("╗"_cp);
+    writeIndentedLine(18, "║    No, mitä sitten teet  ?    ║"_cp);
+    writeRun(" ", 18);
+    writeText("╚"_cp);
+    writeRun(Horizontal, 31);
+    writeLine("╝"_cp);
+    textColor(7);
+    writeBlankLine();
+}
+
+void writeTransitionBox(PlaceNumber suggestion) {
+    for (int i = 0; i < 3; ++i) writeBlankLine();
+    textColor(4);
+    writeRun(" ", 17);
+    writeText("╔"_cp);
+    writeRun(Horizontal, 43);
+    writeLine("╗"_cp);
+    writeIndentedLine(17, "║    Minkätyyppisen siirtymisen haluan      ║"_cp);
+    writeIndentedLine(17, "║    Kone ehdottaa:    Paikaa               ║"_cp);
+    writeText("╔"_cp);
+    writeRun(Horizontal, 16);
+    writeText("╩"_cp);
+    writeRun(Horizontal, 43);
+    writeText("╩"_cp);
+    writeRun(Horizontal, 16);
+    writeLine("╗"_cp);
+    for (int i = 0; i < 2; ++i) {
+        writeText("║"_cp);
+        writeRun(" ", 77);
+        writeLine("║"_cp);
+    }
+    writeText("╚"_cp);
+    writeRun(Horizontal, 77);
+    writeLine("╝"_cp);
+
+    // The suggestion goes into the gap after "Kone ehdottaa:", five rows up.
+    gotoXY(39, whereY() - 5);
+    textColor(28);
+    writeInt(suggestion);
+    writeLine();
+    gotoXY(2, whereY() + 1);
+    textColor(2);
+    writeText("L=LOPETUS | P=Haluan suorituksen siirtyvään haluamaani paikkaan(paluusuoritus)"_cp);
+    gotoXY(2, whereY() + 1);
+    writeText("         Muut napit = Sopii (oletus) (Suoraa suoritusta)"_cp);
+    textColor(7);
+}
+
+bool isEmptyOrBlank(const LineText& line) { return line.empty() || line == " "; }
+
+// The slot for a new choice: the first empty one. In a place the maker
+// wrote that is slot c + 1; in a hand-made place with a gap it is the gap,
+// so that no filled slot is ever replaced.
+int firstEmptySlot() {
+    for (int slot = 1; slot <= ChoiceSlots; ++slot)
+        if (placeRecord.choices[slot - 1].empty()) return slot;
+    return 0;
+}
+
+}  // namespace
+
+TransitionKind transitionKindOf(unsigned char key) {
+    if (key == 'L' || key == 'l') return TransitionKind::End;
+    if (key == 'P' || key == 'p') return TransitionKind::Return;
+    return TransitionKind::Direct;
+}
+
+void authorPlace() {
+    textColor(4);
+    writeHeadingBox();
+
+    textColor(7);
+    writeBlankLine();
+    writeRun(Block, 79);
+    writeLine();
+    writeLine("■■■■■■■■■■Kirjoita tähän ja muista painaa Entteriä aina ennen rivin loppua■■■■■"_cp);
+    writeLine("■■■  Ja kun olet kirjoittanut tarpeeksi paina Entteriä ja kirjoita # merkkiä ■■"_cp);
+
+    textColor(3);
+    writeWritingFrame();
+
+    gotoXY(2, 10);
+    textColor(10);
+    enterDescription();
+
+    writeBlankLine();
+    textColor(26);
+    writeRun(" ", 23);
+    writeRun(Block, 8);
+    writeText(" Selvä "_cp);
+    writeRun(Block, 8);
+    writeLine();
+    textColor(7);
+
+    addChoice();
+}
+
+void enterDescription() {
+    bool endMarkSeen = false;
+    for (LineText& line : placeRecord.description) {
+        gotoXY(2, whereY());
+        if (!endMarkSeen) {
+            readLine(line);
+            if (line.empty()) line.assign(" ");
+        }
+        if (line == "#") endMarkSeen = true;
+        if (endMarkSeen) line.clear();
+    }
+}
+
+bool addChoice() {
+    writeQuestionBox();
+    int count = countChoices(placeRecord);
+    textColor(11);
+    if (count >= ChoiceSlots) return false;
+
+    int slot = firstEmptySlot();
+    LineText& choice = placeRecord.choices[slot - 1];
+    do {
+        readLine(choice);
+    } while (isEmptyOrBlank(choice));
+
+    PlaceNumber suggestion = suggestFreePlace();
+    writeTransitionBox(suggestion);
+
+    lastKey = readKey();
+    for (int i = 0; i < 3; ++i) writeBlankLine();
+
+    PlaceNumber& target = placeRecord.targets[slot - 1];
+    switch (transitionKindOf(lastKey)) {
+    case TransitionKind::End:
+        target = EndPlace;
+        break;
+    case TransitionKind::Return:
+        target = parsePlaceNumber(browsePlaces().view());
+        break;
+    case TransitionKind::Direct:
+        target = suggestion;
+        break;
+    }
+
+    writePlace(projectName, currentPlace, placeRecord);
+    currentPlace = target;
+    return true;
+}
+
+PlaceNumber suggestFreePlace() {
+    for (PlaceNumber n = 1; n <= HighestPlace; ++n)
+        if (n != currentPlace && !placeExists(placeFileName(projectName, n).view())) return n;
+    return 0;
+}

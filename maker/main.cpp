@@ -1,0 +1,9 @@
+#include "common/console.h"
+#include "maker/maker.h"
+
+int main() {
+    return runProgram([] {
+        startTerminalConsole();
+        runMaker();
+    });
+}

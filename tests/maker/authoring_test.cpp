@@ -1,0 +1,305 @@
+// Writing a new place: the authoring screen, the description entry, the
+// choice prompt, the transition box and the place file that results.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/place_file.h"
+#include "maker/maker.h"
+#include "tests/maker/maker_test_support.h"
+
+using namespace maker_testing;
+using testing_support::cp437;
+
+namespace {
+
+constexpr int Red = attribute(4);
+constexpr int Grey = attribute(7);
+constexpr int Cyan = attribute(3);
+constexpr int LightGreen = attribute(10);
+constexpr int Green = attribute(2);
+constexpr int BlinkingRed = attribute(12, 0, true);
+constexpr int BlinkingGreen = attribute(10, 0, true);
+
+const std::string Blocks79 = repeated("■", 79);
+const std::string FrameRow = "■" + std::string(76, ' ') + "■";
+
+class AuthoringTest : public MakerTest {};
+
+TEST_F(AuthoringTest, StartPlaceScreenWithBoxInstructionsAndFrame) {
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        authorPlace();
+    });
+    ASSERT_TRUE(run.exhausted);
+
+    const std::string indent(16, ' ');
+    EXPECT_EQ(screenRow(1), padded(indent + "╔" + repeated("═", 46) + "╗"));
+    EXPECT_EQ(screenRow(2), padded(indent + "║Kuvaile mistä tilanteesta peli lähtee käyntiin║"));
+    EXPECT_EQ(screenRow(3), padded(indent + "║        Esim heräät aamulla kotoasi           ║"));
+    EXPECT_EQ(screenRow(4), padded(indent + "╚" + repeated("═", 46) + "╝"));
+    EXPECT_EQ(screenRow(5), padded(""));
+    EXPECT_EQ(screenRow(6), padded(Blocks79));
+    EXPECT_EQ(screenRow(7), padded("■■■■■■■■■■Kirjoita tähän ja muista painaa Entteriä aina ennen rivin loppua■■■■■"));
+    EXPECT_EQ(screenRow(8), padded("■■■  Ja kun olet kirjoittanut tarpeeksi paina Entteriä ja kirjoita # merkkiä ■■"));
+    EXPECT_EQ(screenRow(9), padded(Blocks79));
+    for (int row = 10; row <= 24; ++row) EXPECT_EQ(screenRow(row), padded(FrameRow)) << row;
+    EXPECT_EQ(screenRow(25), padded(Blocks79));
+
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{64, Red}, {16, Grey}})) << row;
+    for (int row = 5; row <= 8; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{80, Grey}})) << row;
+    EXPECT_EQ(rowAttributes(9), (AttributeRuns{{79, Cyan}, {1, Grey}}));
+    for (int row = 10; row <= 24; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{78, Cyan}, {2, Grey}})) << row;
+    EXPECT_EQ(rowAttributes(25), (AttributeRuns{{79, Cyan}, {1, Grey}}));
+
+    // The description is typed inside the frame, in light green.
+    EXPECT_EQ(screenModel().cursorColumn, 2);
+    EXPECT_EQ(screenModel().cursorRow, 10);
+    EXPECT_EQ(screenModel().attribute, LightGreen);
+}
+
+TEST_F(AuthoringTest, OtherPlacesGetTheHeadingBox) {
+    currentPlace = 3;
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        authorPlace();
+    });
+    ASSERT_TRUE(run.exhausted);
+    const std::string indent(20, ' ');
+    EXPECT_EQ(screenRow(1), padded(indent + "╔" + repeated("═", 29) + "╗"));
+    EXPECT_EQ(screenRow(2), padded(indent + "║  No mitä nyt tapahtuu ??    ║"));
+    EXPECT_EQ(screenRow(3), padded(indent + "╚" + repeated("═", 29) + "╝"));
+    EXPECT_EQ(screenRow(4), padded(""));
+    EXPECT_EQ(screenRow(6), padded(Blocks79));
+    EXPECT_EQ(rowAttributes(2), (AttributeRuns{{51, Red}, {29, Grey}}));
+    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{1, Red}, {79, Grey}}));
+    EXPECT_EQ(screenModel().cursorRow, 10);
+}
+
+// The rows of the transition box as they stand after the choice "Mene."
+// of a place whose description is only "#": the screen has scrolled by
+// four rows, so the box is on rows 18 to 24.
+struct SuggestionCase {
+    friend void PrintTo(const SuggestionCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    int filesFrom1;  // places 1 to filesFrom1 - 1 on disk
+    std::string number;
+};
+
+class TransitionBoxTest : public AuthoringTest, public ::testing::WithParamInterface<SuggestionCase> {};
+
+TEST_P(TransitionBoxTest, SuggestionBlinksInTheGapAfterKoneEhdottaa) {
+    for (int n = 1; n < GetParam().filesFrom1; ++n) writePlaceFile(n, placeBytes({}, {"x"}, {}));
+    ScriptRun run = runScript("#\rMene.\r", [] {
+        clearScreen();
+        authorPlace();
+    });
+    ASSERT_TRUE(run.exhausted);
+
+    const std::string& number = GetParam().number;
+    std::string koneRow = cp437(std::string(17, ' ') + "║    Kone ehdottaa:    Paikaa               ║");
+    koneRow.replace(38, number.size(), number);
+
+    // Rows 8 to 20 were rows 12 to 24 of the writing frame, whose right
+    // edge still stands in column 78.
+    auto framed = [](const std::string& text) {
+        std::string bytes = cp437(text);
+        bytes.resize(77, ' ');
+        return testing_support::utf8(bytes) + "■  ";
+    };
+    EXPECT_EQ(screenRow(8), framed(std::string(23, ' ') + repeated("■", 8) + " Selvä " + repeated("■", 8)));
+    EXPECT_EQ(rowAttributes(8), (AttributeRuns{{46, BlinkingGreen}, {32, Cyan}, {2, Grey}}));
+    EXPECT_EQ(screenRow(14), framed("Mene."));
+    EXPECT_EQ(rowAttributes(14).at(0), (std::pair<int, int>{5, attribute(11)}));
+    EXPECT_EQ(screenRow(18), framed(std::string(17, ' ') + "╔" + repeated("═", 43) + "╗"));
+    EXPECT_EQ(screenRow(19), framed(std::string(17, ' ') + "║    Minkätyyppisen siirtymisen haluan      ║"));
+    EXPECT_EQ(screenRow(20), framed(testing_support::utf8(koneRow)));
+    EXPECT_EQ(screenRow(21), padded("╔" + repeated("═", 16) + "╩" + repeated("═", 43) + "╩" + repeated("═", 16) + "╗"));
+    EXPECT_EQ(screenRow(22), padded("║L=LOPETUS | P=Haluan suorituksen siirtyvään haluamaani paikkaan(paluusuoritus)"));
+    EXPECT_EQ(screenRow(23), padded("║         Muut napit = Sopii (oletus) (Suoraa suoritusta)" + std::string(21, ' ') + "║"));
+    EXPECT_EQ(screenRow(24), padded("╚" + repeated("═", 77) + "╝"));
+
+    const int digits = static_cast<int>(number.size());
+    EXPECT_EQ(rowAttributes(20),
+              (AttributeRuns{{38, Red}, {digits, BlinkingRed}, {24 - digits, Red}, {16, Cyan}, {2, Grey}}));
+    EXPECT_EQ(rowAttributes(22).at(1), (std::pair<int, int>{78, Green}));
+    EXPECT_EQ(rowAttributes(23).at(1), (std::pair<int, int>{56, Green}));
+    // Waiting for the transition key, in grey.
+    EXPECT_EQ(screenModel().attribute, Grey);
+    EXPECT_FALSE(placeOnDisk(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, TransitionBoxTest,
+                         ::testing::Values(SuggestionCase{"OneDigit", 1, "1"}, SuggestionCase{"ThreeDigits", 100, "100"}),
+                         CaseName());
+
+// What the keys of a new place put into its file.
+struct EntryCase {
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::string keys;
+    std::vector<std::string> description;
+    std::string choice;
+    int target;
+};
+
+class EntryTest : public AuthoringTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(EntryTest, WritesThePlaceWithItsFirstChoice) {
+    const EntryCase& c = GetParam();
+    writePlaceFile(1, placeBytes({"Olemassa."}, {"x"}, {}));
+    ScriptRun run = runScript(cp437(c.keys), [] {
+        clearScreen();
+        authorPlace();
+    });
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(placeFileBytes(0), placeBytes(c.description, {c.choice}, {c.target}));
+    EXPECT_EQ(currentPlace, c.target);
+}
+
+std::vector<std::string> fifteenLines() {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 15; ++i) lines.push_back("Rivi " + std::to_string(i));
+    return lines;
+}
+
+std::string typed(const std::vector<std::string>& lines) {
+    std::string keys;
+    for (const auto& line : lines) keys += line + "\r";
+    return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EntryTest,
+    ::testing::Values(
+        EntryCase{"NoDescription", "#\rMene.\rx", {}, "Mene.", 2},
+        EntryCase{"EmptyLinesStayAsBlankLines", "Eka.\r\rToka.\r\r#\rMene.\rx", {"Eka.", " ", "Toka.", " "}, "Mene.", 2},
+        EntryCase{"OnlyALoneHashEnds", "# \r##\r #\r#\rMene.\rx", {"# ", "##", " #"}, "Mene.", 2},
+        EntryCase{"FifteenLinesNeedNoHash", typed(fifteenLines()) + "#\rx", fifteenLines(), "#", 2},
+        EntryCase{"LongTypedLineKeeps80", std::string(100, 'a') + "\r#\rMene.\rx", {std::string(80, 'a')}, "Mene.", 2},
+        EntryCase{"FinnishLetters", "Yö on pimeä ja äänetön.\r#\rÄlä pelkää.\rx", {"Yö on pimeä ja äänetön."}, "Älä pelkää.", 2},
+        EntryCase{"EmptyAndBlankChoicesAskAgain", "#\r\r \r\rMene.\rx", {}, "Mene.", 2},
+        EntryCase{"TwoBlanksAreAChoice", "#\r  \rx", {}, "  ", 2},
+        EntryCase{"EnterTakesTheSuggestion", "#\rMene.\r\r", {}, "Mene.", 2},
+        EntryCase{"UpperL", "#\rLopeta.\rL", {}, "Lopeta.", 999},
+        EntryCase{"LowerL", "#\rLopeta.\rl", {}, "Lopeta.", 999},
+        EntryCase{"BrowserPickAtOnce", "#\rTänne.\rPq", {}, "Tänne.", 0},
+        EntryCase{"BrowserPaging", "#\rSinne.\rp6646Q", {}, "Sinne.", 2}),
+    CaseName());
+
+TEST_F(AuthoringTest, ABrowserPickWithoutAFileIsAuthoredNext) {
+    writePlaceFile(1, placeBytes({"Olemassa."}, {"x"}, {}));
+    ScriptRun run = runScript(projectLine() + "Alku.\r#\rMene.\rP666q", [] { runMaker(); });
+    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(placeFileBytes(0), placeBytes({"Alku."}, {"Mene."}, {3}));
+    EXPECT_EQ(currentPlace, 3);
+    EXPECT_EQ(screenRow(2), padded(std::string(20, ' ') + "║  No mitä nyt tapahtuu ??    ║"));
+}
+
+TEST_F(AuthoringTest, AddChoiceAppendsToAnExistingPlace) {
+    std::string choices[] = {"Yksi.", "Kaksi."};
+    writePlaceFile(4, placeBytes({"Neljä."}, {choices[0], choices[1]}, {5, 0}));
+    currentPlace = 4;
+    placeRecord = readPlace(projectName, 4);
+    bool added = false;
+    ScriptRun run = runScript(cp437("Kolme.\rL"), [&] { added = addChoice(); });
+    ASSERT_TRUE(run.returned);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(placeFileBytes(4), placeBytes({"Neljä."}, {"Yksi.", "Kaksi.", "Kolme."}, {5, 0, 999}));
+    EXPECT_EQ(currentPlace, 999);
+}
+
+TEST_F(AuthoringTest, AddChoiceOnAFullPlaceChangesNothing) {
+    std::vector<std::string> choices(10, "Valinta.");
+    std::string bytes = placeBytes({"Täynnä."}, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    writePlaceFile(4, bytes);
+    currentPlace = 4;
+    placeRecord = readPlace(projectName, 4);
+    bool added = true;
+    ScriptRun run = runScript("Ei.\rL", [&] { added = addChoice(); });
+    ASSERT_TRUE(run.returned);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(scriptedKeysLeft(), 5u);
+    EXPECT_EQ(placeFileBytes(4), bytes);
+    EXPECT_EQ(currentPlace, 4);
+    EXPECT_EQ(placeRecord.targets[9], 10);
+}
+
+// Hand-made places with gaps: the new choice fills the first empty slot
+// and no filled slot is replaced.
+struct GapCase {
+    friend void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::vector<std::string> choices;
+    std::vector<int> targets;
+    int expectedSlot;
+};
+
+class GapTest : public AuthoringTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(GapTest, NewChoiceGoesIntoTheFirstEmptySlot) {
+    const GapCase& c = GetParam();
+    writePlaceFile(4, placeBytes({"Käsin tehty."}, c.choices, c.targets));
+    currentPlace = 4;
+    placeRecord = readPlace(projectName, 4);
+    ScriptRun run = runScript("Uusi.\rL", [] { addChoice(); });
+    ASSERT_TRUE(run.returned);
+
+    std::vector<std::string> choices = c.choices;
+    std::vector<int> targets = c.targets;
+    choices.resize(10);
+    targets.resize(10, 0);
+    choices[c.expectedSlot - 1] = "Uusi.";
+    targets[c.expectedSlot - 1] = 999;
+    EXPECT_EQ(placeFileBytes(4), placeBytes({"Käsin tehty."}, choices, targets));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, GapTest,
+    ::testing::Values(
+        GapCase{"FirstSlotEmpty", {"", "B", "C"}, {0, 2, 3}, 1},
+        GapCase{"GapInTheMiddle", {"A", "", "C"}, {1, 0, 3}, 2},
+        GapCase{"OnlyTheLastSlotFilled", {"", "", "", "", "", "", "", "", "", "J"}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 10}, 1},
+        GapCase{"OneGapBeforeSlotTen", {"A", "B", "C", "D", "", "F", "G", "H", "I", "J"}, {1, 2, 3, 4, 7, 6, 7, 8, 9, 10}, 5}),
+    CaseName());
+
+struct FreePlaceCase {
+    friend void PrintTo(const FreePlaceCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::vector<int> onDisk;
+    int current;
+    int expected;
+};
+
+class FreePlaceTest : public AuthoringTest, public ::testing::WithParamInterface<FreePlaceCase> {};
+
+std::vector<int> allPlacesBut(int missing) {
+    std::vector<int> all;
+    for (int n = 0; n <= 998; ++n)
+        if (n != missing) all.push_back(n);
+    return all;
+}
+
+TEST_P(FreePlaceTest, LowestNumberWithoutAFileThatIsNotTheCurrentPlace) {
+    for (int n : GetParam().onDisk) writePlaceFile(n, "x\r\n");
+    currentPlace = static_cast<PlaceNumber>(GetParam().current);
+    EXPECT_EQ(suggestFreePlace(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, FreePlaceTest,
+    ::testing::Values(
+        FreePlaceCase{"AuthoringTwo", {0, 1, 3}, 2, 4},
+        FreePlaceCase{"AuthoringFive", {0, 1, 3}, 5, 2},
+        FreePlaceCase{"NeverZero", {}, 0, 1},
+        FreePlaceCase{"OnlyTheCurrentPlaceIsFree", allPlacesBut(7), 7, 0},
+        FreePlaceCase{"AllTaken", allPlacesBut(-1), 0, 0}),
+    CaseName());
+
+TEST_F(AuthoringTest, ADirectoryOfAPlaceNameIsAFreeNumber) {
+    std::filesystem::create_directory(placePath(1));
+    currentPlace = 0;
+    EXPECT_EQ(suggestFreePlace(), 1);
+}
+
+}  // namespace

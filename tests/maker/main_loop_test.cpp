@@ -1,0 +1,230 @@
+// The place screen and the walk: which screen comes on each arrival and
+// where each key leads.
+#include <gtest/gtest.h>
+
+#include "common/place_file.h"
+#include "maker/maker.h"
+#include "tests/maker/maker_test_support.h"
+
+using namespace maker_testing;
+
+namespace {
+
+constexpr int Green = attribute(10);
+constexpr int Magenta = attribute(13);
+constexpr int Cyan = attribute(11);
+constexpr int Red = attribute(4);
+constexpr int Grey = attribute(7);
+
+class MainLoopTest : public MakerTest {};
+
+TEST_F(MainLoopTest, ShowsDescriptionChoicesAndTheAddRow) {
+    writePlaceFile(0, placeBytes({"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."},
+                                 {"Mene sisään.", "Juokse pois."}, {1, 999}));
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        showPlace();
+    });
+    ASSERT_TRUE(run.returned);
+
+    EXPECT_EQ(screenRow(1), padded("Olet luolan suulla."));
+    EXPECT_EQ(screenRow(2), padded(""));
+    EXPECT_EQ(screenRow(3), padded("Sisältä kuuluu ääniä."));
+    EXPECT_EQ(screenRow(4), padded(""));
+    EXPECT_EQ(screenRow(5), padded(""));
+    EXPECT_EQ(screenRow(6), padded("1)  Mene sisään."));
+    EXPECT_EQ(screenRow(7), padded("2)  Juokse pois."));
+    EXPECT_EQ(screenRow(8), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
+    EXPECT_EQ(screenRow(9), padded(""));
+
+    EXPECT_EQ(rowAttributes(1), (AttributeRuns{{19, Green}, {61, Grey}}));
+    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{1, Green}, {79, Grey}}));
+    EXPECT_EQ(rowAttributes(5), (AttributeRuns{{1, Magenta}, {79, Grey}}));
+    // The blank in front of the next choice's line end ends this row.
+    EXPECT_EQ(rowAttributes(6), (AttributeRuns{{4, Magenta}, {12, Cyan}, {1, Magenta}, {63, Grey}}));
+    EXPECT_EQ(rowAttributes(7), (AttributeRuns{{4, Magenta}, {12, Cyan}, {64, Grey}}));
+    EXPECT_EQ(rowAttributes(8), (AttributeRuns{{48, Red}, {32, Grey}}));
+    EXPECT_EQ(screenModel().cursorRow, 9);
+    EXPECT_EQ(screenModel().cursorColumn, 1);
+    EXPECT_EQ(screenModel().attribute, Grey);
+}
+
+TEST_F(MainLoopTest, AFullPlaceHasNoAddRowAndTheCursorStaysOnTheLastChoice) {
+    std::vector<std::string> choices;
+    std::vector<int> targets;
+    for (int i = 1; i <= 10; ++i) {
+        choices.push_back("Valinta " + std::to_string(i));
+        targets.push_back(i);
+    }
+    writePlaceFile(0, placeBytes({}, choices, targets));
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        showPlace();
+    });
+    ASSERT_TRUE(run.returned);
+
+    // No description: the choices follow the two blank rows at the top.
+    EXPECT_EQ(screenRow(1), padded(""));
+    EXPECT_EQ(screenRow(2), padded(""));
+    for (int i = 1; i <= 9; ++i) EXPECT_EQ(screenRow(2 + i), padded(std::to_string(i) + ")  Valinta " + std::to_string(i)));
+    EXPECT_EQ(screenRow(12), padded("10)  Valinta 10"));
+    EXPECT_EQ(rowAttributes(12), (AttributeRuns{{5, Magenta}, {10, Cyan}, {65, Grey}}));
+    EXPECT_EQ(screenRow(13), padded(""));
+    EXPECT_EQ(screenModel().cursorRow, 12);
+    EXPECT_EQ(screenModel().cursorColumn, 16);
+}
+
+TEST_F(MainLoopTest, HandMadeGapsShowEachChoiceUnderItsOwnNumber) {
+    writePlaceFile(0, placeBytes({"Risteys."}, {"", "Vasemmalle.", "", "Oikealle."}, {0, 1, 0, 2}));
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        showPlace();
+    });
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(screenRow(4), padded("2)  Vasemmalle."));
+    EXPECT_EQ(screenRow(5), padded("4)  Oikealle."));
+    EXPECT_EQ(screenRow(6), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
+}
+
+TEST_F(MainLoopTest, LongPlacesScrollAndFullRowsLeaveAnEmptyRow) {
+    std::vector<std::string> description(15, "");
+    description[0] = std::string(80, 'a');
+    for (int i = 1; i < 15; ++i) description[i] = "Rivi " + std::to_string(i + 1);
+    std::vector<std::string> choices;
+    for (int i = 1; i <= 10; ++i) choices.push_back("Valinta " + std::to_string(i));
+    writePlaceFile(0, placeBytes(description, choices, {}));
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        showPlace();
+    });
+    ASSERT_TRUE(run.returned);
+    // 16 description rows (the full one leaves an empty row), 2 blank rows
+    // and 10 choices: 28 rows, so the first three went out of view.
+    EXPECT_EQ(screenRow(1), padded("Rivi 3"));
+    EXPECT_EQ(screenRow(13), padded("Rivi 15"));
+    EXPECT_EQ(screenRow(25), padded("10)  Valinta 10"));
+}
+
+// The walk through runMaker: the title takes the project, then each key.
+struct WalkCase {
+    friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::string keys;       // after the project line
+    std::string firstRow;   // row 1 of the screen when the keys have run out
+};
+
+class WalkTest : public MainLoopTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(WalkTest, DigitsFollowTargets) {
+    writePlaceFile(0, placeBytes({"Paikka nolla."}, {"Kakkoseen.", "Kolmoseen.", "Takaisin."}, {2, 3, 0}));
+    writePlaceFile(2, placeBytes({"Paikka kaksi."}, {"Alkuun."}, {0}));
+    writePlaceFile(3, placeBytes({"Paikka kolme."}, {"Tänne taas.", "Kauas."}, {3, 1234}));
+    ScriptRun run = runScript(projectLine() + GetParam().keys, [] { runMaker(); });
+    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(screenRow(1), padded(GetParam().firstRow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WalkTest,
+    ::testing::Values(
+        WalkCase{"PlaceZeroFirst", "", "Paikka nolla."},
+        WalkCase{"DigitOne", "1", "Paikka kaksi."},
+        WalkCase{"DigitTwo", "2", "Paikka kolme."},
+        WalkCase{"ThereAndBack", "11", "Paikka nolla."},
+        WalkCase{"EmptySlotLeadsToPlaceZero", "25", "Paikka nolla."},
+        WalkCase{"NinthSlotEmptyToo", "29", "Paikka nolla."},
+        WalkCase{"TargetIsThePlaceItself", "21", "Paikka kolme."},
+        WalkCase{"OtherKeysDoNothing", "xQ\r #\x1b", "Paikka nolla."},
+        WalkCase{"ExtendedKeysSecondCodeCountsAsAKey", std::string("\0H\0\x32", 4), "Paikka kolme."},
+        // Target 1234 has no file: that number is authored.
+        WalkCase{"TargetOutsideTheRangeIsAuthored", "22",
+                 std::string(20, ' ') + "╔" + repeated("═", 29) + "╗"}),
+    CaseName());
+
+TEST_F(MainLoopTest, ANewProjectStartsWithAuthoringPlaceZero) {
+    ScriptRun run = runScript(projectLine(), [] { runMaker(); });
+    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(screenRow(1), padded(std::string(16, ' ') + "╔" + repeated("═", 46) + "╗"));
+    EXPECT_EQ(screenRow(2), padded("                ║Kuvaile mistä tilanteesta peli lähtee käyntiin║"));
+    EXPECT_EQ(screenModel().cursorRow, 10);
+    EXPECT_EQ(screenModel().cursorColumn, 2);
+}
+
+TEST_F(MainLoopTest, ZeroOnAFullPlaceChangesNothingAndShowsItAgain) {
+    std::vector<std::string> choices;
+    for (int i = 1; i <= 10; ++i) choices.push_back("Valinta " + std::to_string(i));
+    std::string bytes = placeBytes({"Täysi paikka."}, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    writePlaceFile(0, bytes);
+    ScriptRun run = runScript(projectLine() + "0", [] { runMaker(); });
+    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(screenRow(1), padded("Täysi paikka."));
+    EXPECT_EQ(screenRow(13), padded("10)  Valinta 10"));
+    EXPECT_EQ(screenRow(14), padded(""));  // no question box left on the screen
+    EXPECT_EQ(screenRow(16), padded(""));
+    EXPECT_EQ(placeFileBytes(0), bytes);
+    EXPECT_EQ(currentPlace, 0);
+}
+
+TEST_F(MainLoopTest, AFileFor999IsShownLikeAnyPlace) {
+    writePlaceFile(0, placeBytes({"Alku."}, {"Loppuun."}, {999}));
+    writePlaceFile(999, placeBytes({"Käsin tehty loppu."}, {"Alkuun."}, {0}));
+    ScriptRun run = runScript(projectLine() + "1", [] { runMaker(); });
+    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(screenRow(1), padded("Käsin tehty loppu."));
+}
+
+TEST_F(MainLoopTest, Missing999IsGameOverAndKeyAShowsPlaceZero) {
+    writePlaceFile(0, placeBytes({"Alku."}, {"Loppuun."}, {999}));
+    ScriptRun gameOver = runScript(projectLine() + "1", [] { runMaker(); });
+    EXPECT_TRUE(gameOver.exhausted);
+    EXPECT_EQ(screenRow(2), padded("             ████       ███      █████         █████  ████████"));
+    stopConsole();
+
+    ScriptRun back = runScript(projectLine() + "1a", [] { runMaker(); });
+    EXPECT_TRUE(back.exhausted);
+    EXPECT_EQ(screenRow(1), padded("Alku."));
+    EXPECT_EQ(screenRow(4), padded("1)  Loppuun."));
+
+    stopConsole();
+    ScriptRun quit = runScript(projectLine() + "1B", [] { runMaker(); });
+    EXPECT_EQ(quit.exitCode, 0);
+}
+
+TEST_F(MainLoopTest, TheShortWalkOfANewProject) {
+    std::string keys = projectLine();
+    keys += testing_support::cp437("Olet luolan suulla.\rSisältä kuuluu ääniä.\r#\r");
+    keys += testing_support::cp437("Mene sisään.\r") + "\r";  // Enter takes the suggestion 1
+    keys += testing_support::cp437("Luola on pimeä.\r#\r");
+    keys += testing_support::cp437("Sytytä tuli.\r") + "L";  // the end of the game
+    keys += "A";                                              // back to place 0
+    keys += "0" + testing_support::cp437("Kurkista sisään.\r") + "P" + "6" + "q";
+    ScriptRun run = runScript(keys, [] { runMaker(); });
+    EXPECT_TRUE(run.exhausted);
+
+    EXPECT_EQ(placeFileBytes(0), placeBytes({"Olet luolan suulla.", "Sisältä kuuluu ääniä."},
+                                            {"Mene sisään.", "Kurkista sisään."}, {1, 1}));
+    EXPECT_EQ(placeFileBytes(1), placeBytes({"Luola on pimeä."}, {"Sytytä tuli."}, {999}));
+    EXPECT_FALSE(placeOnDisk(999));
+    EXPECT_EQ(currentPlace, 1);
+    EXPECT_EQ(screenRow(1), padded("Luola on pimeä."));
+    EXPECT_EQ(screenRow(4), padded("1)  Sytytä tuli."));
+}
+
+TEST_F(MainLoopTest, StoppedBeforeTheChoiceIsCompleteLeavesNoFile) {
+    for (std::string stop : {std::string("Kesken.\r"), std::string("Kesken.\r#\r"),
+                             std::string("Kesken.\r#\rValinta.\r"),
+                             std::string("Kesken.\r#\rValinta.\rP66")}) {
+        ScriptRun run = runScript(projectLine() + stop, [] { runMaker(); });
+        EXPECT_TRUE(run.exhausted) << stop;
+        EXPECT_FALSE(placeOnDisk(0)) << stop;
+        stopConsole();
+    }
+}
+
+TEST_F(MainLoopTest, CtrlBreakInADescriptionEndsWith255AndNoFile) {
+    ScriptRun run = runScript(projectLine() + "Kesken j\x03", [] { runMaker(); });
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_FALSE(placeOnDisk(0));
+}
+
+}  // namespace

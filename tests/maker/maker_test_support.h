@@ -1,0 +1,88 @@
+// What the maker's in-process tests share: a run of maker code on the
+// scripted console, whole screen rows as UTF-8 text and as runs of
+// attributes, and place files as bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/console.h"
+#include "tests/support/test_files.h"
+
+namespace maker_testing {
+
+// How a run of maker code on the scripted console ended.
+struct ScriptRun {
+    bool returned = false;   // the body came back by itself
+    bool exhausted = false;  // the body was waiting for a key when the script ran out
+    int exitCode = -1;       // set when the program ended (endProgram, fatal error)
+};
+
+// Starts the scripted console with `keys` and runs `body`. The console stays
+// up, so that the screen can be read afterwards (the fixture stops it).
+template <typename Body>
+ScriptRun runScript(std::string_view keys, Body body) {
+    ScriptRun run;
+    startScriptedConsole(keys);
+    try {
+        body();
+        run.returned = true;
+    } catch (const ScriptExhausted&) {
+        run.exhausted = true;
+    } catch (const ProgramEnd& end) {
+        run.exitCode = end.exitCode;
+    }
+    return run;
+}
+
+// Names parameterised cases by their `name` field.
+struct CaseName {
+    template <typename Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return info.param.name;
+    }
+};
+
+// Row `row` (1-25) of the screen: its 80 characters as UTF-8.
+std::string screenRow(int row);
+// Text padded with blanks to 80 characters (UTF-8 in, UTF-8 out).
+std::string padded(std::string_view utf8Text);
+// `count` copies of a UTF-8 text.
+std::string repeated(std::string_view utf8Text, int count);
+
+// The attributes of a row as runs: {count, attribute}, left to right.
+using AttributeRuns = std::vector<std::pair<int, int>>;
+AttributeRuns rowAttributes(int row);
+
+constexpr int attribute(int foreground, int background = 0, bool blink = false) {
+    return (blink ? 0x80 : 0) | (background << 4) | foreground;
+}
+
+// The 35 lines of a place file: description (up to 15), choices (up to 10)
+// and targets (up to 10), given as UTF-8 and written as code page 437;
+// missing lines are empty, missing targets 0.
+std::string placeBytes(std::vector<std::string> description, std::vector<std::string> choices,
+                       std::vector<int> targets);
+
+// The maker's state for a test: project LUOLA in a fresh temporary
+// directory, place 0, an empty record. The console is stopped afterwards.
+class MakerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string placePath(int number) const;
+    bool placeOnDisk(int number) const;
+    void writePlaceFile(int number, const std::string& bytes) const;
+    std::string placeFileBytes(int number) const;
+    // The project's path as typed on the title screen, with Enter.
+    std::string projectLine() const;
+
+    testing_support::TempDir dir;
+};
+
+}  // namespace maker_testing

@@ -1,0 +1,170 @@
+// The title screen with the project question, and the GAME OVER screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "common/place_file.h"
+#include "maker/maker.h"
+#include "tests/maker/maker_test_support.h"
+
+using namespace maker_testing;
+
+namespace {
+
+constexpr int Title = attribute(15, 1);
+constexpr int Grey = attribute(7);
+constexpr int BlinkingRed = attribute(12, 0, true);
+constexpr int Green = attribute(2);
+
+class ScreensTest : public MakerTest {};
+
+std::string pattern(std::string_view overlay, int column) {
+    std::string bytes = testing_support::cp437(repeated("▒", 79) + " ");
+    std::string text = testing_support::cp437(overlay);
+    bytes.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    return testing_support::utf8(bytes);
+}
+
+TEST_F(ScreensTest, TitleScreenWithTheProjectBox) {
+    ScriptRun run = runScript("", [] { showTitle(); });
+    ASSERT_TRUE(run.exhausted);
+
+    const std::string side = "║" + std::string(65, ' ') + "║";
+    const std::string pat = repeated("▒", 79) + " ";
+    EXPECT_EQ(screenRow(1), pat);
+    EXPECT_EQ(screenRow(2), pat);
+    EXPECT_EQ(screenRow(3), pat);
+    EXPECT_EQ(screenRow(4), pattern("T  a  r  i  n  a  k  o  n  e", 9));
+    EXPECT_EQ(screenRow(5), pat);
+    EXPECT_EQ(screenRow(6), pattern("Kirjoita oma seikkailupelisi pelaamalla sitä", 18));
+    EXPECT_EQ(screenRow(7), pat);
+    EXPECT_EQ(screenRow(8), pattern("╔" + repeated("═", 21) + "[Aloita uusi projekti]" + repeated("═", 22) + "╗", 5));
+    EXPECT_EQ(screenRow(9), pattern(side, 5));
+    // Rows 10 to 14 hold the two text lines and the input box inside the
+    // big box: overlay them one over the other as the screen does.
+    auto inside = [&](std::string_view text) {
+        std::string row = testing_support::cp437(pattern(side, 5));
+        std::string t = testing_support::cp437(text);
+        row.replace(6, t.size(), t);
+        return testing_support::utf8(row);
+    };
+    EXPECT_EQ(screenRow(10), inside("Anna projektisi nimi, jos se on oletushakemistossa."));
+    EXPECT_EQ(screenRow(11), inside("Muuten kirjoita myös polku nimen alkuun"));
+    EXPECT_EQ(screenRow(12), inside("╔" + repeated("═", 55) + "╗"));
+    EXPECT_EQ(screenRow(13), inside("║>" + std::string(54, ' ') + "║"));
+    EXPECT_EQ(screenRow(14), inside("╚" + repeated("═", 55) + "╝"));
+    EXPECT_EQ(screenRow(15), pattern("╚" + repeated("═", 65) + "╝", 5));
+    for (int row = 16; row <= 24; ++row) EXPECT_EQ(screenRow(row), pat) << row;
+    EXPECT_EQ(screenRow(25), padded(""));
+
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{80, Title}})) << row;
+    EXPECT_EQ(screenModel().cursorColumn, 9);
+    EXPECT_EQ(screenModel().cursorRow, 13);
+}
+
+TEST_F(ScreensTest, TheProjectIsTakenAsTypedAndTheColoursAreReset) {
+    for (std::string typed : {std::string("LUOLA"), std::string("  a:\\pelit\\Luola  "), std::string("")}) {
+        projectName.assign("vanha");
+        ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
+        ASSERT_TRUE(run.returned);
+        EXPECT_EQ(projectName.view(), typed);
+        EXPECT_EQ(screenModel().attribute, Grey);
+        stopConsole();
+    }
+}
+
+TEST_F(ScreensTest, ALongProjectRunsOverTheInputBox) {
+    std::string typed(60, 'p');
+    ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
+    ASSERT_TRUE(run.returned);
+    std::string row = testing_support::cp437(screenRow(13));
+    EXPECT_EQ(row.substr(8, 60), typed);  // columns 9 to 68, over the edge at 63
+    EXPECT_EQ(projectName.view(), typed);
+}
+
+TEST_F(ScreensTest, AnEmptyProjectNamesFilesByThePointAndNumber) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    ScriptRun run = runScript("\r#\rMene.\rL", [] { runMaker(); });
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(testing_support::readBytes(dir.path / ".0"), placeBytes({}, {"Mene."}, {999}));
+}
+
+const char* const Banner[] = {
+    "             ████       ███      █████         █████  ████████",
+    "           ██    ██    ██ ██     ███ ██       ██ ███  ███     ",
+    "           ██         ██   ██    ███  ██     ██  ███  ███     ",
+    "           ██   ████ █████████   ███   ██   ██   ███  ██████  ",
+    "            ██    ██ ██      ██  ███    ██ ██    ███  ███     ",
+    "              ████  ██        ██ ███      ██     ███  ████████",
+    "",
+    "",
+    "              █████      ██         ██  ████████    ██████████   ",
+    "           ███     ███    ██       ██   ███         ███     ███  ",
+    "         ██           ██   ██     ██    ███         ███     ██   ",
+    "         ██           ██    ██   ██     ██████      █████████    ",
+    "           ███     ███       ██ ██      ███         ███   ██     ",
+    "              █████           ███       ████████    ███    ██    ",
+    "",
+    "",
+};
+
+TEST_F(ScreensTest, GameOverBannerAndQuestion) {
+    currentPlace = EndPlace;
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        gameOverPrompt();
+    });
+    ASSERT_TRUE(run.exhausted);
+    EXPECT_EQ(screenRow(1), padded(""));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(screenRow(2 + i), padded(Banner[i])) << i;
+        int width = i < 6 ? 62 : (i >= 8 && i < 14 ? 65 : 0);
+        if (width > 0) {
+            EXPECT_EQ(rowAttributes(2 + i), (AttributeRuns{{width, BlinkingRed}, {80 - width, Grey}})) << i;
+        }
+    }
+    EXPECT_EQ(screenRow(18), padded("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"));
+    EXPECT_EQ(rowAttributes(18), (AttributeRuns{{74, Green}, {6, Grey}}));
+    EXPECT_EQ(screenModel().cursorRow, 19);
+}
+
+struct GameOverCase {
+    friend void PrintTo(const GameOverCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::string keys;
+    int exitCode;  // -1: went back to place 0
+};
+
+class GameOverKeysTest : public ScreensTest, public ::testing::WithParamInterface<GameOverCase> {};
+
+TEST_P(GameOverKeysTest, OnlyAAndBAnswerInEitherCase) {
+    currentPlace = EndPlace;
+    bool again = false;
+    ScriptRun run = runScript(GetParam().keys, [&] {
+        clearScreen();
+        again = gameOverPrompt();
+    });
+    if (GetParam().exitCode < 0) {
+        ASSERT_TRUE(run.returned);
+        EXPECT_TRUE(again);
+        EXPECT_EQ(currentPlace, 0);
+        EXPECT_EQ(screenModel().attribute, Grey);
+    } else {
+        EXPECT_EQ(run.exitCode, GetParam().exitCode);
+        EXPECT_EQ(currentPlace, EndPlace);
+        EXPECT_EQ(screenRow(18), padded("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"));
+    }
+    EXPECT_EQ(scriptedKeysLeft(), 1u);  // the key after the answer is not read
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GameOverKeysTest,
+                         ::testing::Values(GameOverCase{"UpperA", "Ax", -1}, GameOverCase{"LowerA", "ax", -1},
+                                           GameOverCase{"OtherKeysIgnored", "xyz0\r\x1b" "ax", -1},
+                                           GameOverCase{"UpperB", "Bx", 0}, GameOverCase{"LowerB", "bx", 0},
+                                           GameOverCase{"ExtendedKeyIgnored", std::string("\0\x1e" "cbx", 5), 0}),
+                         CaseName());
+
+}  // namespace
