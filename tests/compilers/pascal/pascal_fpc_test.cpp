@@ -1,0 +1,200 @@
+// The generated programs judged by Free Pascal in Turbo Pascal mode, and
+// the worked example's game played in a real terminal.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/console.h"
+#include "compilers/pascal/compile_pascal.h"
+#include "tests/compilers/pascal/pascal_fixtures.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+
+using namespace testing_support;
+using namespace pascal_fixtures;
+
+namespace {
+
+struct OddGame {
+    const char* name;
+    std::string project;
+    std::function<void(GameSettings&)> settings;
+    std::vector<NumberedPlace> places;
+};
+
+PlaceText tenChoices() {
+    return makePlace({"Risteys", "", "    kaukana", " "},
+                     {{"yksi", "1"}, {"kaksi", "2"}, {"kolme", "3"}, {"neljä", "4"}, {"viisi", "5"},
+                      {"kuusi", "6"}, {"seitsemän", "7"}, {"kahdeksan", "8"}, {"yhdeksän", "9"}, {"kymmenen", "999"}});
+}
+
+// Every 80-character line as long as its expression can get: a control
+// character after every letter (place texts hold no apostrophes; the
+// loader has turned them into double quotes).
+PlaceText worstPlace() {
+    std::string worst;
+    for (int i = 0; i < 40; ++i) worst += std::string("\x84\x1f");
+    PlaceText place;
+    for (LineText& line : place.description) line.assign(worst);
+    for (LineText& line : place.choices) line.assign(worst);
+    for (LineText& line : place.targetTexts) line.assign(std::string(80, '9'));
+    return place;
+}
+
+std::vector<OddGame> oddGames() {
+    PlaceText quotes = makePlace({"'Tervetuloa', sanoi \"hän\".", "''", "\"", "'"},
+                                 {{"'Mene'", "0;halt"}, {"\"Jää\"", "abc"}, {"'", "1'); halt; ('"}});
+    PlaceText controls;
+    controls.description[0].assign(std::string_view("Kello\x07soi\x00loppu\x1a", 17));
+    controls.description[1].assign(std::string_view("\x1b[2J\r\n", 6));
+    controls.choices[0].assign("F1");
+    controls.choices[1].assign(std::string_view("\x01\x02", 2));
+    controls.choices[2].assign("Esc");
+    controls.targetTexts[0].assign("$A");
+    controls.targetTexts[1].assign("-1");
+    controls.targetTexts[2].assign("");
+    PlaceText gaps = makePlace({"", "Toinen", "", " "}, {{"Yksi", "1"}, {"", "0"}, {"Kolme", "3"}, {"", "0"}, {"Viisi", "5"}});
+    return {
+        {"quotes everywhere", "LUOLA",
+         [](GameSettings& s) {
+             s.separator.assign("')\"''");
+             const char keys[] = "'\"ABCDEFGH";
+             std::copy(keys, keys + 10, s.commandKeys);
+             s.scrolling = true;
+             s.frameChar = '\'';
+             s.useColours = true;
+         },
+         {{0, quotes}, {1, quotes}}},
+        {"control keys and frame 13", "LUOLA",
+         [](GameSettings& s) {
+             const char keys[10] = {'\0', ';', '\x01', '\x1b', '\r', '\x08', 'a', '\x1a', '\x7f', 'b'};
+             std::copy(keys, keys + 10, s.commandKeys);
+             s.scrolling = true;
+             s.frameChar = '\r';
+         },
+         {{0, controls}}},
+        {"ten choices, gaps, colours 16-31, empty separator", "LUOLA",
+         [](GameSettings& s) {
+             s.separator.clear();
+             s.useColours = true;
+             for (int r = 0; r < ColourRows; ++r)
+                 s.lineColours[r] = LineColour{static_cast<std::uint8_t>(16 + r % 16), static_cast<std::uint8_t>(31 - r % 16)};
+         },
+         {{0, tenChoices()}, {5, gaps}, {998, tenChoices()}, {999, gaps}}},
+        {"lines at their longest", "LUOLA", [](GameSettings& s) { s.scrolling = true; s.useColours = true; },
+         {{0, worstPlace()}}},
+        {"no places", "LUOLA", [](GameSettings&) {}, {}},
+        {"path as project name", "pelit/1 seikkailu-peli", [](GameSettings&) {}, luolaPlaces()},
+        {"reserved word as project name", "begin", [](GameSettings&) {}, luolaPlaces()},
+        {"generated name as project name", "P0", [](GameSettings&) {}, luolaPlaces()},
+    };
+}
+
+void expectCompiles(const std::filesystem::path& source) {
+    FpcResult result = compileWithFpc(source);
+    EXPECT_TRUE(result.compiled) << source.filename() << "\n" << result.log << "\n" << utf8(readBytes(source));
+}
+
+}  // namespace
+
+TEST(PascalWithFpc, GoldenProgramsCompile) {
+    for (const char* name : {"LUOLA.pas", "LUOLA_varit.pas"}) {
+        TempDir dir;
+        writeBytes(dir.path / name, golden(name));
+        expectCompiles(dir.path / name);
+    }
+}
+
+TEST(PascalWithFpc, OddSettingsAndPlacesCompile) {
+    for (const OddGame& game : oddGames()) {
+        SCOPED_TRACE(game.name);
+        TempDir dir;
+        std::filesystem::create_directory(dir.path / "pelit");
+        gameSettings = luolaSettings();
+        game.settings(gameSettings);
+        generate(dir, game.project, game.places);
+        expectCompiles(dir.path / (game.project + ".pas"));
+    }
+}
+
+TEST(PascalWithFpc, OddAnswersFromTheKeyboardCompile) {
+    // Separator "'", scrolling with Enter alone as frame answer, and command
+    // keys F1 (0 and 59), Ctrl-A, ', ", a, Up (0 and 72), z and b.
+    TempDir dir;
+    writeLuolaFiles(dir.path);
+    std::string keys = std::string("xLUOLA\r5\r'\rK\r") + std::string("\0;\x01'\"a\0Hzb", 10) + "E";
+    {
+        CurrentDirectory inside(dir.path);
+        startScriptedConsole(keys);
+        runCompilePascal();
+        stopConsole();
+    }
+    std::vector<std::string> all = crlfSplit(readBytes(dir.path / "LUOLA.pas"));
+    auto has = [&](const std::string& line) { return std::find(all.begin(), all.end(), line) != all.end(); };
+    EXPECT_TRUE(has("write(#0'''');"));
+    EXPECT_TRUE(has("if nappi=#0 then"));
+    EXPECT_TRUE(has("write(';''');"));
+    std::string frame = "writeln(";
+    for (int i = 0; i < 80; ++i) frame += "#13";
+    EXPECT_TRUE(has(frame + ");"));
+    expectCompiles(dir.path / "LUOLA.pas");
+}
+
+namespace {
+
+// The compiled game in an 80x25 tmux pane.
+std::filesystem::path compiledGame(const TempDir& dir, const std::string& source) {
+    writeBytes(dir.path / "LUOLA.pas", source);
+    FpcResult result = compileWithFpc(dir.path / "LUOLA.pas");
+    if (!result.compiled) ADD_FAILURE() << result.log;
+    return result.program;
+}
+
+}  // namespace
+
+TEST(PascalWithFpc, LuolaPlaysFromPlaceZeroToItsEnd) {
+    TempDir dir;
+    std::filesystem::path game = compiledGame(dir, golden("LUOLA.pas"));
+    ASSERT_TRUE(std::filesystem::exists(game));
+    TmuxSession s(shellQuote(game), dir.path);
+
+    ASSERT_TRUE(s.waitForText("Olet luolan suulla.")) << s.screenText();
+    ASSERT_TRUE(s.waitForText("A)  Mene sis")) << s.screenText();
+    EXPECT_TRUE(s.waitForText("B)  L")) << s.screenText();
+
+    s.sendText("a");  // lower case chooses as well
+    ASSERT_TRUE(s.waitForText("Luolassa on pim")) << s.screenText();
+    EXPECT_TRUE(s.waitForText("A)  Palaa ulos.")) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Olet luolan"), std::string::npos) << s.screenText();
+
+    s.sendText("X");  // no choice: the same place again
+    s.sendText("A");
+    ASSERT_TRUE(s.waitForText("Olet luolan suulla.")) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Luolassa"), std::string::npos) << s.screenText();
+
+    s.sendText("B");
+    EXPECT_EQ(s.waitForExit(), 0) << s.screenText();
+}
+
+TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
+    // Place 0: key ' leads to place 1. Place 1: its only target line is
+    // "0;halt", which as text would end the game; as a number it is 0.
+    TempDir dir;
+    gameSettings = luolaSettings();
+    gameSettings.commandKeys[0] = '\'';
+    std::string source = generate(dir, "LUOLA",
+                                  {{0, makePlace({"Alkupaikka"}, {{"Sisaan", "1"}, {"Loppuun", "999"}})},
+                                   {1, makePlace({"Sisalla"}, {{"Takaisin", "0;halt"}})}});
+    std::filesystem::path game = compiledGame(dir, source);
+    ASSERT_TRUE(std::filesystem::exists(game));
+    TmuxSession s(shellQuote(game), dir.path);
+
+    ASSERT_TRUE(s.waitForText("')  Sisaan")) << s.screenText();
+    s.sendText("'");
+    ASSERT_TRUE(s.waitForText("Sisalla")) << s.screenText();
+    s.sendText("'");
+    ASSERT_TRUE(s.waitForText("Alkupaikka")) << s.screenText();
+    EXPECT_FALSE(s.hasExited());
+    s.sendText("B");
+    EXPECT_EQ(s.waitForExit(), 0) << s.screenText();
+}
