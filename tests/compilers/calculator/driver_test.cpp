@@ -191,8 +191,11 @@ TEST(CalculatorDriver, OutputThatCannotBeCreatedIsFatal) {
 // places 0-3 and a count of 5 the numbers from 4 on are misses, so a place
 // at 3 + limit is still compiled and one at 4 + limit is not.
 TEST(CalculatorDriver, GiveUpAtTheMissLimit) {
-    for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
-        int limit = program->missLimit;
+    struct Case {
+        const CalculatorProgram* program;
+        int limit;
+    } cases[] = {{&Ti85Program, 500}, {&Ti86Program, 13}};
+    for (auto [program, limit] : cases) {
         for (int last : {3 + limit, 4 + limit}) {
             TestProject project;
             project.places({0, 1, 2, 3});

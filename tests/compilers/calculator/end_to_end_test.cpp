@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "tests/compilers/calculator/calculator_fixtures.h"
+#include "tests/support/tmux_session.h"
 
 using namespace calculator_testing;
 using testing_support::cp437;
@@ -97,4 +98,26 @@ TEST(CalculatorEndToEnd, BadCountEndsWithItsCode) {
     EXPECT_EQ(run.exitCode, 106);
     EXPECT_NE(run.shown.find("Runtime error 106"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLA.txt"));
+}
+
+// Typed in a UTF-8 terminal, the banner's code page 437 bytes show as the
+// box characters and letters they are.
+TEST(CalculatorEndToEnd, TypedInAUtf8Terminal) {
+    TempDir dir;
+    writePlace(dir.path, "LUOLA", 0, exampleStartPlace());
+    testing_support::TmuxSession session(testing_support::shellQuote(testing_support::binaryDir() / "compile-ti86"),
+                                         dir.path);
+    ASSERT_TRUE(session.waitForText("Mikä projekti tulisi kääntää?")) << session.screenText();
+    EXPECT_TRUE(session.waitForText("╧╧╧           Ti-86 kääntäjä Tarinakone ohjelmaan")) << session.screenText();
+    session.sendText("LUOLA");
+    session.sendKey("Enter");
+    ASSERT_TRUE(session.waitForText("Paljonko siitä käännetään ?")) << session.screenText();
+    session.sendText("  5");
+    session.sendKey("Enter");
+    ASSERT_EQ(session.waitForExit(), 0) << session.screenText();
+    EXPECT_TRUE(session.waitForText("Hei kuules emmää löydä enään mitään LUOLA nimistä projektia"))
+        << session.screenText();
+    std::string text = readBytes(dir.path / "LUOLA.txt");
+    EXPECT_TRUE(text.starts_with(":Lbl P0\r\n") && text.ends_with(":lbl P999\r\n")) << text;
+    EXPECT_EQ(session.sttyAfter(), session.sttyBefore());
 }
