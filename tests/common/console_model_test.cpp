@@ -97,7 +97,7 @@ TEST_F(ScreenModelTest, GotoOffTheScreenIsIgnored) {
 
 TEST_F(ScreenModelTest, TextColorAndBlink) {
     textBackground(3);
-    const int colours[] = {0, 1, 7, 8, 15, 16, 17, 31, 32, 200};
+    const int colours[] = {0, 1, 7, 8, 15, 16, 17, 31, 32, 200, 256, 1000};
     for (int colour : colours) {
         textColor(colour);
         gotoXY(1, 1);

@@ -69,6 +69,8 @@ TEST_F(LineInput, EditingKeys) {
         {"Backspace", "abc\b\bd\r", "ad"},
         {"Backspace on an empty line", "\b\bx\r", "x"},
         {"Esc", "abc\x1bxy\r", "xy"},
+        {"Backspace across the row end", std::string(81, 'a') + "\b\b\r", std::string(79, 'a')},
+        {"Esc across the row end", std::string(100, 'a') + "\x1b" "b\r", "b"},
         {"at most 126", std::string(130, 'a') + "\b" "b\r", std::string(125, 'a') + "b"},
         {"an empty line", "\r", ""},
     };

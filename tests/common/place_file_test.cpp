@@ -308,6 +308,36 @@ TEST(WritePlace, FullPlaceIs2100BytesAndReplacesALongerOrShorterFile) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(WritePlace, NewFileGetsCreateModeAndAnOldFileKeepsItsMode) {
+    TempDir dir;
+    mode_t mask = umask(022);
+    writePlace(projectIn(dir), 1, workedExamplePlace());
+    umask(mask);
+    auto mode = [&](const char* name) {
+        struct stat info {};
+        stat(dir.file(name).c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("LUOLA.1"), 0644u);
+    chmod(dir.file("LUOLA.1").c_str(), 0640);
+    writePlace(projectIn(dir), 1, workedExamplePlace());
+    EXPECT_EQ(mode("LUOLA.1"), 0640u);
+}
+
+TEST(WritePlace, BareProjectNameIsInTheCurrentDirectory) {
+    TempDir dir;
+    auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    Project project = makeText<NameCapacity>("LUOLA");
+    writePlace(project, 3, workedExamplePlace());
+    bool exists = placeExists("LUOLA.3");
+    Place back = readPlace(project, 3);
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(back.targets[0], 1);
+    EXPECT_EQ(readBytes(dir.file("LUOLA.3")), workedExampleBytes());
+}
+
 TEST(CountChoices, CountsEveryNonEmptySlot) {
     Place place;
     EXPECT_EQ(countChoices(place), 0);

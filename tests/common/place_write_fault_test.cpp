@@ -131,3 +131,29 @@ TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContent) {
     for (PlaceNumber n = 0; n <= 10; ++n)
         EXPECT_EQ(placeExists(placeFileName(gProject, n).view()), n == 7) << n;
 }
+
+TEST(WritePlaceSafely, PlaceNameThatCannotBeWrittenIsFatal) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("KANSIO.0"));
+    struct Case {
+        const char* fault;
+        std::string project;
+        int code;
+    } cases[] = {
+        {"missing directory", dir.file("puuttuu/LUOLA"), 3},
+        {"a directory named like the place", dir.file("KANSIO"), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        gProject = makeText<NameCapacity>(c.project);
+        gNew = filledPlace('n', 1, 2);
+        child_run::Outcome outcome = child_run::run([] {
+            startStreamsConsole();
+            writePlace(gProject, 0, gNew);
+        });
+        EXPECT_EQ(outcome.exitCode, c.code);
+        EXPECT_TRUE(child_run::isFatalMessage(outcome.output, c.code)) << outcome.output;
+        EXPECT_EQ(otherEntries(dir, "KANSIO.0"), std::vector<std::string>{});
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file("KANSIO.0")));
+    }
+}
