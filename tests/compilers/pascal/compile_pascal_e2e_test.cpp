@@ -1,0 +1,52 @@
+// The real compile-pascal in a real terminal: every screen answered by
+// keys, the written program compared byte for byte.
+#include <gtest/gtest.h>
+
+#include "tests/compilers/pascal/pascal_fixtures.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+
+using namespace testing_support;
+using namespace pascal_fixtures;
+
+TEST(CompilePascalInTerminal, AllScreensAnsweredGiveTheColouredLuola) {
+    TempDir dir;
+    writeLuolaFiles(dir.path);
+    TmuxSession s(shellQuote(binaryDir() / "compile-pascal"), dir.path);
+
+    ASSERT_TRUE(s.waitForText("\"Lisäpalikka\" Tarinakone Ohjelmaan")) << s.screenText();
+    s.sendText("x");
+    ASSERT_TRUE(s.waitForText("Antaisitko projektisi nimen")) << s.screenText();
+    s.sendText("LUOLA");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Mikä on suurin numerojatke pelissäsi?")) << s.screenText();
+    s.sendText("5");
+    s.sendKey("Enter");
+
+    ASSERT_TRUE(s.waitForText("1  Minkälaisen erotin merkin")) << s.screenText();
+    s.sendText(")");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("2  Haluatko tekstin rullaavan")) << s.screenText();
+    s.sendText("K");
+    ASSERT_TRUE(s.waitForText("3  Minkälaisen reunakuvion")) << s.screenText();
+    s.sendText("=");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("4  Luettele ne komenntomerkit")) << s.screenText();
+    s.sendText("ABCDEFGHIJ");
+    ASSERT_TRUE(s.waitForText("5  Haluatko pelissä olevan värejä")) << s.screenText();
+    s.sendText("K");
+
+    // Colour editor: row 1 14 on 1, row 16 15 on 1, row 17 12 on 1, row 27
+    // foreground 11; every other row keeps 7 on 0.
+    ASSERT_TRUE(s.waitForText("Q = lopetus")) << s.screenText();
+    s.sendText("9999999" "3");
+    s.sendText(std::string(15, '2') + "99999999" "3");
+    s.sendText("2" "99999" "3");
+    s.sendText(std::string(10, '2') + "9999");
+    ASSERT_TRUE(s.waitForRow(3, "Kursori on nyt rivilla 27")) << s.screenText();
+    s.sendText("Q");
+
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    EXPECT_EQ(readBytes(dir.path / "LUOLA.pas"), golden("LUOLA_varit.pas"));
+}
