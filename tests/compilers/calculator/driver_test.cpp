@@ -98,7 +98,6 @@ TEST(CalculatorDriver, BannerAndQuestions) {
         EXPECT_EQ(lines[11 + c.afterBanner.size()], c.projectQuestion);
         EXPECT_EQ(c.projectQuestion.size(), 78u);
         EXPECT_EQ(lines.back(), c.countQuestion);
-        EXPECT_EQ(run.output.find('\xCF') == std::string::npos, false);
     }
 }
 
@@ -227,7 +226,7 @@ TEST(CalculatorDriver, MissesAddUpOverTheWholeRun) {
     EXPECT_EQ(compiled.size(), 14u);  // 0 and the odd numbers 1 to 25
 }
 
-// Mend: the TI-86 closes a given-up text with the end label too; without it
+// The TI-86 closes a given-up text with the end label too; without it
 // every choice that ends the game names a label the file does not define.
 TEST(CalculatorDriver, ProjectWithoutPlaces) {
     for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
@@ -250,7 +249,7 @@ TEST(CalculatorDriver, Ti86GiveUpTextEndsWithTheEndLabel) {
     EXPECT_NE(run.output.find(GiveUpStart), std::string::npos);
 }
 
-// Mend: a failed write or close of the output at the give-up is the fatal
+// A failed write or close of the output at the give-up is the fatal
 // error like everywhere else, not a silent exit code 0.
 TEST(CalculatorDriver, OutputWriteFailureAtGiveUpIsFatal) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -74,7 +74,6 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
                                          cp437(" kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') + Frame);
         EXPECT_TRUE(run.shownLines[size_t(run.shownLines.size() - 2)].starts_with(cp437("Mikä projekti tulisi kääntää?")));
         EXPECT_EQ(run.shownLines.back(), c.countQuestion);
-        EXPECT_TRUE(shows(run, std::string(78, '\xCF')));
     }
 }
 

@@ -108,6 +108,8 @@ TEST(CalculatorGenerator, PlaceWithoutLines) {
     PlaceLines empty;
     EXPECT_EQ(ti85Block(7, empty), crlfLines({":Lbl P7", ":ClLCD", " ", ":Menu(1,\"1\",P0)", " ", " "}));
     EXPECT_EQ(ti86Block(7, empty), crlfLines({":Lbl P7", ":ClLCD", " ", ":Menu(1,\"1\",P0) ", " "}));
+    expectSoundBlock(ti85Block(7, empty), CalculatorModel::Ti85);
+    expectSoundBlock(ti86Block(7, empty), CalculatorModel::Ti86);
 }
 
 TEST(CalculatorGenerator, Ti85MenuPagesByChoiceCount) {
@@ -155,6 +157,7 @@ TEST(CalculatorGenerator, GapsAmongChoicesKeepTheChoiceNumbers) {
     PlaceLines place{{}, {"a", "b", "", "d", "e", "f", "g", " ", "i", "j"},
                      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}};
     std::string ti85 = ti85Block(2, place);
+    expectSoundBlock(ti85, CalculatorModel::Ti85);
     EXPECT_EQ(ti85.find("HUOM!!! 3 "), std::string::npos);
     EXPECT_EQ(ti85.find("HUOM!!! 8 "), std::string::npos);
     EXPECT_NE(ti85.find(":Menu(1,\"1\",P1,2,\"2\",P2,4,\"4\",P4,5,\">>>\",B2)\r\n"), std::string::npos);
@@ -194,7 +197,7 @@ TEST(CalculatorGenerator, Ti86TextPartIsTheTi85One) {
     EXPECT_TRUE(textPart.ends_with(":Pause\r\n \r\n"));
 }
 
-// Mend: a label is "P" and the number that the target line holds. The
+// A label is "P" and the number that the target line holds; the
 // target line's text as such would give labels that no place defines.
 TEST(CalculatorGenerator, TargetLabelIsTheNumberOfTheTargetLine) {
     struct Case {
