@@ -1,0 +1,207 @@
+// Generated BASIC programs run in PC-BASIC with scripted answers: each must
+// follow the chosen path to the end line without an interpreter error.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/compilers/basic/basic_fixture.h"
+
+namespace {
+
+using namespace basic_test;
+using testing_support::cp437;
+using testing_support::TempDir;
+using testing_support::utf8;
+
+std::string repeat(std::string_view piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += piece;
+    return all;
+}
+
+// The blocks entered up to and including the first arrival at line 999.
+// Line 999 is a rem: where blocks are numbered above it, the interpreter
+// runs on into them, so only the path up to the end line is compared.
+std::vector<long> pathToEnd(const PcBasicRun& run) {
+    std::vector<long> path;
+    for (long line : run.blockEntries()) {
+        path.push_back(line);
+        if (line == 999) break;
+    }
+    return path;
+}
+
+std::string describe(const PcBasicRun& run) {
+    return "output:\n" + run.output + "\nerror: " + run.error;
+}
+
+TEST_F(BasicTest, WorkedExamplesPlayToTheEnd) {
+    writeLuola(dir);
+    for (const GameSettings& settings : {plainSettings(), colourSettings()}) {
+        std::string program = compileBasic(dir, "LUOLA", 1, settings);
+        PcBasicRun run = runPcBasic(dir, program, {"x", "A", "A", "S"});
+        EXPECT_EQ(run.error, "") << describe(run);
+        EXPECT_EQ(run.blockEntries(), (std::vector<long>{0, 0, 100, 0, 999})) << describe(run);
+        ASSERT_FALSE(run.trace.empty());
+        EXPECT_EQ(run.trace.back(), 999);
+        EXPECT_NE(run.output.find("Kyltissä lukee 'Vaara'."), std::string::npos) << describe(run);
+        EXPECT_NE(run.output.find("S" + std::string(settings.separator.view()) + " Lähde kotiin."),
+                  std::string::npos)
+            << describe(run);
+    }
+}
+
+struct OddCase {
+    const char* name;
+    std::function<void(const TempDir&)> writePlaces;
+    std::function<GameSettings()> settings;
+    int highest;
+    std::vector<std::string> answers;
+    std::vector<long> path;
+    std::vector<std::string> shown;  // texts the game must print (UTF-8)
+};
+
+const std::vector<OddCase>& oddCases() {
+    static const std::vector<OddCase> cases = {
+        {"quotes and control characters in keys, separator, texts and frame",
+         [](const TempDir& d) {
+             writePlaceFile(d, "P", 0,
+                            {{"\aKello soi.", "Sarake\tkaksi"},
+                             {"Mene.", "Jää.", "Pois."},
+                             {"999", "0", "999"}});
+         },
+         [] {
+             GameSettings s = plainSettings();
+             s.separator.assign("\")");
+             setKeys(s, std::string_view("\"\0;DFGHJKL", 10));
+             s.scrolling = true;
+             s.frameChar = '\r';
+             return s;
+         },
+         0, {";"}, {0, 999}, {"\"\") Mene.", ";\") Pois.", "Jää."}},
+        {"a double quote as frame character, code page 437 keys, colours",
+         [](const TempDir& d) {
+             writePlaceFile(d, "P", 0, {{"Missä?"}, {"Eteen.", "Loppuun."}, {"0", "999"}});
+         },
+         [] {
+             GameSettings s = colourSettings();
+             s.frameChar = '"';
+             setKeys(s, cp437("äöABCDEFGH"));
+             return s;
+         },
+         0, {cp437("ä"), cp437("ö")}, {0, 0, 999}, {repeat("\"", 80), "ö# Loppuun."}},
+        {"colour numbers 16 to 31",
+         [](const TempDir& d) { writePlaceFile(d, "P", 0, {{"Kuvaus."}, {"Ulos."}, {"999"}}); },
+         [] {
+             GameSettings s = plainSettings();
+             s.scrolling = true;
+             s.useColours = true;
+             s.lineColours[1 - 1] = LineColour{31, 19};
+             s.lineColours[16 - 1] = LineColour{20, 21};
+             s.lineColours[17 - 1] = LineColour{16, 31};
+             return s;
+         },
+         0, {"A"}, {0, 999}, {"Kuvaus.", "A) Ulos."}},
+        {"ten choices, a gap, lower-case keys, empty separator, odd targets",
+         [](const TempDir& d) {
+             writePlaceFile(d, "P", 0,
+                            {{"Alku."},
+                             {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10"},
+                             {"1", "2", "12", "0", "999", "", "abc", "7 ", "655", "1"}});
+             writePlaceFile(d, "P", 1, {{"Aukko."}, {"Takaisin.", "", "Kolmas."}, {"0", "", "999"}});
+             writePlaceFile(d, "P", 12, {{"Kaksitoista."}, {"Loppuun."}, {"999"}});
+             writePlaceFile(d, "P", 655, {{"Kaukana."}, {"Alkuun."}, {"0"}});
+         },
+         [] {
+             GameSettings s = plainSettings();
+             s.separator.clear();
+             setKeys(s, "qwertyuiop");
+             return s;
+         },
+         999, {"q", "e", "q", "o", "q", "e", "q"}, {0, 100, 100, 0, 65500, 0, 1200, 999},
+         {"q C1", "p C10", "e Kolmas.", "Kaukana."}},
+        {"no place 0, scrolling and colours",
+         [](const TempDir& d) {
+             writePlaceFile(d, "P", 3, {{"Kolmas."}, {"Eteenpäin."}, {"7"}});
+             writePlaceFile(d, "P", 7, {{}, {"Loppuun."}, {"999"}});
+         },
+         colourSettings, 9, {"A", "A"}, {300, 700, 999}, {"A# Eteenpäin.", "A# Loppuun."}},
+        {"a separator cut at the end of the line",
+         [](const TempDir& d) { writePlaceFile(d, "P", 0, {{}, {"Mene."}, {"999"}}); },
+         [] {
+             GameSettings s = plainSettings();
+             s.separator.assign(repeat("x", 255));
+             return s;
+         },
+         0, {"A"}, {0, 999}, {"A" + repeat("x", 70)}},
+        {"a separator full of double quotes cut at the end of the line",
+         [](const TempDir& d) { writePlaceFile(d, "P", 0, {{}, {"Mene."}, {"999"}}); },
+         [] {
+             GameSettings s = plainSettings();
+             s.separator.assign(repeat("ab\"", 85));
+             return s;
+         },
+         0, {"A"}, {0, 999}, {"A" + repeat("ab\"", 15)}},
+        {"no places", [](const TempDir&) {}, plainSettings, 5, {}, {999}, {}},
+    };
+    return cases;
+}
+
+TEST_F(BasicTest, OddProjectsRunToTheEnd) {
+    for (const OddCase& c : oddCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir project;
+        c.writePlaces(project);
+        std::string program = compileBasic(project, "P", c.highest, c.settings());
+        PcBasicRun run = runPcBasic(project, program, c.answers);
+        EXPECT_EQ(run.error, "") << describe(run);
+        EXPECT_EQ(pathToEnd(run), c.path) << describe(run);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << describe(run);
+    }
+}
+
+// The forms that the generator avoids, each as the plain rules would
+// write it, break the game in the interpreter.
+TEST_F(BasicTest, UnescapedLiteralsAndHighBackgroundsBreakTheGame) {
+    struct Fault {
+        std::string program;
+        std::vector<std::string> answers;
+        std::string error;
+    };
+    const Fault faults[] = {
+        // a double quote as command key
+        {"0 Input A$\r\n1 if A$=\"\"\" then goto 999\r\n2 Goto 0\r\n999 rem Loppu\r\n", {"A"},
+         "Syntax error"},
+        // the frame of carriage returns (question 3 answered with Enter alone)
+        {"0 Print \"" + repeat("\r", 80) + "\"\r\n1 Input A$\r\n999 rem Loppu\r\n", {"A"},
+         "Direct statement in file"},
+        // a background of 30 from the colour editor
+        {"0 Color 0,30\r\n1 Cls\r\n999 rem Loppu\r\n", {}, "Illegal function call"},
+    };
+    for (const Fault& fault : faults) {
+        PcBasicRun run = runPcBasic(dir, fault.program, fault.answers);
+        EXPECT_EQ(run.error, fault.error) << describe(run);
+        EXPECT_FALSE(run.reachedEnd()) << describe(run);
+    }
+}
+
+// The classic interpreters hold no line above 65529: a block there cannot
+// be reached, which is why the generator notes it for the list.
+TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
+    writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"656"}});
+    writePlaceFile(dir, "P", 656, {{"Kaukana."}, {"Loppuun."}, {"999"}});
+    std::string program = compileBasic(dir, "P", 999, plainSettings());
+    PcBasicRun run = runPcBasic(dir, program, {"A", "A"});
+    EXPECT_NE(run.error, "") << describe(run);
+    EXPECT_FALSE(run.reachedEnd()) << describe(run);
+
+    showCompileProblems();
+    std::string screen;
+    for (const auto& row : screenModel().cells)
+        for (const Cell& cell : row) screen.push_back(static_cast<char>(cell.character));
+    EXPECT_NE(utf8(screen).find(" - paikan 656 rivinumerot menevät yli 65529 (viimeinen 65608)"),
+              std::string::npos);
+}
+
+}  // namespace
