@@ -162,12 +162,11 @@ TEST(PascalWithFpc, LuolaPlaysFromPlaceZeroToItsEnd) {
     ASSERT_TRUE(s.waitForText("A)  Mene sis")) << s.screenText();
     EXPECT_TRUE(s.waitForText("B)  L")) << s.screenText();
 
-    s.sendText("a");  // lower case chooses as well
+    s.sendText("A");
     ASSERT_TRUE(s.waitForText("Luolassa on pim")) << s.screenText();
     EXPECT_TRUE(s.waitForText("A)  Palaa ulos.")) << s.screenText();
     EXPECT_EQ(s.screenText().find("Olet luolan"), std::string::npos) << s.screenText();
 
-    s.sendText("X");  // no choice: the same place again
     s.sendText("A");
     ASSERT_TRUE(s.waitForText("Olet luolan suulla.")) << s.screenText();
     EXPECT_EQ(s.screenText().find("Luolassa"), std::string::npos) << s.screenText();
@@ -192,9 +191,10 @@ TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
     ASSERT_TRUE(s.waitForText("')  Sisaan")) << s.screenText();
     s.sendText("'");
     ASSERT_TRUE(s.waitForText("Sisalla")) << s.screenText();
+    s.sendText("x");  // no choice of this place: it is shown again
     s.sendText("'");
     ASSERT_TRUE(s.waitForText("Alkupaikka")) << s.screenText();
     EXPECT_FALSE(s.hasExited());
-    s.sendText("B");
+    s.sendText("b");  // the player may press either case
     EXPECT_EQ(s.waitForExit(), 0) << s.screenText();
 }

@@ -180,6 +180,13 @@ TEST_F(PascalGenerator, HighPlaceNumbersAndAHandMadePlace999) {
                          "goto 2;", "goto 1;", "2:", "end. "}));
 }
 
+TEST_F(PascalGenerator, LineLongerThan255IsCut) {
+    gameSettings.separator.assign(std::string(250, '-'));
+    std::vector<std::string> proc = procedureOf(generateOne(makePlace({}, {{"Mene", "1"}})), 0);
+    std::string label = "write('A" + std::string(250, '-') + "');";
+    EXPECT_TRUE(contains(proc, label.substr(0, 255)));
+}
+
 // ---- Literals: no setting or place byte can end a string or break a line --
 
 TEST(PascalString, PlainTextDoubledApostrophesAndControlStrings) {
