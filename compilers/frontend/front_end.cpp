@@ -69,7 +69,9 @@ void showBanner(const FrontEndVariant& variant) {
     writeLine(framedRow("║"_cp, variant.bannerTitle, "║"_cp, 79).view());
     writeLine(framedRow("║"_cp, variant.bannerCredit, "║"_cp, 79).view());
     writeLine(borderRow("╚"_cp, "╝"_cp, 79).view());
-    readKey();
+    // Any key leaves; an extended key's scan code goes with it, so that it
+    // cannot answer a later question.
+    if (readKey() == 0) readKey();
 }
 
 void showNameBox(const FrontEndVariant& variant) {

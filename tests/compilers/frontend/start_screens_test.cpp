@@ -1,6 +1,5 @@
 // The start screens of both desktop compilers: banner, name box, the
 // highest number, and the questionnaire with its answers.
-#include <regex>
 #include <string>
 
 #include "common/cp437.h"
@@ -34,16 +33,39 @@ TEST_P(StartScreens, BannerRowsAndColoursBeforeAnyKey) {
 
     EXPECT_EQ(screenRow(10), padded(boxBorder("╔", "╗", 77)));
     EXPECT_EQ(screenRow(13), padded(boxBorder("╚", "╝", 77)));
-    const std::string row11 = screenRow(11);
-    const std::string tail = R"(  "Lisäpalikka" Tarinakone Ohjelmaan *║ $)";
+    // Row 11 (code page 437 bytes): the border, the own title, the fixed
+    // words, blanks up to column 78 and the border in column 79.
+    const std::string row11 = testing_support::cp437(screenRow(11));
+    const std::string fixed = testing_support::cp437("  \"Lisäpalikka\" Tarinakone Ohjelmaan");
+    const std::size_t fixedAt = row11.find(fixed);
+    ASSERT_NE(fixedAt, std::string::npos) << screenRow(11);
+    EXPECT_EQ(row11.find_first_not_of(' ', fixedAt + fixed.size()), 78u) << screenRow(11);
+    EXPECT_EQ(screenText(79, 11, 2), "║ ");
+    EXPECT_EQ(screenText(1, 11, 1), "║");
     // Pascal: two blanks and one word; BASIC: one blank and two words, the
     // first between double quotes.
-    const std::string title = GetParam().language == TargetLanguage::Pascal ? R"(^║  [^ "]+)" : R"(^║ "[^ "]+" [^ "]+)";
-    EXPECT_TRUE(std::regex_match(row11, std::regex(title + tail))) << row11;
-    EXPECT_EQ(screenText(79, 11, 1), "║");
-    const std::string row12 = screenRow(12);
-    EXPECT_TRUE(std::regex_match(row12, std::regex(R"(^║ *[^ ].*║ $)"))) << row12;
-    EXPECT_EQ(screenText(79, 12, 1), "║");
+    const bool pascal = GetParam().language == TargetLanguage::Pascal;
+    const std::string lead = pascal ? "  " : " ";
+    EXPECT_EQ(row11.substr(1, lead.size()), lead);
+    const std::string title = row11.substr(1 + lead.size(), fixedAt - 1 - lead.size());
+    if (pascal) {
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(title.find_first_of(" \""), std::string::npos) << title;
+    } else {
+        const std::size_t closing = title.find('"', 1);
+        ASSERT_EQ(title.front(), '"') << title;
+        ASSERT_NE(closing, std::string::npos) << title;
+        EXPECT_GT(closing, 1u) << title;
+        EXPECT_EQ(title.at(closing + 1), ' ') << title;
+        const std::string second = title.substr(closing + 2);
+        EXPECT_FALSE(second.empty()) << title;
+        EXPECT_EQ(second.find_first_of(" \""), std::string::npos) << title;
+    }
+    // Row 12: a credit line between the borders.
+    const std::string row12 = testing_support::cp437(screenRow(12));
+    EXPECT_EQ(screenText(1, 12, 1), "║");
+    EXPECT_EQ(screenText(79, 12, 2), "║ ");
+    EXPECT_NE(row12.find_first_not_of(' ', 1), 78u);
 
     // Black on light grey inside the banner, the rest of the screen black.
     for (int row = 10; row <= 13; ++row) {
@@ -85,6 +107,14 @@ TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(projectName.view(), "A:\\Pelit\\luola 2");
     EXPECT_EQ(screenText(9, 13, 18), ">A:\\Pelit\\luola 2 ");
+    stopConsole();
+
+    // An extended key leaves the banner whole: Left arrow's scan code (the
+    // code of "K") does not answer question 2.
+    result = runScripted("\0K" "LUOLA\r" "3\r" ")\r" "e" "ABCDEFGHIJ" "e"s, runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    EXPECT_EQ(projectName.view(), "LUOLA");
+    EXPECT_FALSE(gameSettings.scrolling);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCompilers, StartScreens, ::testing::ValuesIn(Languages),
