@@ -80,14 +80,15 @@ std::string utf8(std::string_view bytes) {
     return out;
 }
 
-static std::filesystem::path fromEnvironment(const char* name) {
+// The build's own folders; an environment variable of the same name
+// (TARINAKONE_BIN, ...) points a test run elsewhere.
+static std::filesystem::path folder(const char* name, const char* built) {
     const char* value = std::getenv(name);
-    if (value == nullptr) throw std::runtime_error(std::string(name) + " not set (run the tests through ctest)");
-    return value;
+    return value != nullptr ? value : built;
 }
 
-std::filesystem::path binaryDir() { return fromEnvironment("TARINAKONE_BIN"); }
-std::filesystem::path sourceDir() { return fromEnvironment("TARINAKONE_SOURCE"); }
-std::filesystem::path testBinaryDir() { return fromEnvironment("TARINAKONE_TESTS"); }
+std::filesystem::path binaryDir() { return folder("TARINAKONE_BIN", TARINAKONE_BIN_DIR); }
+std::filesystem::path sourceDir() { return folder("TARINAKONE_SOURCE", TARINAKONE_SOURCE_DIR); }
+std::filesystem::path testBinaryDir() { return folder("TARINAKONE_TESTS", TARINAKONE_TESTS_DIR); }
 
 }  // namespace testing_support
