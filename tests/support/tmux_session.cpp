@@ -238,7 +238,10 @@ void TmuxSession::sendKey(std::string_view keyNames) {
 
 std::string TmuxSession::capture(bool attributes) const {
     std::vector<std::string> args = {"capture-pane", "-p", "-t", "t"};
-    if (attributes) args.push_back("-e");
+    if (attributes) {
+        args.push_back("-e");
+        args.push_back("-N");  // blanks at the end of a row keep their colours
+    }
     return tmux(args);
 }
 

@@ -1,0 +1,197 @@
+// The terminal console in a real terminal: the console demo program run in
+// tmux, keys typed, the screen and the terminal settings read back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+
+using namespace testing_support;
+
+namespace {
+
+// The build passes the demo's path (CONSOLE_DEMO).
+std::string demo(const std::string& mode) { return shellQuote(std::string_view(CONSOLE_DEMO)) + " " + mode; }
+
+struct TerminalEndToEnd : ::testing::Test {
+    TempDir dir;
+};
+
+TEST_F(TerminalEndToEnd, DrawsColoursAndBoxesAndLeavesTheScreenAtTheEnd) {
+    TmuxSession s(demo("draw"), dir.path);
+    ASSERT_TRUE(s.waitForText("Alarivi")) << s.screenText();
+    EXPECT_EQ(s.row(3), "    ╔══════════╗");
+    EXPECT_EQ(s.row(4), "    ║ Tarina ä ║");
+    EXPECT_EQ(s.row(5), "    ╚══════════╝");
+    EXPECT_EQ(s.row(8).substr(0, 12), "V0 V1 V2 V3 ");
+    EXPECT_EQ(s.cursor(), std::make_pair(11, 20));
+
+    auto cells = s.cells();
+    auto at = [&](int column, int row) { return cells[row - 1][column - 1]; };
+    EXPECT_EQ(at(5, 3).foreground, 14);
+    EXPECT_EQ(at(5, 3).background, 1);
+    EXPECT_EQ(at(40, 15).background, 1) << "cleared in the background colour";
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(at(1 + 3 * c, 8).foreground, c) << "colour " << c;
+        EXPECT_EQ(at(1 + 3 * c, 8).background, c == 0 ? 7 : 0) << "colour " << c;
+        EXPECT_FALSE(at(1 + 3 * c, 8).blink);
+    }
+    EXPECT_TRUE(at(1, 10).blink);
+    EXPECT_EQ(at(1, 10).foreground, 15);
+    EXPECT_EQ(at(1, 10).background, 4);
+
+    s.sendKey("Space");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    // The last screen stays; the cursor waits at column 1 below its row.
+    EXPECT_EQ(s.row(4), "    ║ Tarina ä ║");
+    EXPECT_EQ(s.row(25), "Alarivi");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 21));
+}
+
+TEST_F(TerminalEndToEnd, KeysTypedAheadAreDecoded) {
+    TmuxSession s(demo("keys"), dir.path);
+    // Sent at once, perhaps before the program has started reading: none
+    // is lost. (Editing keys would be taken by the terminal's own line
+    // editing before raw mode; they come after the start.)
+    s.sendText("aä");
+    s.sendKey("Up Down Left Right Home End PageUp PageDown IC DC F1 F5 F10");
+    ASSERT_TRUE(s.waitForText("E68")) << s.screenText();
+    s.sendKey("BSpace Enter Tab C-d");
+    ASSERT_TRUE(s.waitForText("K4")) << s.screenText();
+    const char* expected[] = {"Valmis", "K97", "K132", "E72", "E80", "E75", "E77", "E71", "E79", "E73",
+                              "E81",    "E82", "E83",  "E59", "E63", "E68", "K8",  "K13", "K9",  "K4"};
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(s.row(i + 1), expected[i]) << s.screenText();
+
+    // A lone Esc, told apart from the start of a sequence by the pause
+    // after it.
+    s.sendKey("Escape");
+    ASSERT_TRUE(s.waitForRow(21, "K27")) << s.screenText();
+    s.sendText("q");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+TEST_F(TerminalEndToEnd, LineIsReadWithEcho) {
+    TmuxSession s(demo("line"), dir.path);
+    ASSERT_TRUE(s.waitForText("Rivi?")) << s.screenText();
+    s.sendText("Hyvää päivää");
+    s.sendKey("BSpace BSpace");
+    ASSERT_TRUE(s.waitForRow(1, "Rivi? Hyvää päiv")) << s.screenText();
+    EXPECT_EQ(s.row(1), "Rivi? Hyvää päiv");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Luettu: [Hyvää päiv]")) << s.screenText();
+    s.sendText("x");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+}
+
+TEST_F(TerminalEndToEnd, CtrlCEndsWith255AndRestoresTheTerminal) {
+    TmuxSession s(demo("keys"), dir.path);
+    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+    s.sendText("a");
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.row(2), "K97");
+    EXPECT_EQ(s.row(3), "^C");
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+TEST_F(TerminalEndToEnd, SigintFromKillIsABreak) {
+    TmuxSession s(demo("keys"), dir.path);
+    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+    s.signal(SIGINT);
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.row(2), "^C");
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+TEST_F(TerminalEndToEnd, FatalSignalsRestoreTheTerminal) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        TmuxSession s(demo("keys"), dir.path);
+        ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+        s.signal(sig);
+        ASSERT_EQ(s.waitForExit(), 128 + sig) << "signal " << sig << "\n" << s.screenText();
+        EXPECT_EQ(s.sttyAfter(), s.sttyBefore()) << "signal " << sig;
+    }
+}
+
+TEST_F(TerminalEndToEnd, FatalErrorShowsItsMessageAndRestoresTheTerminal) {
+    TmuxSession s(demo("fatal"), dir.path);
+    ASSERT_TRUE(s.waitForText("Paina jotain")) << s.screenText();
+    s.sendText("x");
+    ASSERT_EQ(s.waitForExit(), 5) << s.screenText();
+    EXPECT_TRUE(s.row(2).starts_with("Runtime error 005 at ")) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+TEST_F(TerminalEndToEnd, SmallWindowShowsANoticeAndKeysWaitForTheScreen) {
+    TmuxSession s(demo("keys"), dir.path);
+    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+    s.resize(60, 20);
+    ASSERT_TRUE(s.waitForText("Ikkuna on liian pieni")) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Valmis"), std::string::npos) << s.screenText();
+    s.sendText("a");
+    s.resize(79, 25);
+    s.sendText("b");
+    ASSERT_TRUE(s.waitForText("pieni")) << s.screenText();
+
+    s.resize(80, 25);
+    ASSERT_TRUE(s.waitForText("K98")) << s.screenText();
+    EXPECT_EQ(s.row(1), "Valmis");
+    EXPECT_EQ(s.row(2), "K97");
+    EXPECT_EQ(s.row(3), "K98");
+    EXPECT_EQ(s.screenText().find("pieni"), std::string::npos) << s.screenText();
+    s.sendText("q");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+TEST_F(TerminalEndToEnd, StartsInASmallWindowAndDrawsAtTopLeftOfALargeOne) {
+    {
+        TmuxSession s(demo("draw"), dir.path, 70, 25);
+        ASSERT_TRUE(s.waitForText("Ikkuna on liian pieni")) << s.screenText();
+        s.resize(100, 30);
+        ASSERT_TRUE(s.waitForText("Alarivi")) << s.screenText();
+        EXPECT_EQ(s.row(3), "    ╔══════════╗");
+        EXPECT_EQ(s.row(25), "Alarivi");
+        EXPECT_EQ(s.row(26), "");
+        EXPECT_EQ(s.cell(90, 3).background, -1) << "nothing drawn right of column 80";
+        s.sendKey("Enter");
+        ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    }
+}
+
+TEST_F(TerminalEndToEnd, EndOnTheLastRowScrollsOneRowUp) {
+    TmuxSession s(demo("keys"), dir.path);
+    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+    s.sendText(std::string(23, 'a'));
+    ASSERT_TRUE(s.waitForRow(24, "K97")) << s.screenText();
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 25));
+    s.sendText("q");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.row(1), "K97");
+    EXPECT_EQ(s.row(23), "K97");
+    EXPECT_EQ(s.row(24), "");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 25));
+}
+
+TEST_F(TerminalEndToEnd, PipedKeysAreReadAndTheirEndIsAnError) {
+    writeBytes(dir.path / "keys", "ab\033[A\033");
+    TmuxSession s(demo("keys") + " <keys", dir.path);
+    ASSERT_EQ(s.waitForExit(), 100) << s.screenText();
+    EXPECT_EQ(s.row(2), "K97");
+    EXPECT_EQ(s.row(3), "K98");
+    EXPECT_EQ(s.row(4), "E72");
+    EXPECT_EQ(s.row(5), "K27");
+    EXPECT_TRUE(s.row(6).starts_with("Runtime error 100 at ")) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+
+    TmuxSession pipe("printf 'Hei\\r\\nx' | " + demo("line"), dir.path);
+    ASSERT_EQ(pipe.waitForExit(), 0) << pipe.screenText();
+    EXPECT_EQ(pipe.row(1), "Rivi? Hei");
+    EXPECT_EQ(pipe.row(2), "Luettu: [Hei]");
+}
+
+}  // namespace
