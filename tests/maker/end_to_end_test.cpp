@@ -1,0 +1,270 @@
+// The real maker in a real terminal (tmux): the walk of a new project from
+// the title screen to key B, Ctrl-C in the middle of a description, and the
+// sample game of examples/, played again and compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/maker/maker_test_support.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+
+using namespace maker_testing;
+using testing_support::TmuxSession;
+
+namespace {
+
+class MakerInTerminal : public ::testing::Test {
+protected:
+    MakerInTerminal() : maker(testing_support::shellQuote(testing_support::binaryDir() / "maker"), dir.path) {}
+
+    void typeLine(std::string_view utf8) {
+        maker.sendText(utf8);
+        maker.sendKey("Enter");
+    }
+    std::string placeFile(int number) const {
+        return testing_support::readBytes(dir.path / ("LUOLA." + std::to_string(number)));
+    }
+
+    testing_support::TempDir dir;
+    TmuxSession maker;
+};
+
+TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
+    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
+    EXPECT_EQ(maker.row(4), repeated("▒", 8) + "T  a  r  i  n  a  k  o  n  e" + repeated("▒", 43));
+    EXPECT_EQ(maker.cell(1, 1).background, 1);
+    EXPECT_EQ(maker.cell(1, 1).foreground, 15);
+    typeLine("LUOLA");
+
+    // Place 0: described, one choice, the suggestion 1 taken with Enter.
+    ASSERT_TRUE(maker.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << maker.screenText();
+    typeLine("Olet luolan suulla.");
+    typeLine("Sisältä kuuluu ääniä.");
+    typeLine("#");
+    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
+    typeLine("Mene sisään.");
+    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  1 Paikaa")) << maker.screenText();
+    testing_support::ScreenCell suggestion = maker.cell(39, 20);  // the box's suggestion row
+    EXPECT_EQ(suggestion.glyph, "1");
+    EXPECT_EQ(suggestion.foreground, 12);
+    EXPECT_TRUE(suggestion.blink);
+    maker.sendKey("Enter");
+
+    // Place 1: its choice ends the game.
+    ASSERT_TRUE(maker.waitForText("No mitä nyt tapahtuu ??")) << maker.screenText();
+    typeLine("Luola on pimeä.");
+    typeLine("#");
+    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
+    typeLine("Sytytä tuli.");
+    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  2 Paikaa")) << maker.screenText();
+    maker.sendText("L");
+
+    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
+    EXPECT_TRUE(maker.cell(14, 2).blink);
+    EXPECT_EQ(maker.cell(14, 2).foreground, 12);
+    maker.sendText("A");
+
+    // Back at place 0: one choice and the row for adding one.
+    ASSERT_TRUE(maker.waitForText("0) HEI!! Mul on idea mitä tässä vois vielä tehdä")) << maker.screenText();
+    EXPECT_EQ(maker.row(1), "Olet luolan suulla.");
+    EXPECT_EQ(maker.row(2), "Sisältä kuuluu ääniä.");
+    EXPECT_EQ(maker.row(5), "1)  Mene sisään.");
+    maker.sendText("0");
+    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
+    typeLine("Kurkista sisään.");
+    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  2 Paikaa")) << maker.screenText();
+    maker.sendText("P");
+    ASSERT_TRUE(maker.waitForText("Paikka = 0")) << maker.screenText();
+    maker.sendText("6");
+    ASSERT_TRUE(maker.waitForText("Paikka = 1")) << maker.screenText();
+    EXPECT_EQ(maker.row(4), "Luola on pimeä.");
+    maker.sendText("q");
+
+    // Place 1 is shown; its choice leads to the end, and B quits.
+    ASSERT_TRUE(maker.waitForText("1)  Sytytä tuli.")) << maker.screenText();
+    EXPECT_EQ(maker.row(1), "Luola on pimeä.");
+    maker.sendText("1");
+    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
+    maker.sendText("B");
+    ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
+    EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
+
+    EXPECT_EQ(placeFile(0), placeBytes({"Olet luolan suulla.", "Sisältä kuuluu ääniä."},
+                                       {"Mene sisään.", "Kurkista sisään."}, {1, 1}));
+    EXPECT_EQ(placeFile(1), placeBytes({"Luola on pimeä."}, {"Sytytä tuli."}, {999}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
+}
+
+TEST_F(MakerInTerminal, CtrlCInADescriptionEndsWith255AndRestoresTheTerminal) {
+    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
+    typeLine("LUOLA");
+    ASSERT_TRUE(maker.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << maker.screenText();
+    typeLine("Ensimmäinen rivi.");
+    maker.sendText("Kesken jää");
+    ASSERT_TRUE(maker.waitForText("Kesken jää")) << maker.screenText();
+    maker.sendKey("C-c");
+    ASSERT_EQ(maker.waitForExit(), 255) << maker.screenText();
+    EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// The sample game of examples/: written here by playing it in the real
+// maker, then compared with the files in examples/ byte for byte. With
+// TARINAKONE_UPDATE_EXAMPLES=1 in the environment the files are copied
+// into examples/ instead (scripts/make-examples).
+struct Step {
+    enum Kind { WaitFor, Line, Keys } kind;
+    const char* text;
+};
+
+const Step SampleGame[] = {
+    {Step::WaitFor, "[Aloita uusi projekti]"},
+    {Step::Line, "LUOLA"},
+    // Place 0, the start.
+    {Step::WaitFor, "Kuvaile mistä tilanteesta peli lähtee käyntiin"},
+    {Step::Line, "Heräät kylmältä kiveltä vuoren juurelta."},
+    {Step::Line, "Edessäsi aukeaa musta luolan suu, ja sieltä kuuluu"},
+    {Step::Line, "vesipisaroiden tasainen tippuminen."},
+    {Step::Line, ""},
+    {Step::Line, "Taskussasi on tulitikkuja ja puolikas leipä."},
+    {Step::Line, "#"},
+    {Step::Line, "Mene luolaan."},
+    {Step::WaitFor, "Kone ehdottaa:  1 Paikaa"},
+    {Step::Keys, "Enter"},
+    // Place 1.
+    {Step::WaitFor, "No mitä nyt tapahtuu ??"},
+    {Step::Line, "Luolassa on pimeää ja kosteaa. Jalkasi osuu johonkin puiseen:"},
+    {Step::Line, "se on vanha soihtu, jonka joku on unohtanut tänne."},
+    {Step::Line, "#"},
+    {Step::Line, "Sytytä soihtu tulitikulla."},
+    {Step::WaitFor, "Kone ehdottaa:  2 Paikaa"},
+    {Step::Keys, "Enter"},
+    // Place 2.
+    {Step::WaitFor, "No mitä nyt tapahtuu ??"},
+    {Step::Line, "Soihdun valossa näet kaksi käytävää."},
+    {Step::Line, "Vasemmalta kuuluu veden kohinaa, oikealta käy lämmin tuulahdus."},
+    {Step::Line, "#"},
+    {Step::Line, "Mene vasemmalle."},
+    {Step::WaitFor, "Kone ehdottaa:  3 Paikaa"},
+    {Step::Keys, "Enter"},
+    // Place 3.
+    {Step::WaitFor, "No mitä nyt tapahtuu ??"},
+    {Step::Line, "Käytävä päättyy maanalaisen järven rantaan."},
+    {Step::Line, "Veden pohjalla kimaltaa jotain kullankeltaista."},
+    {Step::Line, "#"},
+    {Step::Line, "Sukella järveen."},
+    {Step::WaitFor, "Kone ehdottaa:  4 Paikaa"},
+    {Step::Keys, "Enter"},
+    // Place 4: its choice ends the game.
+    {Step::WaitFor, "No mitä nyt tapahtuu ??"},
+    {Step::Line, "Löydät järven pohjalta kultaisen avaimen!"},
+    {Step::Line, "Uit takaisin rantaan ja kiiruhdat avaimen kanssa ulos luolasta."},
+    {Step::Line, ""},
+    {Step::Line, "Olet rikas. Tarina päättyy onnellisesti."},
+    {Step::Line, "#"},
+    {Step::Line, "Juhli löytöäsi."},
+    {Step::WaitFor, "Kone ehdottaa:  5 Paikaa"},
+    {Step::Keys, "L"},
+    {Step::WaitFor, "B)Lopettaa?"},
+    {Step::Keys, "A"},
+    // Place 1 gets a way back to the start, picked on the browser.
+    {Step::WaitFor, "1)  Mene luolaan."},
+    {Step::Keys, "1"},
+    {Step::WaitFor, "1)  Sytytä soihtu tulitikulla."},
+    {Step::Keys, "0"},
+    {Step::WaitFor, "No, mitä sitten teet  ?"},
+    {Step::Line, "Palaa luolan suulle."},
+    {Step::WaitFor, "Kone ehdottaa:  5 Paikaa"},
+    {Step::Keys, "P"},
+    {Step::WaitFor, "Paikka = 0"},
+    {Step::Keys, "q"},
+    // Place 2 gets its second passage, which leads to a new place 5.
+    {Step::WaitFor, "1)  Mene luolaan."},
+    {Step::Keys, "1"},
+    {Step::WaitFor, "2)  Palaa luolan suulle."},
+    {Step::Keys, "1"},
+    {Step::WaitFor, "1)  Mene vasemmalle."},
+    {Step::Keys, "0"},
+    {Step::WaitFor, "No, mitä sitten teet  ?"},
+    {Step::Line, "Mene oikealle."},
+    {Step::WaitFor, "Kone ehdottaa:  5 Paikaa"},
+    {Step::Keys, "Enter"},
+    {Step::WaitFor, "No mitä nyt tapahtuu ??"},
+    {Step::Line, "Lämmin tuulahdus tuleekin lohikäärmeen sieraimista!"},
+    {Step::Line, "Lohikäärme avaa toisen silmänsä ja katsoo sinua nälkäisenä."},
+    {Step::Line, "#"},
+    {Step::Line, "Juokse karkuun!"},
+    {Step::WaitFor, "Kone ehdottaa:  6 Paikaa"},
+    {Step::Keys, "P"},
+    {Step::WaitFor, "Paikka = 0"},
+    {Step::Keys, "q"},
+    // Place 5 gets a second, braver ending.
+    {Step::WaitFor, "1)  Mene luolaan."},
+    {Step::Keys, "1"},
+    {Step::WaitFor, "2)  Palaa luolan suulle."},
+    {Step::Keys, "1"},
+    {Step::WaitFor, "2)  Mene oikealle."},
+    {Step::Keys, "2"},
+    {Step::WaitFor, "1)  Juokse karkuun!"},
+    {Step::Keys, "0"},
+    {Step::WaitFor, "No, mitä sitten teet  ?"},
+    {Step::Line, "Tervehdi lohikäärmettä kohteliaasti."},
+    {Step::WaitFor, "Kone ehdottaa:  6 Paikaa"},
+    {Step::Keys, "l"},
+    {Step::WaitFor, "B)Lopettaa?"},
+    {Step::Keys, "a"},
+    // The start place gets a way home, and the author quits.
+    {Step::WaitFor, "1)  Mene luolaan."},
+    {Step::Keys, "0"},
+    {Step::WaitFor, "No, mitä sitten teet  ?"},
+    {Step::Line, "Palaa kotiin nukkumaan."},
+    {Step::WaitFor, "Kone ehdottaa:  6 Paikaa"},
+    {Step::Keys, "L"},
+    {Step::WaitFor, "B)Lopettaa?"},
+    {Step::Keys, "B"},
+};
+
+constexpr int SamplePlaces = 6;
+
+// The source tree: from CTest's environment, or where this build found it.
+std::filesystem::path sourceDirectory() {
+    const char* fromEnvironment = std::getenv("TARINAKONE_SOURCE");
+    return fromEnvironment != nullptr ? fromEnvironment : TARINAKONE_SOURCE_DIR;
+}
+
+TEST_F(MakerInTerminal, SampleGameIsWhatTheMakerWrites) {
+    for (const Step& step : SampleGame) {
+        switch (step.kind) {
+        case Step::WaitFor:
+            ASSERT_TRUE(maker.waitForText(step.text)) << step.text << "\n" << maker.screenText();
+            break;
+        case Step::Line:
+            typeLine(step.text);
+            break;
+        case Step::Keys:
+            maker.sendKey(step.text);
+            break;
+        }
+    }
+    ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
+
+    const std::filesystem::path examples = sourceDirectory() / "examples";
+    const char* update = std::getenv("TARINAKONE_UPDATE_EXAMPLES");
+    for (int n = 0; n < SamplePlaces; ++n) {
+        std::string name = "LUOLA." + std::to_string(n);
+        if (update != nullptr && std::string_view(update) == "1")
+            std::filesystem::copy_file(dir.path / name, examples / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(placeFile(n), testing_support::readBytes(examples / name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path / ("LUOLA." + std::to_string(SamplePlaces))));
+}
+
+}  // namespace
