@@ -46,6 +46,11 @@ void setKeys(GameSettings& settings, std::string_view keys);  // ten bytes
 // UTF-8 lines to the code page 437 bytes of a BASIC file.
 std::string basicFile(std::initializer_list<std::string_view> lines);
 
+// The BASIC files of the LUOLA project with plainSettings (23 lines) and
+// with colourSettings (38 lines).
+std::string luolaPlainBasic();
+std::string luolaColourBasic();
+
 // Runs generateBasic for `project` in `dir` with the settings and the
 // highest number given, on a scripted console; gives the bytes of the
 // BASIC file. The screen stays readable until the test ends.

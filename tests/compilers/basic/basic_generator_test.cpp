@@ -41,74 +41,12 @@ bool screenShows(std::string_view utf8Text) {
 
 TEST_F(BasicTest, WorkedExampleWithoutScrollingOrColours) {
     writeLuola(dir);
-    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, plainSettings()),
-              basicFile({"0 Cls",
-                         "1 Print \"Olet luolan suulla.\"",
-                         "2 Print \" \"",
-                         "3 Print \"Kyltissä lukee 'Vaara'.\"",
-                         "4 Print \"\"",
-                         "5 Print \"A) Mene sisään.\"",
-                         "6 Print \"S) Lähde kotiin.\"",
-                         "7 Input A$",
-                         "8 Print \"\"",
-                         "9 Print \"\"",
-                         "10 if A$=\"A\" then goto 100",
-                         "11 if A$=\"S\" then goto 999",
-                         "12 Goto 0",
-                         "100 Cls",
-                         "101 Print \"Luola on pimeä.\"",
-                         "102 Print \"\"",
-                         "103 Print \"A) Palaa ulos.\"",
-                         "104 Input A$",
-                         "105 Print \"\"",
-                         "106 Print \"\"",
-                         "107 if A$=\"A\" then goto 0",
-                         "108 Goto 100",
-                         "999 rem Loppu"}));
+    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, plainSettings()), luolaPlainBasic());
 }
 
 TEST_F(BasicTest, WorkedExampleWithScrollingAndColours) {
     writeLuola(dir);
-    const std::string frame = "Print \"" + repeat("-", 80) + "\"";
-    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, colourSettings()),
-              basicFile({"0 Color 0,1",
-                         "1 Cls",
-                         "2 Color 14,1",
-                         "3 Print \"Olet luolan suulla.\"",
-                         "4 Color 14,1",
-                         "5 Print \" \"",
-                         "6 Color 14,1",
-                         "7 Print \"Kyltissä lukee 'Vaara'.\"",
-                         "8 Print \"\"",
-                         "9 Color 15,0",
-                         "10 Print \"A# Mene sisään.\"",
-                         "11 Color 15,0",
-                         "12 Print \"S# Lähde kotiin.\"",
-                         "13 Print \"\"",
-                         "14 Color 12,1",
-                         "15 " + frame,
-                         "16 Print \"\"",
-                         "17 Input A$",
-                         "18 Print \"\"",
-                         "19 Print \"\"",
-                         "20 if A$=\"A\" then goto 100",
-                         "21 if A$=\"S\" then goto 999",
-                         "22 Goto 0",
-                         "100 Color 14,1",
-                         "101 Print \"Luola on pimeä.\"",
-                         "102 Print \"\"",
-                         "103 Color 15,0",
-                         "104 Print \"A# Palaa ulos.\"",
-                         "105 Print \"\"",
-                         "106 Color 12,1",
-                         "107 " + frame,
-                         "108 Print \"\"",
-                         "109 Input A$",
-                         "110 Print \"\"",
-                         "111 Print \"\"",
-                         "112 if A$=\"A\" then goto 0",
-                         "113 Goto 100",
-                         "999 rem Loppu"}));
+    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, colourSettings()), luolaColourBasic());
 }
 
 TEST_F(BasicTest, WithoutPresentPlacesOnlyTheEndLineIsWritten) {
