@@ -68,7 +68,7 @@ void showPlace() {
         textColor(13);
         writeBlankLine();
         writeInt(slot);
-        writeText(")  ");
+        writeText(")  "_cp);
         textColor(11);
         writeText(choice.view());
     }

@@ -49,7 +49,7 @@ void fillBackground() {
 void showTitle() {
     fillBackground();
     gotoXY(9, 4);
-    writeLine("T  a  r  i  n  a  k  o  n  e");
+    writeLine("T  a  r  i  n  a  k  o  n  e"_cp);
     gotoXY(18, 6);
     writeLine("Kirjoita oma seikkailupelisi pelaamalla sitä"_cp);
     askProject();
@@ -64,7 +64,7 @@ void askProject() {
     gotoXY(5, 8);
     writeText("╔"_cp);
     writeRun(Horizontal, 21);
-    writeText("[Aloita uusi projekti]");
+    writeText("[Aloita uusi projekti]"_cp);
     writeRun(Horizontal, 22);
     writeLine("╗"_cp);
     for (int row = 9; row <= 15; ++row) {
@@ -79,7 +79,7 @@ void askProject() {
     writeLine("╝"_cp);
 
     gotoXY(7, 10);
-    writeLine("Anna projektisi nimi, jos se on oletushakemistossa.");
+    writeLine("Anna projektisi nimi, jos se on oletushakemistossa."_cp);
     gotoXY(7, 11);
     writeLine("Muuten kirjoita myös polku nimen alkuun"_cp);
 

@@ -233,12 +233,6 @@ const Step SampleGame[] = {
 
 constexpr int SamplePlaces = 6;
 
-// The source tree: from CTest's environment, or where this build found it.
-std::filesystem::path sourceDirectory() {
-    const char* fromEnvironment = std::getenv("TARINAKONE_SOURCE");
-    return fromEnvironment != nullptr ? fromEnvironment : TARINAKONE_SOURCE_DIR;
-}
-
 TEST_F(MakerInTerminal, SampleGameIsWhatTheMakerWrites) {
     for (const Step& step : SampleGame) {
         switch (step.kind) {
@@ -255,7 +249,7 @@ TEST_F(MakerInTerminal, SampleGameIsWhatTheMakerWrites) {
     }
     ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
 
-    const std::filesystem::path examples = sourceDirectory() / "examples";
+    const std::filesystem::path examples = testing_support::sourceDir() / "examples";
     const char* update = std::getenv("TARINAKONE_UPDATE_EXAMPLES");
     for (int n = 0; n < SamplePlaces; ++n) {
         std::string name = "LUOLA." + std::to_string(n);
