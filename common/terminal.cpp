@@ -32,6 +32,7 @@ struct TerminalState {
     bool started = false;
     bool rawMode = false;        // settings saved and changed
     termios savedSettings{};
+    termios rawSettings{};
     int wakeRead = -1;           // self-pipe
     bool haveLastFrame = false;
     ScreenModel lastFrame{};
@@ -44,7 +45,7 @@ struct TerminalState {
     KeyEvent events[64] = {};     // decoded, not yet returned
     std::size_t eventsStart = 0;
     std::size_t eventsEnd = 0;
-    struct sigaction oldInt{}, oldWinch{}, oldTerm{}, oldHup{}, oldQuit{};
+    struct sigaction oldInt{}, oldWinch{}, oldCont{}, oldTerm{}, oldHup{}, oldQuit{};
 };
 
 TerminalState terminal;
@@ -53,6 +54,7 @@ Frame frame;
 // Touched by the signal handlers.
 volatile sig_atomic_t breakArrived = 0;
 volatile sig_atomic_t resizeArrived = 0;
+volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t settingsChanged = 0;
 int wakeWrite = -1;
 termios signalSettings{};
@@ -96,6 +98,16 @@ void onResize(int) {
     errno = saved;
 }
 
+// Back from a stop (SIGSTOP from outside): the shell may have changed the
+// settings and the screen meanwhile.
+void onContinue(int) {
+    int saved = errno;
+    continued = 1;
+    resizeArrived = 1;
+    wake();
+    errno = saved;
+}
+
 // SIGTERM, SIGHUP, SIGQUIT: give the terminal back, then die of the signal.
 void onFatalSignal(int sig) {
     if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
@@ -109,7 +121,8 @@ void install(int sig, void (*handler)(int), struct sigaction& old) {
     struct sigaction action{};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    // Reads and writes elsewhere go on; the wait here wakes by the pipe.
+    action.sa_flags = SA_RESTART;
     sigaction(sig, &action, &old);
 }
 
@@ -126,6 +139,10 @@ bool windowBigEnough() {
 void checkResize() {
     if (!resizeArrived) return;
     resizeArrived = 0;
+    if (continued) {
+        continued = 0;
+        if (terminal.rawMode) tcsetattr(InputFd, TCSANOW, &terminal.rawSettings);
+    }
     bool small = !windowBigEnough();
     if (small) {
         static constexpr char clear[] = "\033[0m\033[2J\033[1;1H";
@@ -241,6 +258,7 @@ void terminalStart() {
         raw.c_cc[VTIME] = 0;
         signalSettings = terminal.savedSettings;
         // TCSANOW, not TCSAFLUSH: keys typed ahead stay.
+        terminal.rawSettings = raw;
         if (tcsetattr(InputFd, TCSANOW, &raw) == 0) {
             terminal.rawMode = true;
             settingsChanged = 1;
@@ -249,6 +267,7 @@ void terminalStart() {
 
     install(SIGINT, onInterrupt, terminal.oldInt);
     install(SIGWINCH, onResize, terminal.oldWinch);
+    install(SIGCONT, onContinue, terminal.oldCont);
     install(SIGTERM, onFatalSignal, terminal.oldTerm);
     install(SIGHUP, onFatalSignal, terminal.oldHup);
     install(SIGQUIT, onFatalSignal, terminal.oldQuit);
@@ -343,6 +362,7 @@ void terminalStop(const ScreenModel& model) {
     terminal.rawMode = false;
     sigaction(SIGINT, &terminal.oldInt, nullptr);
     sigaction(SIGWINCH, &terminal.oldWinch, nullptr);
+    sigaction(SIGCONT, &terminal.oldCont, nullptr);
     sigaction(SIGTERM, &terminal.oldTerm, nullptr);
     sigaction(SIGHUP, &terminal.oldHup, nullptr);
     sigaction(SIGQUIT, &terminal.oldQuit, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/test_files.h"
@@ -13,7 +14,7 @@ using namespace testing_support;
 namespace {
 
 // The build passes the demo's path (CONSOLE_DEMO).
-std::string demo(const std::string& mode) { return shellQuote(std::string_view(CONSOLE_DEMO)) + " " + mode; }
+std::string demo(const std::string& mode) { return shellQuote(CONSOLE_DEMO) + " " + mode; }
 
 struct TerminalEndToEnd : ::testing::Test {
     TempDir dir;
@@ -115,6 +116,20 @@ TEST_F(TerminalEndToEnd, FatalSignalsRestoreTheTerminal) {
         ASSERT_EQ(s.waitForExit(), 128 + sig) << "signal " << sig << "\n" << s.screenText();
         EXPECT_EQ(s.sttyAfter(), s.sttyBefore()) << "signal " << sig;
     }
+}
+
+TEST_F(TerminalEndToEnd, RawModeComesBackAfterAStop) {
+    TmuxSession s(demo("keys"), dir.path);
+    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+    s.signal(SIGSTOP);
+    // What a job-control shell does while the program is stopped.
+    ASSERT_EQ(std::system(("stty -F " + shellQuote(s.paneTty()) + " sane").c_str()), 0);
+    s.signal(SIGCONT);
+    s.sendText("a");
+    ASSERT_TRUE(s.waitForRow(2, "K97")) << "a key without Enter\n" << s.screenText();
+    s.sendText("q");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
 TEST_F(TerminalEndToEnd, FatalErrorShowsItsMessageAndRestoresTheTerminal) {

@@ -127,6 +127,8 @@ std::string shellQuote(std::string_view word) {
     return quoted + "'";
 }
 
+std::string shellQuote(const std::string& word) { return shellQuote(std::string_view(word)); }
+std::string shellQuote(const char* word) { return shellQuote(std::string_view(word)); }
 std::string shellQuote(const std::filesystem::path& path) { return shellQuote(std::string_view(path.string())); }
 
 TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path& workingDirectory,
@@ -163,7 +165,7 @@ TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path
                 << "status=$?\n"
                 << "stty -g >" << dir << "/stty-after 2>/dev/null\n"
                 << "echo $status >" << dir << "/exit.tmp && mv " << dir << "/exit.tmp " << dir << "/exit\n"
-                << "exec sleep 100000\n";
+                << "exec sleep 900\n";
     }
     tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(columns), "-y", std::to_string(rows), "-c",
           workingDirectory.string(), "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", "-e", "TERM=xterm-256color",
@@ -342,6 +344,10 @@ int TmuxSession::pid() const {
     if (!pollUntil(std::chrono::seconds(10), [&] { return std::filesystem::exists(controlDir_ / "pid"); }))
         return -1;
     return std::atoi(readWhole(controlDir_ / "pid").c_str());
+}
+
+std::string TmuxSession::paneTty() const {
+    return trimLineEnd(tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"}));
 }
 
 void TmuxSession::signal(int sig) const {

@@ -33,6 +33,8 @@ namespace testing_support {
 
 // A string as one word for /bin/sh (single quotes).
 std::string shellQuote(std::string_view word);
+std::string shellQuote(const std::string& word);
+std::string shellQuote(const char* word);
 std::string shellQuote(const std::filesystem::path& path);
 
 // One cell of the captured screen. Colours are PC colour numbers, mapped
@@ -97,6 +99,8 @@ public:
     void signal(int sig) const;
     // The command's process id (waits for it to start; -1 if it never did).
     int pid() const;
+    // The pane's terminal device (for `stty -F`).
+    std::string paneTty() const;
 
 private:
     std::string tmux(const std::vector<std::string>& args, bool check = true) const;
