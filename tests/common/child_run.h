@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -62,15 +61,18 @@ inline Outcome run(void (*body)(), void (*beforeKill)(pid_t) = nullptr) {
     return outcome;
 }
 
-// The fatal message of a code, with any location of 4 hex : 4 hex digits.
-inline std::regex fatalMessage(int code) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", code);
-    return std::regex(std::string("Runtime error ") + digits + " at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.\r\n");
-}
-
-inline bool isFatalMessage(const std::string& text, int code) {
-    return std::regex_match(text, fatalMessage(code));
+// Whether `text` is exactly the fatal message of `code` ("Runtime error
+// NNN at XXXX:XXXX." with four hex digits on each side), then `lineEnd`.
+inline bool isFatalMessage(std::string_view text, int code, std::string_view lineEnd = "\r\n") {
+    char head[32];
+    std::snprintf(head, sizeof head, "Runtime error %03d at ", code);
+    std::string_view prefix(head);
+    if (text.size() != prefix.size() + 10 + lineEnd.size() || text.substr(0, prefix.size()) != prefix) return false;
+    std::string_view location = text.substr(prefix.size(), 10);
+    auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+    for (std::size_t i = 0; i < 9; ++i)
+        if (i == 4 ? location[i] != ':' : !hex(location[i])) return false;
+    return location[9] == '.' && text.substr(prefix.size() + 10) == lineEnd;
 }
 
 }  // namespace child_run

@@ -1,13 +1,13 @@
 // The keyboard: the line editor's keys with their echo, the line reads
 // (readLine, readText, readChar, readInt) on their shared line buffer,
 // readKey as a source of its own, and Ctrl-Break.
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/console.h"
+#include "tests/common/child_run.h"
 #include "tests/common/console_test_support.h"
 
 using namespace console_test;
@@ -41,8 +41,6 @@ std::string textRead() {
     readText(text);
     return std::string(text.view());
 }
-
-const std::regex fatalRow("Runtime error 106 at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.");
 
 class LineInput : public ScriptedScreen {};
 
@@ -186,7 +184,7 @@ TEST_F(LineInput, ReadIntBadWordIsFatal) {
         startScriptedConsole(std::string(word) + "\r5\r");
         EXPECT_EQ(endCodeOf([] { readInt(); }), 106);
         EXPECT_EQ(rowText(1), word);
-        EXPECT_TRUE(std::regex_match(rowText(2), fatalRow)) << screenText();
+        EXPECT_TRUE(child_run::isFatalMessage(rowText(2), 106, "")) << screenText();
         expectCursor(1, 3);
         stopConsole();
     }
@@ -205,14 +203,18 @@ TEST_F(LineInput, StandardInputLines) {
     EXPECT_EQ(readInt(), 0);
     EXPECT_EQ(lineRead(), "");
     EXPECT_EQ(readInt(), 0);
+    stopConsole();
+
+    startScriptedConsole("12\n-3", ConsoleKind::Lines);  // a last line without its LF
+    EXPECT_EQ(readInt(), 12);
+    EXPECT_EQ(readInt(), -3);
+    EXPECT_EQ(readInt(), 0);
 }
 
 TEST_F(LineInput, StandardInputBadWord) {
     startScriptedConsole("x12\n", ConsoleKind::Lines);
     EXPECT_EQ(endCodeOf([] { readInt(); }), 106);
-    EXPECT_TRUE(std::regex_match(std::string(scriptedOutput()),
-                                 std::regex("Runtime error 106 at [0-9A-Fa-f]{4}:[0-9A-Fa-f]{4}\\.\r\n")))
-        << scriptedOutput();
+    EXPECT_TRUE(child_run::isFatalMessage(scriptedOutput(), 106)) << scriptedOutput();
 }
 
 TEST_F(LineInput, CtrlBreakEndsWith255) {

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -104,7 +103,13 @@ TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContent) {
     writePlace(gProject, 7, gOld);
     std::string oldBytes = readBytes(dir.file("LUOLA.7"));
     ASSERT_NE(oldBytes.size(), newBytes.size());
-    const std::regex placeName("LUOLA\\.-?[0-9]+");
+    // A name that a probe for some place of the project would find.
+    auto placeName = [](const std::string& name) {
+        std::string_view number = std::string_view(name).substr(name.rfind('.') + 1);
+        if (name.rfind("LUOLA.", 0) != 0 || name.size() != 6 + number.size()) return false;
+        if (!number.empty() && number[0] == '-') number.remove_prefix(1);
+        return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+    };
     bool sawNew = false;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -124,7 +129,7 @@ TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContent) {
         ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "partial file of " << bytes.size() << " bytes";
         sawNew = sawNew || bytes == newBytes;
         for (const std::string& name : otherEntries(dir, "LUOLA.7"))
-            ASSERT_FALSE(std::regex_match(name, placeName)) << "stray file " << name;
+            ASSERT_FALSE(placeName(name)) << "stray file " << name;
     }
     EXPECT_TRUE(sawNew) << "the writer never completed a write";
     // Stray temporary files, if any, are no places to the probe of any number.
