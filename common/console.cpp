@@ -479,9 +479,8 @@ int whereY() { return state.model.cursorRow; }
 
 void textColor(int colour) {
     auto& a = state.model.attribute;
-    int c = colour & 0xFF;
-    int foreground = c & 0x0F;
-    int blink = c >= 16 ? 0x80 : 0;
+    int foreground = colour & 0x0F;
+    int blink = colour >= 16 ? 0x80 : 0;
     a = static_cast<unsigned char>((a & 0x70) | foreground | blink);
 }
 
