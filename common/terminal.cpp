@@ -248,29 +248,30 @@ void terminalStart() {
         wakeWrite = fds[1];
     }
 
+    // The handlers first: a signal at any later point finds them in place.
     terminal.rawMode = false;
-    if (isatty(InputFd) && tcgetattr(InputFd, &terminal.savedSettings) == 0) {
-        termios raw = terminal.savedSettings;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-        raw.c_cflag |= CS8;
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        signalSettings = terminal.savedSettings;
-        // TCSANOW, not TCSAFLUSH: keys typed ahead stay.
-        terminal.rawSettings = raw;
-        if (tcsetattr(InputFd, TCSANOW, &raw) == 0) {
-            terminal.rawMode = true;
-            settingsChanged = 1;
-        }
-    }
-
+    bool terminalInput = isatty(InputFd) && tcgetattr(InputFd, &terminal.savedSettings) == 0;
+    if (terminalInput) signalSettings = terminal.savedSettings;
     install(SIGINT, onInterrupt, terminal.oldInt);
     install(SIGWINCH, onResize, terminal.oldWinch);
     install(SIGCONT, onContinue, terminal.oldCont);
     install(SIGTERM, onFatalSignal, terminal.oldTerm);
     install(SIGHUP, onFatalSignal, terminal.oldHup);
     install(SIGQUIT, onFatalSignal, terminal.oldQuit);
+
+    if (terminalInput) {
+        termios raw = terminal.savedSettings;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        terminal.rawSettings = raw;
+        settingsChanged = 1;
+        // TCSANOW, not TCSAFLUSH: keys typed ahead stay.
+        if (tcsetattr(InputFd, TCSANOW, &raw) == 0) terminal.rawMode = true;
+        else settingsChanged = 0;
+    }
 
     // A window too small from the start shows the notice at the first frame.
     resizeArrived = !windowBigEnough();
