@@ -187,6 +187,7 @@ TEST(FileNames, CutTo79Characters) {
         fileReadLine(file, line);
         closeFile(file);
         EXPECT_EQ(line.view(), "sisalto");
+        EXPECT_TRUE(placeExists(name + "OTHER"));
     }
 }
 
