@@ -153,6 +153,17 @@ void openReplace(TextFile& file, std::string_view name) {
     struct stat info;
     if (stat(target, &info) == 0 && S_ISDIR(info.st_mode)) failOpen(file, EISDIR, IoOperation::OpenWrite);
 
+    // A place file that is a symbolic link is replaced where the link
+    // points, so that the link stays.
+    if (lstat(target, &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = realpath(target, nullptr);
+        if (resolved != nullptr && std::strlen(resolved) <= file.systemName.capacity) {
+            file.systemName.assign(resolved);
+            copyTerminated(file.systemName, target);
+        }
+        std::free(resolved);
+    }
+
     // The temporary file is hidden and holds letters after its point, so
     // no probe for a place file can ever take it for one.
     auto dir = directoryOf(file.systemName);

@@ -361,3 +361,13 @@ TEST(ClearPlace, EmptiesEverySlot) {
     expectNoChoices(place);
     EXPECT_EQ(countChoices(place), 0);
 }
+
+TEST(WritePlace, PlaceFileThatIsALinkIsWrittenWhereItPoints) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "varasto");
+    writeBytes(dir.path / "varasto" / "oikea.0", "vanha\r\n");
+    std::filesystem::create_symlink("varasto/oikea.0", dir.path / "LUOLA.0");
+    writePlace(projectIn(dir), 0, workedExamplePlace());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "LUOLA.0"));
+    EXPECT_EQ(readBytes(dir.path / "varasto" / "oikea.0"), workedExampleBytes());
+}
