@@ -1,7 +1,6 @@
 #include "tests/compilers/basic/basic_fixture.h"
 
 #include <cstdlib>
-#include <regex>
 #include <sys/wait.h>
 
 namespace basic_test {
@@ -213,9 +212,14 @@ PcBasicRun runPcBasic(const TempDir& dir, std::string_view program, const std::v
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.output = testing_support::readBytes(dir.path / "output.txt");
 
-    static const std::regex traced(R"(\[(\d+)\])");
-    for (std::sregex_iterator it(run.output.begin(), run.output.end(), traced), end; it != end; ++it)
-        run.trace.push_back(std::stol((*it)[1].str()));
+    // TRON writes the number of every line run between brackets.
+    const std::string& out = run.output;
+    for (std::size_t open = out.find('['); open != std::string::npos; open = out.find('[', open + 1)) {
+        std::size_t close = open + 1;
+        while (close < out.size() && out[close] >= '0' && out[close] <= '9') ++close;
+        if (close > open + 1 && close < out.size() && out[close] == ']')
+            run.trace.push_back(std::stol(out.substr(open + 1, close - open - 1)));
+    }
     for (std::string_view message : ErrorMessages) {
         if (run.output.find(message) != std::string::npos) {
             run.error = std::string(message);

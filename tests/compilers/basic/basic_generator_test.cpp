@@ -82,14 +82,15 @@ TEST_F(BasicTest, ScrollingWithoutPlaceZero) {
 }
 
 // Gaps among the choices, all ten used, lower-case keys, an empty
-// separator, and target texts that are no plain number.
+// separator, and target texts that are no plain number (a statement in a
+// hand-made target line must not become code).
 TEST_F(BasicTest, ChoicesKeysAndTargets) {
     writePlaceFile(dir, "P", 0, {{}, {"Yksi", "", "Kolme"}, {"2", "", "1"}});
     writePlaceFile(dir, "P", 1, {{}, {"", "Kaksi"}, {"", "0"}});
     writePlaceFile(dir, "P", 2,
                    {{},
                     {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "C10"},
-                    {"12", "999", "0", "", "7 ", "abc", "1", "2", "998", "5"}});
+                    {"12", "999", "0", "", "7 ", "abc", "1", "2", "998", "5:Cls"}});
     GameSettings settings = plainSettings();
     settings.separator.clear();
     setKeys(settings, "qwertyuiop");
@@ -108,7 +109,7 @@ TEST_F(BasicTest, ChoicesKeysAndTargets) {
                          "217 if A$=\"e\" then goto 0", "218 if A$=\"r\" then goto 0",
                          "219 if A$=\"t\" then goto 0", "220 if A$=\"y\" then goto 0",
                          "221 if A$=\"u\" then goto 100", "222 if A$=\"i\" then goto 200",
-                         "223 if A$=\"o\" then goto 99800", "224 if A$=\"p\" then goto 500",
+                         "223 if A$=\"o\" then goto 99800", "224 if A$=\"p\" then goto 0",
                          "225 Goto 200",
                          "999 rem Loppu"}));
 }
