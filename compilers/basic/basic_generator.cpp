@@ -203,7 +203,9 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
 }
 
 void closeBasicProgram() {
-    fileWriteLine(basicFile, "999 rem Loppu");
+    // Line 999 sorts before the blocks of places 10 and up, so it must stop
+    // the program itself; a bare rem would run on into the next block.
+    fileWriteLine(basicFile, "999 end:rem Loppu");
     closeFile(basicFile);
 }
 

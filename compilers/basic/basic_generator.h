@@ -19,7 +19,7 @@ void generateBasic();
 
 void openBasicProgram(const Project& project);  // creates project + ".bas"
 void writeBasicPlace(PlaceNumber number, const PlaceText& place);
-void closeBasicProgram();  // "999 rem Loppu", then the file is complete
+void closeBasicProgram();  // "999 end:rem Loppu", then the file is complete
 
 // The number of the next line of the current block: the first call after
 // writeBasicPlace began the block gives n * 100.

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class ProblemKind : std::uint8_t { MissingTarget, LineOverflow };
+enum class ProblemKind : std::uint8_t { MissingTarget, LineOverflow, MissingStart };
 
 struct CompileProblem {
     ProblemKind kind;
@@ -53,6 +53,10 @@ void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber) {
 }
 
 void showCompileProblems() {
+    // The Pascal game starts by calling the procedure of place 0; without it
+    // the main loop spins forever. (A BASIC game starts at its first block.)
+    if (targetLanguage == TargetLanguage::Pascal && !isCompiled(StartPlace))
+        noteProblem(CompileProblem{ProblemKind::MissingStart, StartPlace, 0, 0});
     if (problemCount == 0) return;
     int row = frontEndBottomRow < ScreenRows ? frontEndBottomRow + 1 : ScreenRows;
     if (row < 1) row = 1;
@@ -62,6 +66,10 @@ void showCompileProblems() {
     writeLine("Huom! Nämä rikkovat käännetyn pelin:"_cp);
     for (int i = 0; i < shownCount; ++i) {
         const CompileProblem& problem = shownProblems[i];
+        if (problem.kind == ProblemKind::MissingStart) {
+            writeLine(" - paikkaa 0, josta peli alkaa, ei käännetty"_cp);
+            continue;
+        }
         writeText(" - paikan "_cp);
         writeInt(problem.place);
         if (problem.kind == ProblemKind::MissingTarget) {

@@ -94,7 +94,7 @@ std::string luolaPlainBasic() {
                       "106 Print \"\"",
                       "107 if A$=\"A\" then goto 0",
                       "108 Goto 100",
-                      "999 rem Loppu"});
+                      "999 end:rem Loppu"});
 }
 
 std::string luolaColourBasic() {
@@ -136,7 +136,7 @@ std::string luolaColourBasic() {
                       "111 Print \"\"",
                       "112 if A$=\"A\" then goto 0",
                       "113 Goto 100",
-                      "999 rem Loppu"});
+                      "999 end:rem Loppu"});
 }
 
 void BasicTest::SetUp() {

@@ -51,9 +51,9 @@ TEST_F(BasicTest, WorkedExampleWithScrollingAndColours) {
 
 TEST_F(BasicTest, WithoutPresentPlacesOnlyTheEndLineIsWritten) {
     writeLuola(dir);
-    EXPECT_EQ(compileBasic(dir, "LUOLA", -1, plainSettings()), "999 rem Loppu\r\n");
-    EXPECT_EQ(compileBasic(dir, "LUOLAT", 5, colourSettings()), "999 rem Loppu\r\n");
-    EXPECT_EQ(compileBasic(dir, "LUOLA", -32768, colourSettings()), "999 rem Loppu\r\n");
+    EXPECT_EQ(compileBasic(dir, "LUOLA", -1, plainSettings()), "999 end:rem Loppu\r\n");
+    EXPECT_EQ(compileBasic(dir, "LUOLAT", 5, colourSettings()), "999 end:rem Loppu\r\n");
+    EXPECT_EQ(compileBasic(dir, "LUOLA", -32768, colourSettings()), "999 end:rem Loppu\r\n");
 }
 
 // Without place 0 nothing clears the screen while scrolling, and target 0
@@ -72,7 +72,7 @@ TEST_F(BasicTest, ScrollingWithoutPlaceZero) {
                          "700 Print \"\"", "701 Print \"A) Loppuun.\"", "702 Print \"\"",
                          "703 " + frame, "704 Print \"\"", "705 Input A$", "706 Print \"\"",
                          "707 Print \"\"", "708 if A$=\"A\" then goto 999", "709 Goto 700",
-                         "999 rem Loppu"}));
+                         "999 end:rem Loppu"}));
 
     settings.useColours = true;
     std::string coloured = compileBasic(dir, "P", 9, settings);
@@ -111,7 +111,7 @@ TEST_F(BasicTest, ChoicesKeysAndTargets) {
                          "221 if A$=\"u\" then goto 100", "222 if A$=\"i\" then goto 200",
                          "223 if A$=\"o\" then goto 99800", "224 if A$=\"p\" then goto 0",
                          "225 Goto 200",
-                         "999 rem Loppu"}));
+                         "999 end:rem Loppu"}));
 }
 
 // Foregrounds 16-31 blink and are written as they are. A background is
@@ -131,7 +131,7 @@ TEST_F(BasicTest, ColourNumbersAboveFifteen) {
                          "4 Print \"\"", "5 Color 16,0", "6 Print \"A) Ulos.\"", "7 Print \"\"",
                          "8 Color 20,5", "9 Print \"" + repeat("=", 80) + "\"", "10 Print \"\"",
                          "11 Input A$", "12 Print \"\"", "13 Print \"\"",
-                         "14 if A$=\"A\" then goto 999", "15 Goto 0", "999 rem Loppu"}));
+                         "14 if A$=\"A\" then goto 999", "15 Goto 0", "999 end:rem Loppu"}));
 }
 
 // A double quote or a control character cannot stand inside a literal: it
@@ -161,7 +161,7 @@ TEST_F(BasicTest, QuotesAndControlCharactersBecomeCharacterCodes) {
                          "13 if A$=CHR$(0) then goto 0",
                          "14 if A$=\";\" then goto 999",
                          "15 Goto 0",
-                         "999 rem Loppu"}));
+                         "999 end:rem Loppu"}));
 }
 
 TEST(BasicString, PiecesAndCuts) {
@@ -224,7 +224,7 @@ TEST_F(BasicTest, HighPlacesAndTheLineNumberLimit) {
               plainBlock(0, "Alku.", "Kauas.", "99800") +
                   plainBlock(1200, "Kaksitoista.", "Loppuun.", "999") +
                   plainBlock(99800, "Kaukana.", "Takaisin.", "0") +
-                  plainBlock(99900, "Yhdeksänsataa.", "Loppuun.", "999") + "999 rem Loppu\r\n");
+                  plainBlock(99900, "Yhdeksänsataa.", "Loppuun.", "999") + "999 end:rem Loppu\r\n");
     showCompileProblems();
     EXPECT_TRUE(screenShows(" - paikan 998 rivinumerot menevät yli 65529 (viimeinen 99808)"));
     EXPECT_TRUE(screenShows(" - paikan 999 rivinumerot menevät yli 65529 (viimeinen 99908)"));
@@ -250,7 +250,7 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     GameSettings settings = colourSettings();
     settings.scrolling = false;
     std::string file = compileBasic(dir, "P", 655, settings);
-    EXPECT_NE(file.find("\r\n65566 Goto 65500\r\n999 rem Loppu\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\r\n65566 Goto 65500\r\n999 end:rem Loppu\r\n"), std::string::npos);
     showCompileProblems();
     EXPECT_TRUE(screenShows(" - paikan 655 rivinumerot menevät yli 65529 (viimeinen 65566)"));
 }

@@ -19,18 +19,6 @@ std::string repeat(std::string_view piece, int times) {
     return all;
 }
 
-// The blocks entered up to and including the first arrival at line 999.
-// Line 999 is a rem: where blocks are numbered above it, the interpreter
-// runs on into them, so only the path up to the end line is compared.
-std::vector<long> pathToEnd(const PcBasicRun& run) {
-    std::vector<long> path;
-    for (long line : run.blockEntries()) {
-        path.push_back(line);
-        if (line == 999) break;
-    }
-    return path;
-}
-
 std::string describe(const PcBasicRun& run) {
     return "output:\n" + run.output + "\nerror: " + run.error;
 }
@@ -155,7 +143,11 @@ TEST_F(BasicTest, OddProjectsRunToTheEnd) {
         std::string program = compileBasic(project, "P", c.highest, c.settings());
         PcBasicRun run = runPcBasic(project, program, c.answers);
         EXPECT_EQ(run.error, "") << describe(run);
-        EXPECT_EQ(pathToEnd(run), c.path) << describe(run);
+        // The whole path: the game stops at line 999, also where blocks of
+        // places 10 and up are numbered above it.
+        EXPECT_EQ(run.blockEntries(), c.path) << describe(run);
+        ASSERT_FALSE(run.trace.empty());
+        EXPECT_EQ(run.trace.back(), 999) << describe(run);
         for (const std::string& text : c.shown)
             EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << describe(run);
     }
@@ -205,3 +197,17 @@ TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
 }
 
 }  // namespace
+
+// Line 999 sorts between the blocks of places 9 and 10: a bare rem there
+// lets the game run on into place 10 after it has ended.
+TEST_F(BasicTest, EndLineStopsBeforeTheBlocksAboveIt) {
+    const std::string blockTen = "1000 Print \"paikka 10\"\r\n1001 Input A$\r\n";
+    PcBasicRun bare = runPcBasic(dir, "0 Goto 999\r\n999 rem Loppu\r\n" + blockTen, {"A"});
+    EXPECT_NE(bare.output.find("paikka 10"), std::string::npos) << describe(bare);
+
+    PcBasicRun ended = runPcBasic(dir, "0 Goto 999\r\n999 end:rem Loppu\r\n" + blockTen, {"A"});
+    EXPECT_EQ(ended.error, "") << describe(ended);
+    EXPECT_EQ(ended.output.find("paikka 10"), std::string::npos) << describe(ended);
+    ASSERT_FALSE(ended.trace.empty());
+    EXPECT_EQ(ended.trace.back(), 999);
+}

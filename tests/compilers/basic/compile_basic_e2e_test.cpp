@@ -81,7 +81,7 @@ TEST(CompileBasicInTerminal, ListsTheChoiceThatLeadsToNoBlock) {
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
     std::string plain = luolaPlainBasic();
     EXPECT_EQ(readBytes(dir.path / "LUOLA.bas"),
-              plain.substr(0, plain.find("100 Cls")) + "999 rem Loppu\r\n");
+              plain.substr(0, plain.find("100 Cls")) + "999 end:rem Loppu\r\n");
     EXPECT_TRUE(s.waitForText("paikan 0 valinta 1 vie paikkaan 1, jota ei käännetty")) << s.screenText();
 }
 
