@@ -164,6 +164,16 @@ void openReplace(TextFile& file, std::string_view name) {
         std::free(resolved);
     }
 
+    // Only a regular file can be replaced by a rename; a name that stands
+    // for a device or a pipe (say a link to /dev/full) is written in place,
+    // as a plain create would, and the device itself stays.
+    if (stat(target, &info) == 0 && !S_ISREG(info.st_mode)) {
+        int fd = open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) failOpen(file, errno, IoOperation::OpenWrite);
+        file.descriptor = fd;
+        return;
+    }
+
     // The temporary file is hidden and holds letters after its point, so
     // no probe for a place file can ever take it for one.
     auto dir = directoryOf(file.systemName);

@@ -162,3 +162,21 @@ TEST(WritePlaceSafely, PlaceNameThatCannotBeWrittenIsFatal) {
         EXPECT_TRUE(std::filesystem::is_directory(dir.file("KANSIO.0")));
     }
 }
+
+TEST(WritePlaceSafely, PlaceLinkedToADeviceIsWrittenInPlace) {
+    // Only a regular file can be replaced by a rename: a place file that is
+    // a link to a device gets the device's own error, and the device stays.
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.file("LUOLA.0"));
+    gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+    gNew = filledPlace('n', 1, 2);
+    child_run::Outcome outcome = child_run::run([] {
+        startStreamsConsole();
+        writePlace(gProject, 0, gNew);
+    });
+    EXPECT_EQ(outcome.exitCode, 101);
+    EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 101)) << outcome.output;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LUOLA.0")));
+    EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+}
