@@ -51,6 +51,7 @@ struct ConsoleState {
 
     // standard streams
     bool convertOutput = false;  // stdout is a UTF-8 terminal
+    bool convertInput = false;   // stdin is a UTF-8 terminal
     char output[OutputBufferSize] = {};
     std::size_t outputLength = 0;
     unsigned char inputBytes[OutputBufferSize] = {};
@@ -175,6 +176,27 @@ int nextInputByte() {
 
 [[noreturn]] void ctrlBreak(bool echoed);
 
+// A character typed on a UTF-8 terminal, `lead` and the bytes after it, as
+// its code page 437 byte; -1 for a character that code page 437 lacks or a
+// broken sequence (a byte that cannot continue it is left for the next read).
+int typedCharacter(int lead) {
+    int more = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0) return -1;
+    char32_t cp = static_cast<char32_t>(lead & (0x3F >> more));
+    for (int i = 0; i < more; ++i) {
+        int next = nextInputByte();
+        if (next == -2) ctrlBreak(true);
+        if (next < 0) return -1;
+        if ((next & 0xC0) != 0x80) {
+            --state.inputStart;
+            return -1;
+        }
+        cp = (cp << 6) | static_cast<char32_t>(next & 0x3F);
+    }
+    int code = unicodeToCp437(cp);
+    return code >= 0x80 ? code : -1;
+}
+
 void checkBreak() {
     if (state.breaking) return;
     if (state.backend == Backend::Terminal && terminalBreakPending()) ctrlBreak(false);
@@ -202,6 +224,14 @@ KeyEvent nextKeyEvent() {
     case Backend::Streams: {
         int byte = nextInputByte();
         if (byte == -2) ctrlBreak(true);
+        // Typed on a UTF-8 terminal: the text is taken as code page 437,
+        // as it is shown.
+        while (byte >= 0x80 && state.backend == Backend::Streams && state.convertInput) {
+            byte = typedCharacter(byte);
+            if (byte >= 0) break;
+            byte = nextInputByte();
+            if (byte == -2) ctrlBreak(true);
+        }
         if (byte < 0) return KeyEvent{KeyEventKind::End, 0};
         if (byte == 3) return KeyEvent{KeyEventKind::Break, 3};
         return KeyEvent{KeyEventKind::Character, static_cast<unsigned char>(byte)};
@@ -406,6 +436,7 @@ void resetState(Backend backend, ConsoleKind kind) {
     state.breaking = false;
     state.bells = 0;
     state.convertOutput = false;
+    state.convertInput = false;
     state.outputLength = 0;
     state.inputStart = state.inputEnd = 0;
     streamsBreak = 0;
@@ -420,11 +451,13 @@ void startTerminalConsole() {
 
 void startStreamsConsole() {
     resetState(Backend::Streams, ConsoleKind::Lines);
-    if (isatty(STDOUT_FILENO)) {
+    if (isatty(STDOUT_FILENO) || isatty(STDIN_FILENO)) {
         std::setlocale(LC_CTYPE, "");
         const char* codeset = nl_langinfo(CODESET);
-        state.convertOutput = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+        bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
         std::setlocale(LC_CTYPE, "C");
+        state.convertOutput = utf8 && isatty(STDOUT_FILENO);
+        state.convertInput = utf8 && isatty(STDIN_FILENO);
     }
     // Ctrl-C: the terminal has shown "^C"; a blocked read wakes up.
     struct sigaction action;

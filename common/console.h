@@ -44,7 +44,7 @@ int runProgram(void (*body)());
 enum class ConsoleKind { Screen, Lines };
 
 void startTerminalConsole();  // screen model on the terminal (or piped keys)
-void startStreamsConsole();   // lines on standard input and output
+void startStreamsConsole();   // lines on standard input and output (UTF-8 <-> cp437 on a UTF-8 terminal)
 // Tests: keys come from `keys` (a 0 byte followed by a scan code is an
 // extended key; byte 3 is Ctrl-Break). For ConsoleKind::Lines the script is
 // standard input (lines end in LF or CR LF) and output is captured.

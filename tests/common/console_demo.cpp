@@ -8,6 +8,8 @@
 //   line   reads a line after "Rivi? " and shows it as "Luettu: [...]",
 //          then one key ends it
 //   fatal  waits for a key, then stops with a fatal error (5)
+//   lines  on the standard-streams console: reads a line after "Nimi? " and
+//          writes it back as "Luettu: [...]" and the codes of its bytes
 #include <cstring>
 
 #include "common/console.h"
@@ -80,7 +82,26 @@ void fatalDemo() {
     fatalIoError(5, IoOperation::OpenRead);
 }
 
+void linesDemo() {
+    writeText("Nimi? ");
+    NameText line;
+    readLine(line);
+    writeText("Luettu: [");
+    writeText(line.view());
+    writeText("]");
+    for (std::size_t i = 0; i < line.length; ++i) {
+        writeText(" ");
+        writeInt(line.at(i));
+    }
+    writeLine();
+}
+
 void run() {
+    if (std::strcmp(mode, "lines") == 0) {
+        startStreamsConsole();
+        linesDemo();
+        return;
+    }
     startTerminalConsole();
     if (std::strcmp(mode, "draw") == 0) drawDemo();
     else if (std::strcmp(mode, "line") == 0) lineDemo();

@@ -209,4 +209,20 @@ TEST_F(TerminalEndToEnd, PipedKeysAreReadAndTheirEndIsAnError) {
     EXPECT_EQ(pipe.row(2), "Luettu: [Hei]");
 }
 
+TEST_F(TerminalEndToEnd, StreamsConsoleTakesTypedUtf8AsCodePage437) {
+    // Typed on a UTF-8 terminal: "Sää" is the code page 437 text S, 132, 132
+    // (as a maker project name typed the same way), and it shows as typed.
+    TmuxSession s(demo("lines"), dir.path);
+    ASSERT_TRUE(s.waitForText("Nimi?")) << s.screenText();
+    s.sendText("Sää€");
+    s.sendKey("Enter");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.row(2), "Luettu: [Sää] 83 132 132") << s.screenText();
+
+    // Redirected, the bytes go in and out as they are.
+    TmuxSession piped("printf 'S\\303\\244\\204\\n' | " + demo("lines") + " >out", dir.path);
+    ASSERT_EQ(piped.waitForExit(), 0) << piped.screenText();
+    EXPECT_EQ(readBytes(dir.path / "out"), "Nimi? Luettu: [S\xC3\xA4\x84] 83 195 164 132\r\n");
+}
+
 }  // namespace
