@@ -180,8 +180,8 @@ TEST(CalculatorDriver, BadCountIsFatalBeforeTheOutputExists) {
 TEST(CalculatorDriver, OutputThatCannotBeCreatedIsFatal) {
     TempDir dir;
     CompilerRun run = runCompiler(Ti86Program, answers(dir.file("EI/LUOLA"), "3"));
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("Runtime error "), std::string::npos);
+    EXPECT_EQ(run.exitCode, 3);  // path not found
+    EXPECT_NE(run.output.find("Runtime error 003 at "), std::string::npos);
     EXPECT_EQ(run.output.find(GiveUpStart), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "EI"));
 }
