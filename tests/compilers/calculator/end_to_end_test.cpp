@@ -55,10 +55,16 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
         std::string_view program;
         std::string expected;
         std::string title;
+        std::vector<std::string> afterBanner;
+        std::string projectQuestion;
         std::string countQuestion;
     } cases[] = {
-        {"compile-ti85", exampleTi85Text(), "Ti-85", cp437("Paljonko siitä käännetään ? (eli montako paikkaa)")},
-        {"compile-ti86", exampleTi86Text(), "Ti-86", cp437("Paljonko siitä käännetään ?")},
+        {"compile-ti85", exampleTi85Text(), "Ti-85", {" "},
+         cp437("Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"),
+         cp437("Paljonko siitä käännetään ? (eli montako paikkaa)")},
+        {"compile-ti86", exampleTi86Text(), "Ti-86", {"", ""},
+         cp437("Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"),
+         cp437("Paljonko siitä käännetään ?")},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -68,12 +74,25 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
         EXPECT_EQ(run.exitCode, 0) << c.program;
         EXPECT_EQ(readBytes(dir.path / "LUOLA.txt"), c.expected) << c.program;
 
-        ASSERT_GE(run.shownLines.size(), 13u) << run.shown;
-        EXPECT_EQ(run.shownLines[4], std::string(78, '\xCF'));
-        EXPECT_EQ(run.shownLines[5], Frame + std::string(11, ' ') + c.title +
-                                         cp437(" kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') + Frame);
-        EXPECT_TRUE(run.shownLines[size_t(run.shownLines.size() - 2)].starts_with(cp437("Mikä projekti tulisi kääntää?")));
-        EXPECT_EQ(run.shownLines.back(), c.countQuestion);
+        // Everything shown but the two credit lines (8 and 9), which are
+        // checked for their frame only.
+        const std::string edge(78, '\xCF');
+        const std::string empty = Frame + std::string(72, ' ') + Frame;
+        std::vector<std::string> expected = {
+            " ", " ", " ", " ", edge,
+            Frame + std::string(11, ' ') + c.title + cp437(" kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') +
+                Frame,
+            empty, run.shownLines.size() > 7 ? run.shownLines[7] : "", run.shownLines.size() > 8 ? run.shownLines[8] : "",
+            empty, edge};
+        expected.insert(expected.end(), c.afterBanner.begin(), c.afterBanner.end());
+        expected.push_back(c.projectQuestion);
+        expected.push_back(c.countQuestion);
+        EXPECT_EQ(run.shownLines, expected) << c.program;
+        for (std::size_t i : {7u, 8u}) {
+            ASSERT_GT(run.shownLines.size(), i);
+            EXPECT_EQ(run.shownLines[i].size(), 78u);
+            EXPECT_TRUE(run.shownLines[i].starts_with(Frame) && run.shownLines[i].ends_with(Frame));
+        }
     }
 }
 
