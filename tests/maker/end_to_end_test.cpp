@@ -115,6 +115,24 @@ TEST_F(MakerInTerminal, CtrlCInADescriptionEndsWith255AndRestoresTheTerminal) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
+// Key A reads place 0 straight away, without asking whether its file is
+// there: a place 0 that went away meanwhile is a fatal error, not a new
+// place to author.
+TEST_F(MakerInTerminal, KeyAReadsPlaceZeroWithoutAProbe) {
+    testing_support::writeBytes(dir.path / "LUOLA.0", placeBytes({"Alku."}, {"Loppuun."}, {999}));
+    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
+    typeLine("LUOLA");
+    ASSERT_TRUE(maker.waitForText("1)  Loppuun.")) << maker.screenText();
+    maker.sendText("1");
+    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
+    std::filesystem::remove(dir.path / "LUOLA.0");
+    maker.sendText("A");
+    ASSERT_EQ(maker.waitForExit(), 2) << maker.screenText();
+    EXPECT_TRUE(maker.waitForText("Runtime error 002 at ")) << maker.screenText();
+    EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
 // The sample game of examples/: written here by playing it in the real
 // maker, then compared with the files in examples/ byte for byte. With
 // TARINAKONE_UPDATE_EXAMPLES=1 in the environment the files are copied
