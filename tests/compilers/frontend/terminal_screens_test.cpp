@@ -1,0 +1,137 @@
+// The start screens of the real compile-pascal and compile-basic in a real
+// terminal (tmux): after each answer the terminal shows, cell by cell in
+// character and colours, with the cursor where it belongs, the screen that
+// the same keys give on the scripted console, whose rows the other
+// front-end tests check text by text.
+#include <chrono>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/compilers/frontend/front_end_fixture.h"
+#include "tests/support/tmux_session.h"
+
+using namespace frontend_test;
+using testing_support::ScreenCell;
+using testing_support::TmuxSession;
+
+namespace {
+
+struct Program {
+    TargetLanguage language;
+    const char* binary;
+};
+
+void PrintTo(const Program& p, std::ostream* out) { *out << p.binary; }
+
+// The first difference between the terminal and the scripted screen, or
+// nothing when they agree. `skippedRow` is left out of the comparison.
+std::optional<std::string> difference(const TmuxSession& terminal, int skippedRow = 0, bool withCursor = true) {
+    const std::vector<std::vector<ScreenCell>> cells = terminal.cells();
+    const ScreenModel& model = screenModel();
+    for (int row = 1; row <= ScreenRows; ++row) {
+        if (row == skippedRow) continue;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const ScreenCell& shown = cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+            const Cell& wanted = model.cells[row - 1][column - 1];
+            const std::string glyph = testing_support::utf8(std::string(1, static_cast<char>(wanted.character)));
+            if (shown.glyph != glyph || shown.foreground != attributeForeground(wanted.attribute) ||
+                shown.background != attributeBackground(wanted.attribute) ||
+                shown.blink != attributeBlink(wanted.attribute)) {
+                std::ostringstream text;
+                text << "(" << column << "," << row << "): terminal \"" << shown.glyph << "\" " << shown.foreground
+                     << " on " << shown.background << (shown.blink ? " blinking" : "") << ", scripted \"" << glyph
+                     << "\" " << attributeForeground(wanted.attribute) << " on "
+                     << attributeBackground(wanted.attribute) << (attributeBlink(wanted.attribute) ? " blinking" : "")
+                     << "\nrow " << row << " terminal: " << terminal.row(row) << "\nrow " << row
+                     << " scripted: " << screenRow(row);
+                return text.str();
+            }
+        }
+    }
+    const auto cursor = terminal.cursor();
+    if (withCursor && cursor != std::pair{model.cursorColumn, model.cursorRow}) {
+        std::ostringstream text;
+        text << "cursor: terminal (" << cursor.first << "," << cursor.second << "), scripted (" << model.cursorColumn
+             << "," << model.cursorRow << ")";
+        return text.str();
+    }
+    return std::nullopt;
+}
+
+// Polls until the terminal shows the scripted screen; the last difference
+// after the timeout.
+std::optional<std::string> waitForSameScreen(const TmuxSession& terminal) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::optional<std::string> last = difference(terminal);
+    while (last && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        last = difference(terminal);
+    }
+    return last;
+}
+
+// Keys of a script typed into the terminal: "\r" as Enter, the rest as text.
+void typeKeys(TmuxSession& terminal, std::string_view keys) {
+    while (!keys.empty()) {
+        const std::size_t enter = keys.find('\r');
+        const std::string_view text = keys.substr(0, enter);
+        if (!text.empty()) terminal.sendText(testing_support::utf8(text));
+        if (enter == std::string_view::npos) break;
+        terminal.sendKey("Enter");
+        keys.remove_prefix(enter + 1);
+    }
+}
+
+class TerminalScreens : public FrontEndTest, public ::testing::WithParamInterface<Program> {};
+
+TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.path / "LUOLA.0",
+                                testing_support::cp437(testing_support::crlfLines(
+                                    {"Olet luolan suulla.", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                                     "Lähde kotiin.", "", "", "", "", "", "", "", "", "", "999"})));
+    TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
+    targetLanguage = GetParam().language;
+
+    // Each step: the keys typed, then the screen they lead to.
+    const char* const steps[] = {
+        "",                           // banner
+        "x",                          // name box
+        "LUOLA\r",                    // the highest-number prompt
+        "1\r",                        // questionnaire, question 1
+        "#)\r" "k",                   // answer echoed, question 3
+        "-\r" "ASDFGHJKLO",           // question 5 (and compile-basic's note)
+        "k",                          // colour editor
+        "9993" "2222222222222222" "39" "22222222222" "7",  // colours edited, cursor row 27 or 26
+    };
+    std::string script;
+    for (const char* keys : steps) {
+        script += keys;
+        typeKeys(terminal, keys);
+        RunResult result = runScripted(script, runFrontEnd);
+        ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << script;
+        const std::optional<std::string> fault = waitForSameScreen(terminal);
+        ASSERT_FALSE(fault) << "after \"" << script << "\": " << *fault << "\n" << terminal.screenText();
+        stopConsole();
+    }
+
+    // Leaving the editor: the program compiles and ends on the last drawing.
+    script += "q";
+    typeKeys(terminal, "q");
+    RunResult result = runScripted(script, runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
+    // The last drawing stays. Once stopped, the terminal console clears the
+    // row below the cursor for the shell's prompt and puts the cursor there.
+    const std::optional<std::string> fault = difference(terminal, screenModel().cursorRow + 1, false);
+    EXPECT_FALSE(fault) << *fault << "\n" << terminal.screenText();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCompilers, TerminalScreens,
+                         ::testing::Values(Program{TargetLanguage::Pascal, "compile-pascal"},
+                                           Program{TargetLanguage::Basic, "compile-basic"}),
+                         [](const auto& test) { return std::string(test.param.binary == std::string("compile-pascal") ? "Pascal" : "Basic"); });
+
+}  // namespace
