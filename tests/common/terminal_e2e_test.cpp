@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 
@@ -19,6 +21,23 @@ std::string demo(const std::string& mode) { return shellQuote(CONSOLE_DEMO) + " 
 struct TerminalEndToEnd : ::testing::Test {
     TempDir dir;
 };
+
+// After the end the terminal is the shell's again: its settings as before,
+// the cursor shown, and text typed now (echoed by the terminal itself) in
+// the terminal's default colours.
+void expectTerminalGivenBack(TmuxSession& s, const std::string& how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    EXPECT_TRUE(s.cursorVisible());
+    auto [column, row] = s.cursor();
+    s.sendText("Z");
+    for (int i = 0; i < 100 && s.cell(column, row).glyph != "Z"; ++i) usleep(20000);
+    ScreenCell echoed = s.cell(column, row);
+    EXPECT_EQ(echoed.glyph, "Z") << s.screenText();
+    EXPECT_EQ(echoed.foreground, -1);
+    EXPECT_EQ(echoed.background, -1);
+    EXPECT_FALSE(echoed.blink);
+}
 
 TEST_F(TerminalEndToEnd, DrawsColoursAndBoxesAndLeavesTheScreenAtTheEnd) {
     TmuxSession s(demo("draw"), dir.path);
@@ -45,11 +64,11 @@ TEST_F(TerminalEndToEnd, DrawsColoursAndBoxesAndLeavesTheScreenAtTheEnd) {
 
     s.sendKey("Space");
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
-    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
     // The last screen stays; the cursor waits at column 1 below its row.
     EXPECT_EQ(s.row(4), "    ║ Tarina ä ║");
     EXPECT_EQ(s.row(25), "Alarivi");
     EXPECT_EQ(s.cursor(), std::make_pair(1, 21));
+    expectTerminalGivenBack(s, "normal end");
 }
 
 TEST_F(TerminalEndToEnd, KeysTypedAheadAreDecoded) {
@@ -96,7 +115,7 @@ TEST_F(TerminalEndToEnd, CtrlCEndsWith255AndRestoresTheTerminal) {
     ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
     EXPECT_EQ(s.row(2), "K97");
     EXPECT_EQ(s.row(3), "^C");
-    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    expectTerminalGivenBack(s, "Ctrl-C");
 }
 
 TEST_F(TerminalEndToEnd, SigintFromKillIsABreak) {
@@ -114,7 +133,7 @@ TEST_F(TerminalEndToEnd, FatalSignalsRestoreTheTerminal) {
         ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
         s.signal(sig);
         ASSERT_EQ(s.waitForExit(), 128 + sig) << "signal " << sig << "\n" << s.screenText();
-        EXPECT_EQ(s.sttyAfter(), s.sttyBefore()) << "signal " << sig;
+        expectTerminalGivenBack(s, "signal " + std::to_string(sig));
     }
 }
 
@@ -138,7 +157,7 @@ TEST_F(TerminalEndToEnd, FatalErrorShowsItsMessageAndRestoresTheTerminal) {
     s.sendText("x");
     ASSERT_EQ(s.waitForExit(), 5) << s.screenText();
     EXPECT_TRUE(s.row(2).starts_with("Runtime error 005 at ")) << s.screenText();
-    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    expectTerminalGivenBack(s, "fatal error");
 }
 
 TEST_F(TerminalEndToEnd, SmallWindowShowsANoticeAndKeysWaitForTheScreen) {

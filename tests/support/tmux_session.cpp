@@ -305,6 +305,10 @@ std::pair<int, int> TmuxSession::cursor() const {
     return {x + 1, y + 1};
 }
 
+bool TmuxSession::cursorVisible() const {
+    return trimLineEnd(tmux({"display-message", "-p", "-t", "t", "#{cursor_flag}"})) == "1";
+}
+
 bool TmuxSession::waitForText(std::string_view utf8, std::chrono::milliseconds timeout) const {
     return pollUntil(timeout, [&] { return screenText().find(utf8) != std::string::npos; });
 }

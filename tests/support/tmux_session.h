@@ -73,6 +73,8 @@ public:
     ScreenCell cell(int column, int row) const;
     // The terminal cursor: (column, row), 1-based.
     std::pair<int, int> cursor() const;
+    // Whether the terminal cursor is shown (not hidden by the program).
+    bool cursorVisible() const;
 
     // Polls the screen until `utf8` shows anywhere on it (or, for
     // waitForRow, on that row); false after the timeout.
