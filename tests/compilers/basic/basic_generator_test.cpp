@@ -41,6 +41,8 @@ bool screenShows(std::string_view utf8Text) {
 
 TEST_F(BasicTest, WorkedExampleWithoutScrollingOrColours) {
     writeLuola(dir);
+    // A longer file of the same name is replaced, not written over.
+    testing_support::writeBytes(dir.path / "LUOLA.bas", std::string(5000, 'x'));
     EXPECT_EQ(compileBasic(dir, "LUOLA", 1, plainSettings()), luolaPlainBasic());
 }
 
@@ -262,6 +264,17 @@ TEST_F(BasicTest, MissingTargetsReachTheList) {
     compileBasic(dir, "P", 9, plainSettings());
     showCompileProblems();
     EXPECT_TRUE(screenShows(" - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty"));
+}
+
+TEST_F(BasicTest, OutputThatCannotBeCreatedIsFatal) {
+    startScriptedConsole("");
+    int code = -1;
+    try {
+        openBasicProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA")));
+    } catch (const ProgramEnd& end) {
+        code = end.exitCode;
+    }
+    EXPECT_EQ(code, 3);
 }
 
 }  // namespace
