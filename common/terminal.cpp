@@ -324,7 +324,23 @@ void terminalBell() {
     writeAll(&bell, 1);
 }
 
-bool terminalBreakPending() { return breakArrived != 0; }
+bool terminalBreakPending() {
+    if (breakArrived) return true;
+    if (!terminal.started) return false;
+    // A Ctrl-C typed while the program writes and reads no key: look at
+    // what has come in, without waiting. The keys stay queued.
+    decodeBuffered();
+    if (!terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
+        pollfd in{InputFd, POLLIN, 0};
+        if (poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+            readInput();
+            decodeBuffered();
+        }
+    }
+    for (std::size_t i = terminal.eventsStart; i < terminal.eventsEnd; ++i)
+        if (terminal.events[i].kind == KeyEventKind::Break) return true;
+    return false;
+}
 
 void terminalStop(const ScreenModel& model) {
     if (!terminal.started) return;

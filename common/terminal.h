@@ -23,7 +23,8 @@ KeyEvent terminalReadKey(const ScreenModel& model);
 void terminalPresent(const ScreenModel& model);
 // Rings the bell (BEL byte) once.
 void terminalBell();
-// A SIGINT arrived since the start.
+// A SIGINT arrived since the start, or a Ctrl-C (byte 3) has been typed and
+// waits among the keys; looks at the input without waiting.
 bool terminalBreakPending();
 // Last frame, then the cursor to column 1 of the row below the model's
 // cursor row (a line feed when that is the last row), SGR 0, cursor shown,

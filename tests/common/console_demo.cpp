@@ -8,6 +8,8 @@
 //   line   reads a line after "Rivi? " and shows it as "Luettu: [...]",
 //          then one key ends it
 //   fatal  waits for a key, then stops with a fatal error (5)
+//   busy   writes a numbered row every 10 ms for about five seconds, reading
+//          no key, then ends
 //   lines  on the standard-streams console: reads a line after "Nimi? " and
 //          writes it back as "Luettu: [...]" and the codes of its bytes
 #include <cstring>
@@ -82,6 +84,15 @@ void fatalDemo() {
     fatalIoError(5, IoOperation::OpenRead);
 }
 
+void busyDemo() {
+    for (int i = 1; i <= 500; ++i) {
+        writeText("Rivi ");
+        writeInt(i);
+        writeLine();
+        delay(10);
+    }
+}
+
 void linesDemo() {
     writeText("Nimi? ");
     NameText line;
@@ -106,6 +117,7 @@ void run() {
     if (std::strcmp(mode, "draw") == 0) drawDemo();
     else if (std::strcmp(mode, "line") == 0) lineDemo();
     else if (std::strcmp(mode, "fatal") == 0) fatalDemo();
+    else if (std::strcmp(mode, "busy") == 0) busyDemo();
     else keysDemo();
 }
 

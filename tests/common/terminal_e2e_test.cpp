@@ -118,6 +118,16 @@ TEST_F(TerminalEndToEnd, CtrlCEndsWith255AndRestoresTheTerminal) {
     expectTerminalGivenBack(s, "Ctrl-C");
 }
 
+TEST_F(TerminalEndToEnd, CtrlCTypedWhileTheProgramWritesEndsAtTheNextOutput) {
+    TmuxSession s(demo("busy"), dir.path);
+    ASSERT_TRUE(s.waitForText("Rivi 3")) << s.screenText();
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(std::chrono::seconds(2)), 255) << s.screenText();
+    EXPECT_NE(s.screenText().find("\n^C\n"), std::string::npos) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Rivi 500"), std::string::npos) << s.screenText();
+    expectTerminalGivenBack(s, "Ctrl-C while writing");
+}
+
 TEST_F(TerminalEndToEnd, SigintFromKillIsABreak) {
     TmuxSession s(demo("keys"), dir.path);
     ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
