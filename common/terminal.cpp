@@ -326,7 +326,9 @@ void terminalBell() {
 
 bool terminalBreakPending() {
     if (breakArrived) return true;
-    if (!terminal.started) return false;
+    // Keys from a file or a pipe are all there at once: their Ctrl-C
+    // counts in its turn, when the keys before it have been read.
+    if (!terminal.started || !terminal.rawMode) return false;
     // A Ctrl-C typed while the program writes and reads no key: look at
     // what has come in, without waiting. The keys stay queued.
     decodeBuffered();

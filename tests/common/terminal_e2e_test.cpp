@@ -232,6 +232,14 @@ TEST_F(TerminalEndToEnd, PipedKeysAreReadAndTheirEndIsAnError) {
     EXPECT_TRUE(s.row(6).starts_with("Runtime error 100 at ")) << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 
+    // A Ctrl-C among piped keys counts in its turn.
+    writeBytes(dir.path / "break", "ab\003c");
+    TmuxSession broken(demo("keys") + " <break", dir.path);
+    ASSERT_EQ(broken.waitForExit(), 255) << broken.screenText();
+    EXPECT_EQ(broken.row(2), "K97");
+    EXPECT_EQ(broken.row(3), "K98");
+    EXPECT_EQ(broken.row(4), "^C");
+
     TmuxSession pipe("printf 'Hei\\r\\nx' | " + demo("line"), dir.path);
     ASSERT_EQ(pipe.waitForExit(), 0) << pipe.screenText();
     EXPECT_EQ(pipe.row(1), "Rivi? Hei");
