@@ -41,10 +41,7 @@ protected:
     }
 };
 
-TEST_F(ColourEditor, PreviewRowsAndHelpTexts) {
-    gameSettings.frameChar = '#';
-    editWith("");
-
+TEST_F(ColourEditor, PreviewRowsAndHelpTextsOfBothCompilers) {
     EXPECT_EQ(choiceStream().size(), 141u);
     std::string rows[ScreenRows];
     for (std::string& r : rows) r = padded("");
@@ -58,14 +55,24 @@ TEST_F(ColourEditor, PreviewRowsAndHelpTexts) {
     rows[4] = overlay(rows[4], 30, "Ohje:(laita Num Lock päälle)");
     rows[5] = overlay(rows[5], 30, "Nappulat= 7 ja 9 muuttavat variä, 1 ja 3 pohjaväriä");
     rows[6] = overlay(rows[6], 30, "8 ja 2 liikkuvat riviltä toiselle");
-    for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(screenRow(r), rows[r - 1]) << "row " << r;
 
-    // The table was reset to light grey on black, whatever it held.
-    for (int r = 1; r <= ScreenRows; ++r)
-        for (int column = 1; column <= ScreenColumns; ++column)
-            ASSERT_EQ(attributeAt(column, r), 0x07) << column << "," << r;
-    EXPECT_EQ(screenModel().cursorRow, 8);
-    EXPECT_EQ(screenModel().cursorColumn, 1);
+    for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
+        targetLanguage = language;
+        gameSettings = initialGameSettings();
+        gameSettings.frameChar = '#';
+        editWith("");
+        const char* name = language == TargetLanguage::Pascal ? "compile-pascal" : "compile-basic";
+        for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(screenRow(r), rows[r - 1]) << name << " row " << r;
+
+        // The table was reset to light grey on black, the frame line's
+        // initial colours too.
+        for (int r = 1; r <= ScreenRows; ++r)
+            for (int column = 1; column <= ScreenColumns; ++column)
+                ASSERT_EQ(attributeAt(column, r), 0x07) << name << " " << column << "," << r;
+        EXPECT_EQ(screenModel().cursorRow, 8) << name;
+        EXPECT_EQ(screenModel().cursorColumn, 1) << name;
+        stopConsole();
+    }
 }
 
 TEST_F(ColourEditor, EachRowColoursItsPartOfThePreview) {

@@ -142,12 +142,17 @@ TEST_F(FrontEndTest, HighestNumberPromptAndTheNumbersRead) {
     }
 
     // The prompt on rows 23 and 24, the number echoed on row 25 (before the
-    // questionnaire clears the screen).
-    RunResult result = runScripted("xLUOLA\r42", runFrontEnd);
-    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
-    EXPECT_EQ(screenRow(23), padded(" Mikä on suurin numerojatke pelissäsi?"));
-    EXPECT_EQ(screenRow(24), padded(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"));
-    EXPECT_EQ(screenRow(25), padded("42"));
+    // questionnaire clears the screen), the same in both compilers.
+    for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
+        targetLanguage = language;
+        RunResult result = runScripted("xLUOLA\r42", runFrontEnd);
+        ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+        EXPECT_EQ(screenRow(22), padded(""));
+        EXPECT_EQ(screenRow(23), padded(" Mikä on suurin numerojatke pelissäsi?"));
+        EXPECT_EQ(screenRow(24), padded(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"));
+        EXPECT_EQ(screenRow(25), padded("42"));
+        stopConsole();
+    }
 }
 
 TEST_F(FrontEndTest, NumberThatIsNoNumberEndsTheRunBeforeAnyOutput) {
