@@ -2,12 +2,15 @@
 // terminal (tmux): after each answer the terminal shows, cell by cell in
 // character and colours, with the cursor where it belongs, the screen that
 // the same keys give on the scripted console, whose rows the other
-// front-end tests check text by text.
+// front-end tests check text by text; and a bad highest number, which ends
+// the program before the output file exists.
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/support/tmux_session.h"
@@ -127,6 +130,25 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     // row below the cursor for the shell's prompt and puts the cursor there.
     const std::optional<std::string> fault = difference(terminal, screenModel().cursorRow + 1, false);
     EXPECT_FALSE(fault) << *fault << "\n" << terminal.screenText();
+}
+
+// The number is read before the output file is created: a bad one ends the
+// real program with 106 and leaves nothing beside the place files.
+TEST_P(TerminalScreens, NumberThatIsNoNumberEndsTheProgramBeforeTheOutputFile) {
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::crlfLines({"Paikka", "Mene"}));
+    TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
+    ASSERT_TRUE(terminal.waitForText("Ohjelmaan")) << terminal.screenText();
+    typeKeys(terminal, "x");
+    ASSERT_TRUE(terminal.waitForText("Antaisitko projektisi nimen")) << terminal.screenText();
+    typeKeys(terminal, "LUOLA\r");
+    ASSERT_TRUE(terminal.waitForText("Mikä on suurin numerojatke")) << terminal.screenText();
+    typeKeys(terminal, "12abc\r");
+    ASSERT_EQ(terminal.waitForExit(), 106) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForText("Runtime error 106 at ")) << terminal.screenText();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"LUOLA.0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCompilers, TerminalScreens,
