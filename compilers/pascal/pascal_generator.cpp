@@ -40,11 +40,42 @@ void writeTextBackground(int colour) {
     writeOut(line);
 }
 
+bool needsPascalEscape(std::string_view text) {
+    for (char c : text)
+        if (c == '\'' || static_cast<unsigned char>(c) < 32) return true;
+    return false;
+}
+
+// How many characters of `text` appendPascalString can write within
+// `room` characters, the closing quote included.
+std::size_t fittingPrefix(std::string_view text, std::size_t room) {
+    std::size_t used = 0;  // without the closing quote of an open literal
+    bool quoted = false;
+    std::size_t count = 0;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        std::size_t next = used;
+        bool nextQuoted = byte >= 32;
+        if (byte < 32) next += (quoted ? 1 : 0) + 1 + formatPlaceNumber(byte).length;
+        else next += (quoted ? 0 : 1) + (c == '\'' ? 2 : 1);
+        if (next + (nextQuoted ? 1 : 0) > room) break;
+        used = next;
+        quoted = nextQuoted;
+        ++count;
+    }
+    return count;
+}
+
 // call + "(" + text as a Pascal string + ");"
 void writeStringCall(std::string_view call, std::string_view text) {
     NameText line;
     line.assign(call);
     line.push('(');
+    // Plain text is cut with the line at 255 characters. A text with doubled
+    // apostrophes or control strings (a long separator of apostrophes) is
+    // cut ahead of the first character that would not fit whole, so that
+    // its string closes and the line stays a statement.
+    if (needsPascalEscape(text)) text = text.substr(0, fittingPrefix(text, NameText::capacity - 2 - line.length));
     appendPascalString(line, text);
     line.append(");");
     writeOut(line);

@@ -83,6 +83,12 @@ std::vector<OddGame> oddGames() {
          {{0, tenChoices()}, {5, gaps}, {998, tenChoices()}, {999, gaps}}},
         {"lines at their longest", "LUOLA", [](GameSettings& s) { s.scrolling = true; s.useColours = true; },
          {{0, worstPlace()}}},
+        {"separator of apostrophes longer than the line", "LUOLA",
+         [](GameSettings& s) {
+             s.separator.assign(std::string(255, '\''));
+             s.commandKeys[0] = '\x01';
+         },
+         luolaPlaces()},
         {"no places", "LUOLA", [](GameSettings&) {}, {}},
         {"path as project name", "pelit/1 seikkailu-peli", [](GameSettings&) {}, luolaPlaces()},
         {"reserved word as project name", "begin", [](GameSettings&) {}, luolaPlaces()},

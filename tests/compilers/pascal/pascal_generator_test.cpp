@@ -187,6 +187,19 @@ TEST_F(PascalGenerator, LineLongerThan255IsCut) {
     EXPECT_TRUE(contains(proc, label.substr(0, 255)));
 }
 
+TEST_F(PascalGenerator, LongSeparatorOfApostrophesStillClosesItsString) {
+    // Doubled, 200 apostrophes need 400 characters; cut at 255 the string
+    // would never end. The label keeps as many as fit whole, then "');".
+    gameSettings.separator.assign(std::string(200, '\''));
+    gameSettings.commandKeys[1] = '\x01';
+    PlaceText place = makePlace({}, {{"Mene", "1"}, {"Jää", "2"}});
+    std::vector<std::string> proc = procedureOf(generateOne(place), 0);
+    std::string doubled;
+    for (int i = 0; i < 122; ++i) doubled += "''";
+    EXPECT_TRUE(contains(proc, "write('A" + doubled + "');"));
+    EXPECT_TRUE(contains(proc, "write(#1'" + doubled.substr(2) + "');"));
+}
+
 // ---- Literals: no setting or place byte can end a string or break a line --
 
 TEST(PascalString, PlainTextDoubledApostrophesAndControlStrings) {
