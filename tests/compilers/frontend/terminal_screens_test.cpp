@@ -29,14 +29,17 @@ struct Program {
 void PrintTo(const Program& p, std::ostream* out) { *out << p.binary; }
 
 // The first difference between the terminal and the scripted screen, or
-// nothing when they agree. `skippedRow` is left out of the comparison.
-std::optional<std::string> difference(const TmuxSession& terminal, int skippedRow = 0, bool withCursor = true) {
+// nothing when they agree. Only the scripted rows up to `lastRow` are
+// compared, each `rowsUp` rows higher on the terminal; the cursor only
+// when `withCursor`.
+std::optional<std::string> difference(const TmuxSession& terminal, int lastRow = ScreenRows, int rowsUp = 0,
+                                      bool withCursor = true) {
     const std::vector<std::vector<ScreenCell>> cells = terminal.cells();
     const ScreenModel& model = screenModel();
-    for (int row = 1; row <= ScreenRows; ++row) {
-        if (row == skippedRow) continue;
+    for (int row = 1 + rowsUp; row <= lastRow; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
-            const ScreenCell& shown = cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+            const ScreenCell& shown =
+                cells[static_cast<std::size_t>(row - rowsUp - 1)][static_cast<std::size_t>(column - 1)];
             const Cell& wanted = model.cells[row - 1][column - 1];
             const std::string glyph = testing_support::utf8(std::string(1, static_cast<char>(wanted.character)));
             if (shown.glyph != glyph || shown.foreground != attributeForeground(wanted.attribute) ||
@@ -47,8 +50,8 @@ std::optional<std::string> difference(const TmuxSession& terminal, int skippedRo
                      << " on " << shown.background << (shown.blink ? " blinking" : "") << ", scripted \"" << glyph
                      << "\" " << attributeForeground(wanted.attribute) << " on "
                      << attributeBackground(wanted.attribute) << (attributeBlink(wanted.attribute) ? " blinking" : "")
-                     << "\nrow " << row << " terminal: " << terminal.row(row) << "\nrow " << row
-                     << " scripted: " << screenRow(row);
+                     << "\nterminal row " << row - rowsUp << ": " << terminal.row(row - rowsUp)
+                     << "\nscripted row " << row << ": " << screenRow(row);
                 return text.str();
             }
         }
@@ -126,9 +129,12 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     RunResult result = runScripted(script, runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
-    // The last drawing stays. Once stopped, the terminal console clears the
-    // row below the cursor for the shell's prompt and puts the cursor there.
-    const std::optional<std::string> fault = difference(terminal, screenModel().cursorRow + 1, false);
+    // The last drawing stays, every row of it that shows a character. The
+    // shell's prompt comes below it, which may scroll the terminal one row.
+    int lastTextRow = ScreenRows;
+    while (lastTextRow > 1 && screenRow(lastTextRow).find_first_not_of(' ') == std::string::npos) --lastTextRow;
+    std::optional<std::string> fault = difference(terminal, lastTextRow, 0, false);
+    if (fault && !difference(terminal, lastTextRow, 1, false)) fault.reset();
     EXPECT_FALSE(fault) << *fault << "\n" << terminal.screenText();
 }
 
