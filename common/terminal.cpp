@@ -225,6 +225,13 @@ bool takeEvent(KeyEvent& event) {
     return false;
 }
 
+// A row of the screen shows a character (not only blanks).
+bool rowShowsText(const ScreenModel& model, int row) {
+    for (const Cell& cell : model.cells[row - 1])
+        if (cell.character != ' ' && cell.character != 0 && cell.character != 255) return true;
+    return false;
+}
+
 }  // namespace
 
 void terminalStart() {
@@ -347,14 +354,22 @@ bool terminalBreakPending() {
 void terminalStop(const ScreenModel& model) {
     if (!terminal.started) return;
     sendFrame(model);
-    // Leave the last screen standing, with the shell's prompt on a clean
-    // row below the cursor's.
+    // Leave the last screen standing, with the shell's prompt below it:
+    // on the row after the cursor's and after every row that shows a
+    // character (a scroll when that is past the last row), so that the
+    // prompt covers no text of the screen. The rows are left as they are.
     char tail[32];
     std::size_t length = 0;
     auto add = [&](const char* text) {
         while (*text != '\0' && length < sizeof tail) tail[length++] = *text++;
     };
     int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
+    for (int r = ScreenRows; r > row; --r) {
+        if (rowShowsText(model, r)) {
+            row = r;
+            break;
+        }
+    }
     add("\033[0m");
     if (row < ScreenRows) {
         char move[16];
@@ -370,10 +385,9 @@ void terminalStop(const ScreenModel& model) {
         move[n] = '\0';
         add(move);
     } else {
-        char move[] = "\033[25;1H\n";
-        add(move);
+        add("\033[25;1H\n");
     }
-    add("\033[2K\033[?25h");
+    add("\033[?25h");
     writeAll(tail, length);
 
     if (terminal.rawMode) tcsetattr(InputFd, TCSADRAIN, &terminal.savedSettings);

@@ -26,7 +26,8 @@ void terminalBell();
 // A SIGINT arrived since the start, or a Ctrl-C (byte 3) has been typed and
 // waits among the keys; looks at the input without waiting.
 bool terminalBreakPending();
-// Last frame, then the cursor to column 1 of the row below the model's
-// cursor row (a line feed when that is the last row), SGR 0, cursor shown,
-// settings and signal handlers restored. Safe to call more than once.
+// Last frame, then SGR 0 and the cursor to column 1 of the row below the
+// model's cursor row and below every row that shows a character (a line
+// feed when that is past the last row), cursor shown, settings and signal
+// handlers restored. Safe to call more than once.
 void terminalStop(const ScreenModel& model);

@@ -64,10 +64,14 @@ TEST_F(TerminalEndToEnd, DrawsColoursAndBoxesAndLeavesTheScreenAtTheEnd) {
 
     s.sendKey("Space");
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
-    // The last screen stays; the cursor waits at column 1 below its row.
-    EXPECT_EQ(s.row(4), "    ║ Tarina ä ║");
-    EXPECT_EQ(s.row(25), "Alarivi");
-    EXPECT_EQ(s.cursor(), std::make_pair(1, 21));
+    // The last screen stays whole, and the shell's prompt comes below it:
+    // below the cursor's row (20) and below the text on row 25, so the
+    // screen scrolls up one row.
+    EXPECT_EQ(s.row(3), "    ║ Tarina ä ║");
+    EXPECT_EQ(s.row(24), "Alarivi");
+    for (int row = 14; row <= 23; ++row) EXPECT_EQ(s.cell(40, row).background, 1) << "row " << row;
+    EXPECT_EQ(s.row(25), "");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 25));
     expectTerminalGivenBack(s, "normal end");
 }
 
