@@ -313,6 +313,17 @@ TEST_F(FrontEndTest, ColourAnswerYesOpensTheEditorAndNoDoesNot) {
     result = runScripted(")\reABCDEFGHIJ" "xk" "q", runQuestionnaire);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_EQ(gameSettings.lineColours[15].foreground, 7);  // the editor reset the table
+    stopConsole();
+
+    // No: the questionnaire returns at once; the table keeps the frame
+    // line's initial colours and the questionnaire stays on the screen.
+    gameSettings = initialGameSettings();
+    result = runScripted(")\reABCDEFGHIJ" "e", runQuestionnaire);
+    ASSERT_EQ(result.stop, Stop::Returned);
+    EXPECT_FALSE(gameSettings.useColours);
+    EXPECT_EQ(gameSettings.lineColours[15].foreground, 4);
+    EXPECT_EQ(gameSettings.lineColours[15].background, 2);
+    EXPECT_EQ(screenRow(12), framed(Question5));
 }
 
 }  // namespace
