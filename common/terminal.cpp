@@ -28,6 +28,13 @@ constexpr char TooSmallNotice[] = "Ikkuna on liian pieni: Tarinakone tarvitsee 8
 // Written by the fatal-signal handler before the settings go back.
 constexpr char ResetSequence[] = "\033[0m\033[?25h\r\n";
 
+// The bytes that end a run on the terminal (see endTail).
+struct EndTail {
+    char bytes[32];
+    std::size_t length;
+};
+EndTail endTail(const ScreenModel& model);
+
 struct TerminalState {
     bool started = false;
     bool rawMode = false;        // settings saved and changed
@@ -58,6 +65,10 @@ volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t settingsChanged = 0;
 int wakeWrite = -1;
 termios signalSettings{};
+// The end bytes for the last frame sent, for the fatal-signal handler; two
+// buffers, so that the handler never meets one half written (-1: none yet).
+EndTail signalTails[2] = {};
+volatile sig_atomic_t signalTail = -1;
 
 void writeAll(const char* data, std::size_t length) {
     while (length > 0) {
@@ -111,7 +122,9 @@ void onContinue(int) {
 // SIGTERM, SIGHUP, SIGQUIT: give the terminal back, then die of the signal.
 void onFatalSignal(int sig) {
     if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
-    ssize_t ignored = write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
+    int tail = signalTail;
+    ssize_t ignored = tail >= 0 ? write(OutputFd, signalTails[tail].bytes, signalTails[tail].length)
+                                : write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
     (void)ignored;
     signal(sig, SIG_DFL);
     raise(sig);
@@ -160,6 +173,9 @@ void sendFrame(const ScreenModel& model) {
     if (frame.length > 0) writeAll(frame.bytes, frame.length);
     terminal.lastFrame = model;
     terminal.haveLastFrame = true;
+    int next = signalTail == 0 ? 1 : 0;
+    signalTails[next] = endTail(model);
+    signalTail = next;
 }
 
 void drainWake() {
@@ -232,6 +248,44 @@ bool rowShowsText(const ScreenModel& model, int row) {
     return false;
 }
 
+// SGR 0, the cursor shown and put where the shell's prompt is to come.
+EndTail endTail(const ScreenModel& model) {
+    // The last screen stays standing, with the shell's prompt below it:
+    // on the row after the cursor's and after every row that shows a
+    // character (a scroll when that is past the last row), so that the
+    // prompt covers no text of the screen. The rows are left as they are.
+    EndTail tail{};
+    auto add = [&](const char* text) {
+        while (*text != '\0' && tail.length < sizeof tail.bytes) tail.bytes[tail.length++] = *text++;
+    };
+    int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
+    for (int r = ScreenRows; r > row; --r) {
+        if (rowShowsText(model, r)) {
+            row = r;
+            break;
+        }
+    }
+    add("\033[0m");
+    if (row < ScreenRows) {
+        char move[16];
+        int next = row + 1;
+        int n = 0;
+        move[n++] = '\033';
+        move[n++] = '[';
+        if (next >= 10) move[n++] = static_cast<char>('0' + next / 10);
+        move[n++] = static_cast<char>('0' + next % 10);
+        move[n++] = ';';
+        move[n++] = '1';
+        move[n++] = 'H';
+        move[n] = '\0';
+        add(move);
+    } else {
+        add("\033[25;1H\n");
+    }
+    add("\033[?25h");
+    return tail;
+}
+
 }  // namespace
 
 void terminalStart() {
@@ -244,6 +298,7 @@ void terminalStart() {
     terminal.bytesStart = terminal.bytesEnd = 0;
     terminal.eventsStart = terminal.eventsEnd = 0;
     breakArrived = 0;
+    signalTail = -1;
 
     int fds[2];
     if (pipe(fds) == 0) {
@@ -354,41 +409,9 @@ bool terminalBreakPending() {
 void terminalStop(const ScreenModel& model) {
     if (!terminal.started) return;
     sendFrame(model);
-    // Leave the last screen standing, with the shell's prompt below it:
-    // on the row after the cursor's and after every row that shows a
-    // character (a scroll when that is past the last row), so that the
-    // prompt covers no text of the screen. The rows are left as they are.
-    char tail[32];
-    std::size_t length = 0;
-    auto add = [&](const char* text) {
-        while (*text != '\0' && length < sizeof tail) tail[length++] = *text++;
-    };
-    int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
-    for (int r = ScreenRows; r > row; --r) {
-        if (rowShowsText(model, r)) {
-            row = r;
-            break;
-        }
-    }
-    add("\033[0m");
-    if (row < ScreenRows) {
-        char move[16];
-        int next = row + 1;
-        int n = 0;
-        move[n++] = '\033';
-        move[n++] = '[';
-        if (next >= 10) move[n++] = static_cast<char>('0' + next / 10);
-        move[n++] = static_cast<char>('0' + next % 10);
-        move[n++] = ';';
-        move[n++] = '1';
-        move[n++] = 'H';
-        move[n] = '\0';
-        add(move);
-    } else {
-        add("\033[25;1H\n");
-    }
-    add("\033[?25h");
-    writeAll(tail, length);
+    EndTail tail = endTail(model);
+    signalTail = -1;
+    writeAll(tail.bytes, tail.length);
 
     if (terminal.rawMode) tcsetattr(InputFd, TCSADRAIN, &terminal.savedSettings);
     settingsChanged = 0;

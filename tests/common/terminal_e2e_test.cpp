@@ -143,10 +143,18 @@ TEST_F(TerminalEndToEnd, SigintFromKillIsABreak) {
 
 TEST_F(TerminalEndToEnd, FatalSignalsRestoreTheTerminal) {
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
-        TmuxSession s(demo("keys"), dir.path);
-        ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
+        TmuxSession s(demo("draw"), dir.path);
+        ASSERT_TRUE(s.waitForText("Alarivi")) << s.screenText();
         s.signal(sig);
         ASSERT_EQ(s.waitForExit(), 128 + sig) << "signal " << sig << "\n" << s.screenText();
+        // The screen stays whole, scrolled up for what the shell writes
+        // below it ("Terminated" and the like), as at a normal end.
+        int bottom = 25;
+        while (bottom > 1 && s.row(bottom) != "Alarivi") --bottom;
+        ASSERT_GE(bottom, 22) << "signal " << sig << "\n" << s.screenText();
+        EXPECT_EQ(s.row(bottom - 21), "    ║ Tarina ä ║") << "signal " << sig << "\n" << s.screenText();
+        ASSERT_LE(bottom, 24) << "signal " << sig << "\n" << s.screenText();
+        EXPECT_NE(s.row(bottom + 1), "") << "the shell's report below the screen\n" << s.screenText();
         expectTerminalGivenBack(s, "signal " + std::to_string(sig));
     }
 }
