@@ -53,9 +53,11 @@ void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber) {
 }
 
 void showCompileProblems() {
-    // The Pascal game starts by calling the procedure of place 0; without it
-    // the main loop spins forever. (A BASIC game starts at its first block.)
-    if (targetLanguage == TargetLanguage::Pascal && !isCompiled(StartPlace))
+    // Every game begins at place 0. Without it the Pascal main loop spins
+    // forever, and a BASIC game begins at its lowest line: the block of
+    // another place, or the end line 999 itself when no place below 10 is
+    // there, so that the game ends at once.
+    if (!isCompiled(StartPlace))
         noteProblem(CompileProblem{ProblemKind::MissingStart, StartPlace, 0, 0});
     if (problemCount == 0) return;
     int row = frontEndBottomRow < ScreenRows ? frontEndBottomRow + 1 : ScreenRows;

@@ -236,6 +236,7 @@ TEST_F(BasicTest, HighPlacesAndTheLineNumberLimit) {
 
 // The limit is the block's last line, not its place number.
 TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
+    writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"655"}});
     writePlaceFile(dir, "P", 655, {{"Lyhyt."}, {"Loppuun."}, {"999"}});
     compileBasic(dir, "P", 655, colourSettings());
     showCompileProblems();

@@ -223,24 +223,20 @@ TEST_F(FrontEndTest, LongListShowsTwentyAndCountsTheRest) {
     EXPECT_EQ(screenRow(25), padded(""));
 }
 
-// The Pascal game begins by calling place 0's procedure; without it the
-// game spins forever. A BASIC game simply begins at its first block.
-TEST_F(FrontEndTest, MissingStartPlaceIsListedForPascalOnly) {
+// Without place 0 the Pascal game spins forever and the BASIC game begins
+// elsewhere, or at its end line when no place below 10 is there.
+TEST_F(FrontEndTest, MissingStartPlaceIsListed) {
     for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
         targetLanguage = language;
         startScriptedConsole("");
         clearCompileProblems();
         frontEndBottomRow = 20;
-        presentPlaces[3] = true;
-        highestNumber = 3;
-        noteCompiledPlace(3, placeWithChoices({{"a", "999"}}));
+        presentPlaces[12] = true;
+        highestNumber = 12;
+        noteCompiledPlace(12, placeWithChoices({{"a", "999"}}));
         showCompileProblems();
-        if (language == TargetLanguage::Pascal) {
-            EXPECT_EQ(screenRow(21), padded("Huom! Nämä rikkovat käännetyn pelin:"));
-            EXPECT_EQ(screenRow(22), padded(" - paikkaa 0, josta peli alkaa, ei käännetty"));
-        } else {
-            EXPECT_EQ(screenRow(21), padded(""));
-        }
+        EXPECT_EQ(screenRow(21), padded("Huom! Nämä rikkovat käännetyn pelin:"));
+        EXPECT_EQ(screenRow(22), padded(" - paikkaa 0, josta peli alkaa, ei käännetty"));
         stopConsole();
     }
 }
