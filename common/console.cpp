@@ -180,9 +180,9 @@ int nextInputByte() {
 // its code page 437 byte; -1 for a character that code page 437 lacks or a
 // broken sequence (a byte that cannot continue it is left for the next read).
 int typedCharacter(int lead) {
-    int more = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0) return -1;
-    char32_t cp = static_cast<char32_t>(lead & (0x3F >> more));
+    char32_t cp = 0;
+    int more = utf8Lead(static_cast<unsigned char>(lead), cp);
+    if (more <= 0) return -1;
     for (int i = 0; i < more; ++i) {
         int next = nextInputByte();
         if (next == -2) ctrlBreak(true);

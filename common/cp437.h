@@ -78,6 +78,17 @@ constexpr std::size_t cp437GlyphUtf8(unsigned char byte, char* out) {
     return 3;
 }
 
+// The lead byte of a UTF-8 sequence: gives how many continuation bytes
+// follow (0 for ASCII) and sets `bits` to the lead's share of the code
+// point; -1 for a byte that cannot begin a sequence.
+constexpr int utf8Lead(unsigned char byte, char32_t& bits) {
+    if (byte < 0x80) { bits = byte; return 0; }
+    if ((byte & 0xE0) == 0xC0) { bits = byte & 0x1Fu; return 1; }
+    if ((byte & 0xF0) == 0xE0) { bits = byte & 0x0Fu; return 2; }
+    if ((byte & 0xF8) == 0xF0) { bits = byte & 0x07u; return 3; }
+    return -1;
+}
+
 // A UTF-8 literal of the source turned into code page 437 bytes at compile
 // time. A character that code page 437 lacks stops the build.
 template <std::size_t N>
@@ -88,13 +99,10 @@ struct Cp437Literal {
     consteval Cp437Literal(const char (&utf8)[N]) {
         std::size_t i = 0;
         while (i + 1 < N) {
-            unsigned char b = static_cast<unsigned char>(utf8[i]);
-            char32_t cp;
-            std::size_t extra;
-            if (b < 0x80) { cp = b; extra = 0; }
-            else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-            else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-            else { cp = b & 0x07; extra = 3; }
+            char32_t cp = 0;
+            int more = utf8Lead(static_cast<unsigned char>(utf8[i]), cp);
+            if (more < 0) throw "not UTF-8";
+            auto extra = static_cast<std::size_t>(more);
             for (std::size_t k = 1; k <= extra; ++k)
                 cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
             i += extra + 1;

@@ -86,10 +86,11 @@ std::size_t ground(KeyDecoder& d, unsigned char byte, KeyEvent out[]) {
     bool afterCr = d.afterCr;
     d.afterCr = byte == 13;
     if (byte >= 0x80) {
-        if ((byte & 0xE0) == 0xC0) { d.codePoint = byte & 0x1F; d.utf8Left = 1; }
-        else if ((byte & 0xF0) == 0xE0) { d.codePoint = byte & 0x0F; d.utf8Left = 2; }
-        else if ((byte & 0xF8) == 0xF0) { d.codePoint = byte & 0x07; d.utf8Left = 3; }
-        else return 0;  // not a UTF-8 lead byte
+        char32_t bits = 0;
+        int more = utf8Lead(byte, bits);
+        if (more < 0) return 0;  // not a UTF-8 lead byte
+        d.codePoint = bits;
+        d.utf8Left = static_cast<decltype(d.utf8Left)>(more);
         d.utf8Length = static_cast<unsigned char>(d.utf8Left + 1);
         d.state = DecoderState::Utf8;
         return 0;

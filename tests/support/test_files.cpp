@@ -52,13 +52,10 @@ std::string cp437(std::string_view text) {
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        unsigned char b = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        std::size_t extra;
-        if (b < 0x80) { cp = b; extra = 0; }
-        else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-        else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-        else { cp = b & 0x07; extra = 3; }
+        char32_t cp = 0;
+        int more = utf8Lead(static_cast<unsigned char>(text[i]), cp);
+        if (more < 0) throw std::runtime_error("not UTF-8");
+        auto extra = static_cast<std::size_t>(more);
         for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         i += extra + 1;
