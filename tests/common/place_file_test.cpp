@@ -248,12 +248,20 @@ TEST(PlaceExists, TrueOnlyForAReadableFile) {
     EXPECT_EQ(place.targets[0], 1);
 }
 
+std::string gUnreadable;
+
 TEST(PlaceExists, UnreadableFileIsNoPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
+    chmod(dir.path.c_str(), 0755);
     writeBytes(dir.file("LUOLA.0"), workedExampleBytes());
     chmod(dir.file("LUOLA.0").c_str(), 0);
-    EXPECT_FALSE(placeExists(dir.file("LUOLA.0")));
+    gUnreadable = dir.file("LUOLA.0");
+    // Root reads every file: the probe runs in a child that gives up root.
+    child_run::Outcome outcome = child_run::run([] {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
+        endProgram(placeExists(gUnreadable) ? 1 : 0);
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << "the probe found an unreadable file";
 }
 
 TEST(WritePlace, WorkedExampleRoundTrip) {

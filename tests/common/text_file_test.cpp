@@ -226,13 +226,16 @@ TEST(FileFaults, RuntimeErrorCodes) {
 }
 
 TEST(FileFaults, UnreadableFileIsNoAccess) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
+    chmod(dir.path.c_str(), 0755);
     writeBytes(dir.file("suljettu"), "x\r\n");
     chmod(dir.file("suljettu").c_str(), 0);
     gName = dir.file("suljettu");
     gOperation = Operation::OpenRead;
-    gLimit = noLimit;
+    // Root reads every file: the child gives up root first.
+    gLimit = [] {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
+    };
     child_run::Outcome outcome = child_run::run(runOperation);
     EXPECT_EQ(outcome.exitCode, 5);
     EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 5)) << outcome.output;
