@@ -1,6 +1,7 @@
 #include "common/ansi_renderer.h"
 
 #include "common/cp437.h"
+#include "common/number_word.h"
 
 namespace {
 
@@ -13,15 +14,7 @@ struct Writer {
     void text(std::string_view s) {
         for (char c : s) byte(c);
     }
-    void number(int value) {
-        char digits[8];
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0 && n < 8);
-        while (n > 0) byte(digits[--n]);
-    }
+    void number(int value) { text(decimalText(value).view()); }
     void moveTo(int column, int row) {
         text("\033[");
         number(row);

@@ -535,20 +535,7 @@ void writeLine(std::string_view text) {
     writeText("\r\n");
 }
 
-void writeInt(long value) {
-    char digits[24];
-    int count = 0;
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    char text[25];
-    int length = 0;
-    if (value < 0) text[length++] = '-';
-    while (count > 0) text[length++] = digits[--count];
-    writeText(std::string_view(text, static_cast<std::size_t>(length)));
-}
+void writeInt(long value) { writeText(decimalText(value).view()); }
 
 // ---- Keyboard and line input ---------------------------------------------------------
 

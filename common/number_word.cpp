@@ -2,6 +2,20 @@
 
 #include <cstdint>
 
+DecimalText decimalText(long value) {
+    char digits[24];
+    std::size_t count = 0;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    DecimalText text;
+    if (value < 0) text.push('-');
+    while (count > 0) text.push(digits[--count]);
+    return text;
+}
+
 std::optional<std::int16_t> parseNumberWord(std::string_view word) {
     std::size_t i = 0;
     bool negative = false;

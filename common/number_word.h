@@ -7,6 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "common/bounded_text.h"
+
+using DecimalText = BoundedText<24>;
+
+// A whole number in decimal: no leading zeros or blanks, "-" in front of a
+// negative one.
+DecimalText decimalText(long value);
+
 // The value of a whole word, or nothing when the word is not a number
 // (empty, a lone sign, trailing characters, out of the 32-bit range).
 std::optional<std::int16_t> parseNumberWord(std::string_view word);

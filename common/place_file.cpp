@@ -8,19 +8,7 @@
 #include "common/number_word.h"
 #include "common/text_file.h"
 
-NumberText formatPlaceNumber(int value) {
-    char digits[8];
-    int count = 0;
-    long magnitude = value < 0 ? -static_cast<long>(value) : value;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0 && count < 7);
-    NumberText text;
-    if (value < 0) text.push('-');
-    while (count > 0) text.push(digits[--count]);
-    return text;
-}
+NumberText formatPlaceNumber(int value) { return decimalText(value); }
 
 PlaceNumber parsePlaceNumber(std::string_view text) {
     std::size_t start = 0;

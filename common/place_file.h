@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/number_word.h"
 
 using PlaceNumber = std::int16_t;
 using Project = NameText;
@@ -31,7 +32,7 @@ struct PlaceText {
     LineText targetTexts[ChoiceSlots];
 };
 
-using NumberText = BoundedText<8>;
+using NumberText = DecimalText;
 
 NumberText formatPlaceNumber(int value);
 PlaceNumber parsePlaceNumber(std::string_view text);  // never fails; a fault gives 0

@@ -17,6 +17,7 @@
 
 #include "common/ansi_renderer.h"
 #include "common/key_decoder.h"
+#include "common/number_word.h"
 
 namespace {
 
@@ -255,8 +256,9 @@ EndTail endTail(const ScreenModel& model) {
     // character (a scroll when that is past the last row), so that the
     // prompt covers no text of the screen. The rows are left as they are.
     EndTail tail{};
-    auto add = [&](const char* text) {
-        while (*text != '\0' && tail.length < sizeof tail.bytes) tail.bytes[tail.length++] = *text++;
+    auto add = [&](std::string_view text) {
+        for (char c : text)
+            if (tail.length < sizeof tail.bytes) tail.bytes[tail.length++] = c;
     };
     int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
     for (int r = ScreenRows; r > row; --r) {
@@ -267,18 +269,11 @@ EndTail endTail(const ScreenModel& model) {
     }
     add("\033[0m");
     if (row < ScreenRows) {
-        char move[16];
-        int next = row + 1;
-        int n = 0;
-        move[n++] = '\033';
-        move[n++] = '[';
-        if (next >= 10) move[n++] = static_cast<char>('0' + next / 10);
-        move[n++] = static_cast<char>('0' + next % 10);
-        move[n++] = ';';
-        move[n++] = '1';
-        move[n++] = 'H';
-        move[n] = '\0';
-        add(move);
+        BoundedText<16> move;
+        move.assign("\033[");
+        move.append(decimalText(row + 1).view());
+        move.append(";1H");
+        add(move.view());
     } else {
         add("\033[25;1H\n");
     }

@@ -13,23 +13,6 @@ TextFile basicFile;
 long blockStart = 0;   // n * 100 of the block being written
 long lineCounter = 0;  // k: index of the current line in the block
 
-using DecimalText = BoundedText<24>;
-
-DecimalText decimal(long value) {
-    char digits[24];
-    std::size_t count = 0;
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                        : static_cast<unsigned long>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    DecimalText text;
-    if (value < 0) text.push('-');
-    while (count > 0) text.push(digits[--count]);
-    return text;
-}
-
 // A character that cannot stand between the double quotes of a literal:
 // the quote itself ends it, and control characters (a line end above all)
 // break the line or the statement.
@@ -64,9 +47,9 @@ long shownBackground(std::uint8_t background) { return background % 8; }
 void writeColor(long foreground, long background) {
     NameText line = startLine();
     line.append(" Color ");
-    line.append(decimal(foreground).view());
+    line.append(decimalText(foreground).view());
     line.append(",");
-    line.append(decimal(background).view());
+    line.append(decimalText(background).view());
     writeProgramLine(line);
 }
 
@@ -85,7 +68,7 @@ long jumpTarget(const LineText& targetText) {
 NumberText lineNumber() {
     ++lineCounter;
     NumberText text;
-    text.assign(decimal(blockStart + lineCounter).view());
+    text.assign(decimalText(blockStart + lineCounter).view());
     return text;
 }
 
@@ -107,10 +90,10 @@ void appendBasicString(NameText& line, std::string_view text) {
                 piece.append("CHR$(");
             } else {
                 piece.append("STRING$(");
-                piece.append(decimal(static_cast<long>(end - i)).view());
+                piece.append(decimalText(static_cast<long>(end - i)).view());
                 piece.push(',');
             }
-            piece.append(decimal(c).view());
+            piece.append(decimalText(c).view());
             piece.push(')');
             if (line.length + piece.length > NameText::capacity) return;
             line.append(piece.view());
@@ -189,13 +172,13 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
         line.append(" if A$=");
         appendBasicString(line, std::string_view(&settings.commandKeys[i - 1], 1));
         line.append(" then goto ");
-        line.append(decimal(jumpTarget(place.targetTexts[i - 1])).view());
+        line.append(decimalText(jumpTarget(place.targetTexts[i - 1])).view());
         writeProgramLine(line);
     }
 
     NameText back = startLine();
     back.append(" Goto ");
-    back.append(decimal(blockStart).view());
+    back.append(decimalText(blockStart).view());
     writeProgramLine(back);
 
     long lastLine = blockStart + lineCounter;
