@@ -50,6 +50,12 @@ constexpr BoundedText<Capacity> makeText(std::string_view text) {
     return result;
 }
 
+// Appends `count` copies of `piece` (cut at the capacity).
+template <std::size_t Capacity>
+constexpr void appendRepeated(BoundedText<Capacity>& text, std::string_view piece, int count) {
+    for (int i = 0; i < count; ++i) text.append(piece);
+}
+
 constexpr std::size_t LineCapacity = 80;  // place lines
 constexpr std::size_t NameCapacity = 255; // names and composed output lines
 

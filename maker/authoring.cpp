@@ -14,28 +14,16 @@ constexpr std::string_view Horizontal = "═"_cp;
 
 void writeHeadingBox() {
     if (currentPlace != StartPlace) {
-        writeRun(" ", 20);
-        writeText("╔"_cp);
-        writeRun(Horizontal, 29);
-        writeLine("╗"_cp);
+        writeBoxEdge(20, "╔"_cp, 29, "╗"_cp);
         writeIndentedLine(20, "║  No mitä nyt tapahtuu ??    ║"_cp);
-        writeRun(" ", 20);
-        writeText("╚"_cp);
-        writeRun(Horizontal, 29);
-        writeLine("╝"_cp);
+        writeBoxEdge(20, "╚"_cp, 29, "╝"_cp);
         writeBlankLine();
         return;
     }
-    writeRun(" ", 16);
-    writeText("╔"_cp);
-    writeRun(Horizontal, 46);
-    writeLine("╗"_cp);
+    writeBoxEdge(16, "╔"_cp, 46, "╗"_cp);
     writeIndentedLine(16, "║Kuvaile mistä tilanteesta peli lähtee käyntiin║"_cp);
     writeIndentedLine(16, "║        Esim heräät aamulla kotoasi           ║"_cp);
-    writeRun(" ", 16);
-    writeText("╚"_cp);
-    writeRun(Horizontal, 46);
-    writeLine("╝"_cp);
+    writeBoxEdge(16, "╚"_cp, 46, "╝"_cp);
 }
 
 // Rows 9 to 25: one inner row for each description line. The bottom edge
@@ -55,15 +43,9 @@ void writeWritingFrame() {
 void writeQuestionBox() {
     writeBlankLine();
     textColor(4);
-    writeRun(" ", 18);
-    writeText("╔"_cp);
-    writeRun(Horizontal, 31);
-    writeLine("╗"_cp);
+    writeBoxEdge(18, "╔"_cp, 31, "╗"_cp);
     writeIndentedLine(18, "║    No, mitä sitten teet  ?    ║"_cp);
-    writeRun(" ", 18);
-    writeText("╚"_cp);
-    writeRun(Horizontal, 31);
-    writeLine("╝"_cp);
+    writeBoxEdge(18, "╚"_cp, 31, "╝"_cp);
     textColor(7);
     writeBlankLine();
 }
@@ -71,10 +53,7 @@ void writeQuestionBox() {
 void writeTransitionBox(PlaceNumber suggestion) {
     for (int i = 0; i < 3; ++i) writeBlankLine();
     textColor(4);
-    writeRun(" ", 17);
-    writeText("╔"_cp);
-    writeRun(Horizontal, 43);
-    writeLine("╗"_cp);
+    writeBoxEdge(17, "╔"_cp, 43, "╗"_cp);
     writeIndentedLine(17, "║    Minkätyyppisen siirtymisen haluan      ║"_cp);
     writeIndentedLine(17, "║    Kone ehdottaa:    Paikaa               ║"_cp);
     writeText("╔"_cp);
@@ -89,9 +68,7 @@ void writeTransitionBox(PlaceNumber suggestion) {
         writeRun(" ", 77);
         writeLine("║"_cp);
     }
-    writeText("╚"_cp);
-    writeRun(Horizontal, 77);
-    writeLine("╝"_cp);
+    writeBoxEdge(0, "╚"_cp, 77, "╝"_cp);
 
     // The suggestion goes into the gap after "Kone ehdottaa:", five rows up.
     gotoXY(39, whereY() - 5);

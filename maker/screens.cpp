@@ -74,9 +74,7 @@ void askProject() {
         writeLine("║"_cp);
     }
     gotoXY(5, 15);
-    writeText("╚"_cp);
-    writeRun(Horizontal, 65);
-    writeLine("╝"_cp);
+    writeBoxEdge(0, "╚"_cp, 65, "╝"_cp);
 
     gotoXY(7, 10);
     writeLine("Anna projektisi nimi, jos se on oletushakemistossa."_cp);
@@ -84,17 +82,13 @@ void askProject() {
     writeLine("Muuten kirjoita myös polku nimen alkuun"_cp);
 
     gotoXY(7, 12);
-    writeText("╔"_cp);
-    writeRun(Horizontal, 55);
-    writeLine("╗"_cp);
+    writeBoxEdge(0, "╔"_cp, 55, "╗"_cp);
     gotoXY(7, 13);
     writeText("║>"_cp);
     writeRun(" ", 54);
     writeLine("║"_cp);
     gotoXY(7, 14);
-    writeText("╚"_cp);
-    writeRun(Horizontal, 55);
-    writeLine("╝"_cp);
+    writeBoxEdge(0, "╚"_cp, 55, "╝"_cp);
 
     gotoXY(9, 13);
     readLine(projectName);

@@ -158,7 +158,7 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
         if (settings.useColours)
             writeColor(colourRow(16).foreground, shownBackground(colourRow(16).background));
         NameText frame;
-        for (int i = 0; i < FrameLength; ++i) frame.push(settings.frameChar);
+        appendRepeated(frame, std::string_view(&settings.frameChar, 1), FrameLength);
         writePrint(frame.view());
         writePrint({});
     }

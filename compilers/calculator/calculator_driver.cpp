@@ -29,10 +29,10 @@ const CalculatorProgram Ti86Program = {
 
 namespace {
 
-constexpr std::size_t BannerWidth = 78;
-constexpr std::size_t FrameWidth = 3;
-constexpr std::size_t BannerIndent = 11;
-constexpr char FrameChar = static_cast<char>(207);  // ╧
+constexpr int BannerWidth = 78;
+constexpr int FrameWidth = 3;
+constexpr int BannerIndent = 11;
+constexpr std::string_view FrameGlyph = "╧"_cp;
 
 constexpr std::string_view CreditLines[2] = {
     "Tarinakone: seikkailupelit taskulaskimen näytölle"_cp,
@@ -44,21 +44,22 @@ using BannerLine = BoundedText<BannerWidth>;
 // "╧╧╧", the text after the indent, blanks up to column 75, "╧╧╧".
 BannerLine framedBannerLine(std::string_view text) {
     BannerLine line;
-    for (std::size_t i = 0; i < FrameWidth; ++i) line.push(FrameChar);
+    appendRepeated(line, FrameGlyph, FrameWidth);
     if (!text.empty()) {
-        for (std::size_t i = 0; i < BannerIndent; ++i) line.push(' ');
+        appendRepeated(line, " ", BannerIndent);
         line.append(text);
     }
-    while (line.length < BannerWidth - FrameWidth) line.push(' ');
-    line.cut(BannerWidth - FrameWidth);
-    for (std::size_t i = 0; i < FrameWidth; ++i) line.push(FrameChar);
+    constexpr std::size_t textEnd = BannerWidth - FrameWidth;
+    while (line.length < textEnd) line.push(' ');
+    line.cut(textEnd);
+    appendRepeated(line, FrameGlyph, FrameWidth);
     return line;
 }
 
 void writeBanner(const CalculatorProgram& program) {
     for (int i = 0; i < 4; ++i) writeLine(" ");
     BannerLine edge;
-    for (std::size_t i = 0; i < BannerWidth; ++i) edge.push(FrameChar);
+    appendRepeated(edge, FrameGlyph, BannerWidth);
     writeLine(edge.view());
     writeLine(framedBannerLine(program.bannerText).view());
     writeLine(framedBannerLine({}).view());

@@ -40,10 +40,6 @@ constexpr FrontEndVariant BasicVariant{
 
 constexpr PlaceNumber HighestScanned = PresentPlaceCount - 1;
 
-void appendRepeated(NameText& text, std::string_view piece, int count) {
-    for (int i = 0; i < count; ++i) text.append(piece);
-}
-
 // A row of `width` columns: left border, text, blanks, right border.
 NameText framedRow(std::string_view left, std::string_view text, std::string_view right, int width) {
     NameText row;

@@ -11,15 +11,15 @@ namespace {
 void drawQuestionnaireFrame() {
     NameText row;
     row.assign("╔"_cp);
-    for (int i = 0; i < 77; ++i) row.append("═"_cp);
+    appendRepeated(row, "═"_cp, 77);
     row.append("╗"_cp);
     writeLine(row.view());
     row.assign("║"_cp);
-    for (int i = 0; i < 77; ++i) row.push(' ');
+    appendRepeated(row, " ", 77);
     row.append("║"_cp);
     for (int line = 2; line <= 23; ++line) writeLine(row.view());
     row.assign("╚"_cp);
-    for (int i = 0; i < 77; ++i) row.append("═"_cp);
+    appendRepeated(row, "═"_cp, 77);
     row.append("╝"_cp);
     writeText(row.view());
 }
@@ -80,11 +80,11 @@ LineColour& colourRow(ColourRow r) { return gameSettings.lineColours[r - 1]; }
 
 
 void drawFrameLine() {
-    char line[7];
-    for (char& c : line) c = gameSettings.frameChar;
+    BoundedText<7> line;
+    appendRepeated(line, std::string_view(&gameSettings.frameChar, 1), 7);
     textBackground(colourRow(16).background);
     textColor(colourRow(16).foreground);
-    writeLine(std::string_view(line, sizeof line));
+    writeLine(line.view());
 }
 
 void drawColourPreview(ColourRow cursor) {

@@ -257,9 +257,9 @@ void writePascalPlace(PlaceNumber number, const PlaceText& place) {
         writeOut("writeln('');");
         writeTextColor(foreground(16));
         writeTextBackground(background(16));
-        char frame[80];
-        for (char& c : frame) c = settings.frameChar;
-        writeStringCall("writeln", std::string_view(frame, sizeof frame));
+        BoundedText<80> frame;
+        appendRepeated(frame, std::string_view(&settings.frameChar, 1), 80);
+        writeStringCall("writeln", frame.view());
         writeOut("writeln('');");
     }
     writeOut("end;(*proseduurin*)");
