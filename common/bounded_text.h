@@ -56,6 +56,12 @@ constexpr void appendRepeated(BoundedText<Capacity>& text, std::string_view piec
     for (int i = 0; i < count; ++i) text.append(piece);
 }
 
+// The upper-case form of a key or character: only the letters a to z
+// change.
+constexpr unsigned char upperCaseLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
 constexpr std::size_t LineCapacity = 80;  // place lines
 constexpr std::size_t NameCapacity = 255; // names and composed output lines
 

@@ -111,18 +111,22 @@ void putScreenByte(unsigned char byte) {
 
 // ---- Standard streams -------------------------------------------------------
 
-void flushOutput() {
-    std::size_t done = 0;
-    while (done < state.outputLength) {
-        ssize_t n = ::write(STDOUT_FILENO, state.output + done, state.outputLength - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            state.outputLength = 0;
-            fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
-        }
-        done += static_cast<std::size_t>(n);
+// All of `bytes` to standard output; false (errno set) when it fails.
+bool writeStandardOutput(const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void flushOutput() {
+    bool written = writeStandardOutput(state.output, state.outputLength);
     state.outputLength = 0;
+    if (!written) fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
 }
 
 void putOutputBytes(const char* bytes, std::size_t count) {
@@ -369,12 +373,7 @@ void ctrlBreak(bool echoed) {
 void writeFatalMessage(std::string_view message) {
     state.breaking = true;  // the message itself never turns into a break
     if (state.backend == Backend::None) {
-        std::size_t done = 0;
-        while (done < message.size()) {
-            ssize_t n = ::write(STDOUT_FILENO, message.data() + done, message.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        writeStandardOutput(message.data(), message.size());
         return;
     }
     if (isScreen()) {
@@ -383,13 +382,8 @@ void writeFatalMessage(std::string_view message) {
     }
     for (char c : message) putStreamByte(static_cast<unsigned char>(c));
     if (state.backend == Backend::Streams) {
-        // A failing standard output cannot take the message.
-        std::size_t done = 0;
-        while (done < state.outputLength) {
-            ssize_t n = ::write(STDOUT_FILENO, state.output + done, state.outputLength - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        // A failing standard output cannot take the message: no new error.
+        writeStandardOutput(state.output, state.outputLength);
         state.outputLength = 0;
     }
 }

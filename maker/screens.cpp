@@ -29,11 +29,6 @@ constexpr std::array<std::string_view, 16> GameOverBanner = {
     ""_cp,
 };
 
-unsigned char upperCase(unsigned char key) {
-    if (key >= 'a' && key <= 'z') return static_cast<unsigned char>(key - 'a' + 'A');
-    return key;
-}
-
 }  // namespace
 
 void fillBackground() {
@@ -101,7 +96,7 @@ bool gameOverPrompt() {
     textColor(2);
     writeLine("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"_cp);
     for (;;) {
-        lastKey = upperCase(readKey());
+        lastKey = upperCaseLetter(readKey());
         if (lastKey == 'A') {
             currentPlace = StartPlace;
             textColor(7);

@@ -146,8 +146,8 @@ bool readYesNo() {
             readKey();
             continue;
         }
-        if (key == 'k' || key == 'K') return true;
-        if (key == 'e' || key == 'E') return false;
+        if (upperCaseLetter(key) == 'K') return true;
+        if (upperCaseLetter(key) == 'E') return false;
     }
 }
 

@@ -81,8 +81,6 @@ void writeStringCall(std::string_view call, std::string_view text) {
     writeOut(line);
 }
 
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -240,7 +238,7 @@ void writePascalPlace(PlaceNumber number, const PlaceText& place) {
     writeOut("nappi:=readkey;");
     writeOut("nappi:=upcase(nappi);");
     for (int i = 1; i <= ChoiceSlots && !place.choices[i - 1].empty(); ++i) {
-        char key = upperCase(settings.commandKeys[i - 1]);
+        char key = static_cast<char>(upperCaseLetter(static_cast<unsigned char>(settings.commandKeys[i - 1])));
         line.assign("if nappi=");
         appendPascalString(line, std::string_view(&key, 1));
         line.append(" then");
