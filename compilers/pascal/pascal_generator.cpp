@@ -24,21 +24,18 @@ void appendNumber(NameText& line, int value) { line.append(formatPlaceNumber(val
 int foreground(ColourRow row) { return gameSettings.lineColours[row - 1].foreground; }
 int background(ColourRow row) { return gameSettings.lineColours[row - 1].background; }
 
-void writeTextColor(int colour) {
+// "textcolor(n);" or "textbackground(n);" on a line of its own.
+void writeColourCall(std::string_view call, int colour) {
     NameText line;
-    line.assign("textcolor(");
+    line.assign(call);
+    line.push('(');
     appendNumber(line, colour);
     line.append(");");
     writeOut(line);
 }
 
-void writeTextBackground(int colour) {
-    NameText line;
-    line.assign("textbackground(");
-    appendNumber(line, colour);
-    line.append(");");
-    writeOut(line);
-}
+void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
+void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
 
 bool needsPascalEscape(std::string_view text) {
     for (char c : text)
