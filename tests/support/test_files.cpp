@@ -1,5 +1,6 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,59 @@ std::string crlfLines(std::initializer_list<std::string_view> lines) {
         all += "\r\n";
     }
     return all;
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += piece;
+    return all;
+}
+
+std::vector<std::string> splitCrlfLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string placeFileBytes(const std::vector<std::string>& description, const std::vector<std::string>& choices,
+                           const std::vector<std::string>& targets, std::string_view missingTarget) {
+    if (description.size() > 15 || choices.size() > 10 || targets.size() > 10)
+        throw std::invalid_argument("too many lines for a place file");
+    std::string bytes;
+    for (std::size_t i = 0; i < 15; ++i) bytes += (i < description.size() ? description[i] : "") + "\r\n";
+    for (std::size_t i = 0; i < 10; ++i) bytes += (i < choices.size() ? choices[i] : "") + "\r\n";
+    for (std::size_t i = 0; i < 10; ++i) {
+        bytes += i < targets.size() ? targets[i] : std::string(missingTarget);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<std::string> directoryEntries(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& directory)
+    : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+}
+
+CurrentDirectory::~CurrentDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
 }
 
 std::string cp437(std::string_view text) {

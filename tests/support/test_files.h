@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,6 +27,32 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
 // Joins lines, each followed by CR LF.
 std::string crlfLines(std::initializer_list<std::string_view> lines);
+
+// `times` copies of `piece`.
+std::string repeated(std::string_view piece, int times);
+
+// Splits at CR LF; a last piece without CR LF is a line too.
+std::vector<std::string> splitCrlfLines(std::string_view text);
+
+// The bytes of a place file: 15 description lines, 10 choices and 10
+// target lines, each as given (bytes, no conversion) and ending in CR LF;
+// a missing description or choice line is empty, a missing target line is
+// `missingTarget`. More lines than a place file holds throw.
+std::string placeFileBytes(const std::vector<std::string>& description, const std::vector<std::string>& choices,
+                           const std::vector<std::string>& targets, std::string_view missingTarget = "0");
+
+// The names in a directory, sorted.
+std::vector<std::string> directoryEntries(const std::filesystem::path& directory);
+
+// Works in `directory` while the object lives, then goes back.
+struct CurrentDirectory {
+    explicit CurrentDirectory(const std::filesystem::path& directory);
+    ~CurrentDirectory();
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+    std::filesystem::path previous;
+};
 
 // UTF-8 test text to code page 437 bytes, and back (for readable
 // expectations); a character outside code page 437 throws.

@@ -104,15 +104,6 @@ std::string golden(std::string_view name) {
     return readBytes(std::filesystem::path(PASCAL_GOLDEN_DIR) / std::string(name));
 }
 
-CurrentDirectory::CurrentDirectory(const std::filesystem::path& dir) : previous(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-}
-
-CurrentDirectory::~CurrentDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous, ignored);
-}
-
 FpcResult compileWithFpc(const std::filesystem::path& source) {
     std::filesystem::path dir = source.parent_path();
     std::filesystem::path program = source;

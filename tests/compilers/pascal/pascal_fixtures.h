@@ -57,15 +57,6 @@ std::vector<std::string> crlfSplit(const std::string& bytes);
 // Golden files of tests/compilers/pascal/golden.
 std::string golden(std::string_view name);
 
-// The current directory changed for the lifetime of the object.
-struct CurrentDirectory {
-    explicit CurrentDirectory(const std::filesystem::path& dir);
-    ~CurrentDirectory();
-    CurrentDirectory(const CurrentDirectory&) = delete;
-    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-    std::filesystem::path previous;
-};
-
 struct FpcResult {
     bool compiled;
     std::string log;
