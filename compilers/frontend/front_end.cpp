@@ -65,9 +65,7 @@ void showBanner(const FrontEndVariant& variant) {
     writeLine(framedRow("║"_cp, variant.bannerTitle, "║"_cp, 79).view());
     writeLine(framedRow("║"_cp, variant.bannerCredit, "║"_cp, 79).view());
     writeLine(borderRow("╚"_cp, "╝"_cp, 79).view());
-    // Any key leaves; an extended key's scan code goes with it, so that it
-    // cannot answer a later question.
-    if (readKey() == 0) readKey();
+    readWholeKey();  // any key leaves
 }
 
 void showNameBox(const FrontEndVariant& variant) {
@@ -138,14 +136,15 @@ void runFrontEnd() {
     runQuestionnaire();
 }
 
+unsigned char readWholeKey() {
+    unsigned char key = readKey();
+    if (key == 0) readKey();
+    return key;
+}
+
 bool readYesNo() {
     for (;;) {
-        unsigned char key = readKey();
-        if (key == 0) {
-            // An extended key is one key: its scan code is no answer.
-            readKey();
-            continue;
-        }
+        unsigned char key = readWholeKey();
         if (upperCaseLetter(key) == 'K') return true;
         if (upperCaseLetter(key) == 'E') return false;
     }

@@ -70,6 +70,10 @@ extern bool presentPlaces[PresentPlaceCount];
 extern int frontEndBottomRow;  // lowest row of the front end's last screen
 
 void runFrontEnd();
+// One key press: an extended key is one key too, read whole (its scan code
+// with it) and given as 0, so that its scan code can never act as a letter
+// or digit of its own.
+unsigned char readWholeKey();
 bool readYesNo();
 void runQuestionnaire();
 void editLineColours();

@@ -133,10 +133,8 @@ void editLineColours() {
 
     for (;;) {
         drawColourPreview(cursor);
-        unsigned char key = readKey();
-        // An extended key is one key; its scan code is no command (PgDn's
-        // would read as "Q").
-        if (key == 0) readKey();
+        // An extended key is no command (PgDn's scan code would read as "Q").
+        unsigned char key = readWholeKey();
         LineColour& current = colourRow(cursor);
         bool leave = false;
         switch (key) {
