@@ -90,6 +90,12 @@ NameText targetLabel(const LineText& targetText);
 void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string_view label);
 // The item of choice k, titled k, leading to the label of its target.
 void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place);
+// ":Menu(" and the item of choice `first` in slot `slotOfFirst`, written
+// whether that choice is present or not.
+void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& place);
+// ",", then the item of each present choice from `from` to `to`, choice k in
+// slot k - shift.
+void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place);
 
 // The pages of a TI-85 menu of more than five choices; each page's label is
 // its letter and the place number.

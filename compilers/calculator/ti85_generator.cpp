@@ -77,6 +77,22 @@ void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place) {
     writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(place.targetTexts[k - 1]).view());
 }
 
+// `:Menu(` and the first item of a page, written whether its choice is
+// present or not.
+void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& place) {
+    fileWrite(file, ":Menu(");
+    writeChoiceItem(file, slotOfFirst, first, place);
+}
+
+// The present choices from-to, choice k in slot k - shift.
+void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place) {
+    for (int k = from; k <= to; ++k) {
+        if (!isPresentLine(place.choices[k - 1])) continue;
+        fileWrite(file, ",");
+        writeChoiceItem(file, k - shift, k, place);
+    }
+}
+
 namespace {
 
 bool choicePresent(const PlaceText& place, int k) { return isPresentLine(place.choices[k - 1]); }
@@ -91,22 +107,6 @@ NameText pageLabel(MenuPage page, PlaceNumber number) {
 void writePageLabelLine(TextFile& file, MenuPage page, PlaceNumber number) {
     fileWrite(file, ":Lbl ");
     fileWriteLine(file, pageLabel(page, number).view());
-}
-
-// `:Menu(` and the first item of a page, written whether its choice is
-// present or not.
-void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& place) {
-    fileWrite(file, ":Menu(");
-    writeChoiceItem(file, slotOfFirst, first, place);
-}
-
-// The present choices from-to, choice k in slot k - shift.
-void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place) {
-    for (int k = from; k <= to; ++k) {
-        if (!choicePresent(place, k)) continue;
-        fileWrite(file, ",");
-        writeChoiceItem(file, k - shift, k, place);
-    }
 }
 
 void writeTurnItem(TextFile& file, std::string_view arrows, MenuPage page, PlaceNumber number) {

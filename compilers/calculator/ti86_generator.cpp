@@ -3,13 +3,8 @@
 #include "compilers/calculator/calculator.h"
 
 void writeTi86Menu(TextFile& file, PlaceNumber /*number*/, const PlaceText& place) {
-    fileWrite(file, ":Menu(");
-    writeChoiceItem(file, 1, 1, place);
-    for (int k = 2; k <= ChoiceSlots; ++k) {
-        if (!isPresentLine(place.choices[k - 1])) continue;
-        fileWrite(file, ",");
-        writeChoiceItem(file, k, k, place);
-    }
+    startMenuLine(file, 1, 1, place);
+    writePresentItems(file, 2, ChoiceSlots, 0, place);
     fileWriteLine(file, ") ");
     fileWriteLine(file, " ");
 }
