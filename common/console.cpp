@@ -594,9 +594,7 @@ std::int16_t readInt() {
 // ---- Speaker -----------------------------------------------------------------------------
 
 void sound(int hertz) {
-    if (hertz <= 18) return;
-    ++state.bells;
-    if (state.backend == Backend::Terminal) terminalBell();
+    if (hertz > 18) ringBell();
 }
 
 void delay(int milliseconds) {
