@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,36 @@ inline Outcome run(void (*body)(), void (*beforeKill)(pid_t) = nullptr) {
         outcome.signal = WTERMSIG(status);
     }
     return outcome;
+}
+
+// Resource limits and rights for a child body, before the code under test
+// runs.
+
+// Files may grow to `bytes`; a write past that fails (EFBIG) instead of
+// raising SIGXFSZ.
+inline void limitFileSize(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Files may grow to 1000 bytes.
+inline void lowerFileSizeLimit() { limitFileSize(1000); }
+
+// No descriptor beyond the ones already open can be opened.
+inline void lowerDescriptorLimit() {
+    int lowestFree = dup(0);
+    close(lowestFree);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Root reads and writes every file: a child run as root becomes nobody
+// (or ends with code 199 when it cannot).
+inline void giveUpRoot() {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
 }
 
 // Whether `text` is exactly the fatal message of `code` ("Runtime error

@@ -20,14 +20,9 @@ constexpr int ScriptUsedUp = -2;
 // Runs `read` and gives the exit code of a program end, or NoEnd.
 template <typename Read>
 int endCodeOf(Read read) {
-    try {
-        read();
-    } catch (const ProgramEnd& end) {
-        return end.exitCode;
-    } catch (const ScriptExhausted&) {
-        return ScriptUsedUp;
-    }
-    return NoEnd;
+    ScriptRun run = runToEnd(read);
+    if (run.exhausted) return ScriptUsedUp;
+    return run.returned ? NoEnd : run.exitCode;
 }
 
 std::string lineRead() {

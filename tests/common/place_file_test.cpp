@@ -258,7 +258,7 @@ TEST(PlaceExists, UnreadableFileIsNoPlace) {
     gUnreadable = dir.file("LUOLA.0");
     // Root reads every file: the probe runs in a child that gives up root.
     child_run::Outcome outcome = child_run::run([] {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
+        child_run::giveUpRoot();
         endProgram(placeExists(gUnreadable) ? 1 : 0);
     });
     EXPECT_EQ(outcome.exitCode, 0) << "the probe found an unreadable file";
@@ -308,12 +308,7 @@ TEST(WritePlace, FullPlaceIs2100BytesAndReplacesALongerOrShorterFile) {
     writePlace(projectIn(dir), 5, workedExamplePlace());
     EXPECT_EQ(readBytes(dir.file("LUOLA.5")), workedExampleBytes());
     // Only the place file is left in the directory.
-    int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
-        (void)entry;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(testing_support::directoryEntries(dir.path).size(), 1u);
 }
 
 TEST(WritePlace, NewFileGetsCreateModeAndAnOldFileKeepsItsMode) {
@@ -334,13 +329,15 @@ TEST(WritePlace, NewFileGetsCreateModeAndAnOldFileKeepsItsMode) {
 
 TEST(WritePlace, BareProjectNameIsInTheCurrentDirectory) {
     TempDir dir;
-    auto before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
-    Project project = makeText<NameCapacity>("LUOLA");
-    writePlace(project, 3, workedExamplePlace());
-    bool exists = placeExists("LUOLA.3");
-    Place back = readPlace(project, 3);
-    std::filesystem::current_path(before);
+    bool exists = false;
+    Place back;
+    {
+        testing_support::CurrentDirectory inDir(dir.path);
+        Project project = makeText<NameCapacity>("LUOLA");
+        writePlace(project, 3, workedExamplePlace());
+        exists = placeExists("LUOLA.3");
+        back = readPlace(project, 3);
+    }
     EXPECT_TRUE(exists);
     EXPECT_EQ(back.targets[0], 1);
     EXPECT_EQ(readBytes(dir.file("LUOLA.3")), workedExampleBytes());

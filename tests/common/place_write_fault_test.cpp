@@ -8,7 +8,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "common/place_file.h"
@@ -37,27 +36,9 @@ Place filledPlace(char fill, int lines, PlaceNumber target) {
 
 // Names in the directory other than the place file itself.
 std::vector<std::string> otherEntries(const TempDir& dir, const std::string& placeName) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
-        std::string name = entry.path().filename().string();
-        if (name != placeName) names.push_back(name);
-    }
+    std::vector<std::string> names = testing_support::directoryEntries(dir.path);
+    std::erase(names, placeName);
     return names;
-}
-
-void lowerFileSizeLimit() {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-void lowerDescriptorLimit() {
-    int lowestFree = dup(0);
-    close(lowestFree);
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -68,8 +49,8 @@ TEST(WritePlaceSafely, FailedWriteKeepsTheOldPlaceWhole) {
         void (*limit)();
         int code;
     } cases[] = {
-        {"file size limit", lowerFileSizeLimit, 101},
-        {"descriptor limit", lowerDescriptorLimit, 4},
+        {"file size limit", child_run::lowerFileSizeLimit, 101},
+        {"descriptor limit", child_run::lowerDescriptorLimit, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "common/console.h"
@@ -17,7 +16,9 @@
 #include "tests/support/test_files.h"
 
 using testing_support::cp437;
+using testing_support::directoryEntries;
 using testing_support::readBytes;
+using testing_support::repeated;
 using testing_support::TempDir;
 using testing_support::writeBytes;
 
@@ -36,19 +37,6 @@ std::vector<std::string> readLines(const std::string& bytes, std::size_t capacit
     return lines;
 }
 
-std::vector<std::string> entries(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
-std::string repeat(std::string_view text, std::size_t times) {
-    std::string all;
-    for (std::size_t i = 0; i < times; ++i) all += text;
-    return all;
-}
-
 enum class Operation { OpenRead, ReadLine, WriteLines };
 
 std::string gName;
@@ -56,21 +44,6 @@ Operation gOperation;
 void (*gLimit)() = nullptr;
 
 void noLimit() {}
-
-void lowerDescriptorLimit() {
-    int lowestFree = dup(0);
-    close(lowestFree);
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-void lowerFileSizeLimit() {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
 
 void runOperation() {
     startStreamsConsole();
@@ -155,7 +128,7 @@ TEST(FileNames, CodePage437NameIsUtf8OnDisk) {
     place.choices[0].assign("x");
     place.targets[0] = 3;
     writePlace(project, 0, place);
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"Sää.0"});
+    EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"Sää.0"});
     EXPECT_TRUE(placeExists(placeFileName(project, 0).view()));
     EXPECT_EQ(readPlace(project, 0).targets[0], 3);
 }
@@ -170,7 +143,7 @@ TEST(FileNames, CutTo79Characters) {
         std::string onDisk;    // UTF-8 name expected on disk
     } cases[] = {
         {std::string(room, 'x') + "TAIL", std::string(room, 'x')},
-        {cp437(repeat("ä", room + 5)), repeat("ä", room)},
+        {cp437(repeated("ä", static_cast<int>(room) + 5)), repeated("ä", static_cast<int>(room))},
     };
     for (const Case& c : cases) {
         TempDir each;
@@ -180,7 +153,7 @@ TEST(FileNames, CutTo79Characters) {
         openWrite(file, name);
         fileWriteLine(file, "sisalto");
         closeFile(file);
-        EXPECT_EQ(entries(each), std::vector<std::string>{c.onDisk});
+        EXPECT_EQ(directoryEntries(each.path), std::vector<std::string>{c.onDisk});
         // Any name with the same first 79 characters is the same file.
         openRead(file, name + "OTHER");
         LineText line;
@@ -204,13 +177,13 @@ TEST(FileFaults, RuntimeErrorCodes) {
         int code;
     } cases[] = {
         {"write through a link to /dev/full", dir.file("full"), Operation::WriteLines, noLimit, 101},
-        {"file size limit", dir.file("iso"), Operation::WriteLines, lowerFileSizeLimit, 101},
+        {"file size limit", dir.file("iso"), Operation::WriteLines, child_run::lowerFileSizeLimit, 101},
         {"read in a missing directory", dir.file("puuttuu/x"), Operation::OpenRead, noLimit, 3},
         {"write in a missing directory", dir.file("puuttuu/x"), Operation::WriteLines, noLimit, 3},
         {"a file used as a directory", dir.file("olemassa/x"), Operation::OpenRead, noLimit, 3},
         {"missing file", dir.file("puuttuu"), Operation::OpenRead, noLimit, 2},
-        {"descriptor limit, read", dir.file("olemassa"), Operation::OpenRead, lowerDescriptorLimit, 4},
-        {"descriptor limit, write", dir.file("uusi"), Operation::WriteLines, lowerDescriptorLimit, 4},
+        {"descriptor limit, read", dir.file("olemassa"), Operation::OpenRead, child_run::lowerDescriptorLimit, 4},
+        {"descriptor limit, write", dir.file("uusi"), Operation::WriteLines, child_run::lowerDescriptorLimit, 4},
         {"directory opened for writing", dir.file("kansio"), Operation::WriteLines, noLimit, 5},
         {"directory read as a file", dir.file("kansio"), Operation::ReadLine, noLimit, 5},
     };
@@ -233,9 +206,7 @@ TEST(FileFaults, UnreadableFileIsNoAccess) {
     gName = dir.file("suljettu");
     gOperation = Operation::OpenRead;
     // Root reads every file: the child gives up root first.
-    gLimit = [] {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
-    };
+    gLimit = child_run::giveUpRoot;
     child_run::Outcome outcome = child_run::run(runOperation);
     EXPECT_EQ(outcome.exitCode, 5);
     EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 5)) << outcome.output;

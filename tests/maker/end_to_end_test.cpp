@@ -3,7 +3,6 @@
 // sample game of examples/, played again and compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -95,11 +94,7 @@ TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
     EXPECT_EQ(placeFile(0), placeBytes({"Olet luolan suulla.", "Sisältä kuuluu ääniä."},
                                        {"Mene sisään.", "Kurkista sisään."}, {1, 1}));
     EXPECT_EQ(placeFile(1), placeBytes({"Luola on pimeä."}, {"Sytytä tuli."}, {999}));
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
 }
 
 TEST_F(MakerInTerminal, CtrlCInADescriptionEndsWith255AndRestoresTheTerminal) {

@@ -7,11 +7,7 @@
 
 namespace maker_testing {
 
-std::string screenRow(int row) {
-    std::string bytes;
-    for (const Cell& cell : screenModel().cells[row - 1]) bytes += static_cast<char>(cell.character);
-    return testing_support::utf8(bytes);
-}
+std::string screenRow(int row) { return testing_support::utf8(console_test::rowCharacters(row)); }
 
 std::string padded(std::string_view utf8Text) {
     std::string bytes = testing_support::cp437(utf8Text);
@@ -19,33 +15,25 @@ std::string padded(std::string_view utf8Text) {
     return testing_support::utf8(bytes);
 }
 
-std::string repeated(std::string_view utf8Text, int count) {
-    std::string all;
-    for (int i = 0; i < count; ++i) all += utf8Text;
-    return all;
-}
-
 AttributeRuns rowAttributes(int row) {
     AttributeRuns runs;
-    for (const Cell& cell : screenModel().cells[row - 1]) {
-        if (!runs.empty() && runs.back().second == cell.attribute)
+    for (int column = 1; column <= ScreenColumns; ++column) {
+        int value = console_test::cell(column, row).attribute;
+        if (!runs.empty() && runs.back().second == value)
             ++runs.back().first;
         else
-            runs.emplace_back(1, cell.attribute);
+            runs.emplace_back(1, value);
     }
     return runs;
 }
 
 std::string placeBytes(std::vector<std::string> description, std::vector<std::string> choices,
                        std::vector<int> targets) {
-    description.resize(DescriptionLines);
-    choices.resize(ChoiceSlots);
-    targets.resize(ChoiceSlots, 0);
-    std::string bytes;
-    for (const auto& line : description) bytes += testing_support::cp437(line) + "\r\n";
-    for (const auto& line : choices) bytes += testing_support::cp437(line) + "\r\n";
-    for (int target : targets) bytes += std::to_string(target) + "\r\n";
-    return bytes;
+    for (auto& line : description) line = testing_support::cp437(line);
+    for (auto& line : choices) line = testing_support::cp437(line);
+    std::vector<std::string> targetLines;
+    for (int target : targets) targetLines.push_back(std::to_string(target));
+    return testing_support::placeFileBytes(description, choices, targetLines);
 }
 
 void MakerTest::SetUp() {

@@ -11,33 +11,14 @@
 #include <vector>
 
 #include "common/console.h"
+#include "tests/common/console_test_support.h"
 #include "tests/support/test_files.h"
 
 namespace maker_testing {
 
-// How a run of maker code on the scripted console ended.
-struct ScriptRun {
-    bool returned = false;   // the body came back by itself
-    bool exhausted = false;  // the body was waiting for a key when the script ran out
-    int exitCode = -1;       // set when the program ended (endProgram, fatal error)
-};
-
-// Starts the scripted console with `keys` and runs `body`. The console stays
-// up, so that the screen can be read afterwards (the fixture stops it).
-template <typename Body>
-ScriptRun runScript(std::string_view keys, Body body) {
-    ScriptRun run;
-    startScriptedConsole(keys);
-    try {
-        body();
-        run.returned = true;
-    } catch (const ScriptExhausted&) {
-        run.exhausted = true;
-    } catch (const ProgramEnd& end) {
-        run.exitCode = end.exitCode;
-    }
-    return run;
-}
+// Runs of maker code on the scripted console (runScript, ScriptRun).
+using console_test::runScript;
+using console_test::ScriptRun;
 
 // Names parameterised cases by their `name` field.
 struct CaseName {
@@ -51,8 +32,7 @@ struct CaseName {
 std::string screenRow(int row);
 // Text padded with blanks to 80 characters (UTF-8 in, UTF-8 out).
 std::string padded(std::string_view utf8Text);
-// `count` copies of a UTF-8 text.
-std::string repeated(std::string_view utf8Text, int count);
+using testing_support::repeated;
 
 // The attributes of a row as runs: {count, attribute}, left to right.
 using AttributeRuns = std::vector<std::pair<int, int>>;

@@ -84,10 +84,11 @@ TEST_F(ScreensTest, ALongProjectRunsOverTheInputBox) {
 }
 
 TEST_F(ScreensTest, AnEmptyProjectNamesFilesByThePointAndNumber) {
-    std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
-    ScriptRun run = runScript("\r#\rMene.\rL", [] { runMaker(); });
-    std::filesystem::current_path(before);
+    ScriptRun run;
+    {
+        testing_support::CurrentDirectory inDir(dir.path);
+        run = runScript("\r#\rMene.\rL", [] { runMaker(); });
+    }
     EXPECT_TRUE(run.exhausted);
     EXPECT_EQ(testing_support::readBytes(dir.path / ".0"), placeBytes({}, {"Mene."}, {999}));
 }

@@ -1,4 +1,5 @@
 #include "tests/support/tmux_session.h"
+#include "tests/support/test_files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,12 +17,9 @@ namespace testing_support {
 
 namespace {
 
+// A missing file reads as empty.
 std::string readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    return std::filesystem::exists(file) ? readBytes(file) : std::string();
 }
 
 std::string trimLineEnd(std::string text) {
