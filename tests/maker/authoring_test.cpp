@@ -76,6 +76,69 @@ TEST_F(AuthoringTest, OtherPlacesGetTheHeadingBox) {
     EXPECT_EQ(screenModel().cursorRow, 10);
 }
 
+TEST_F(AuthoringTest, DescriptionLinesAreTypedFromColumnTwoInsideTheFrame) {
+    const std::vector<std::string> lines = {"Ensimmäinen rivi.", "Toinen rivi.", "Kolmas."};
+    ScriptRun run = runScript(cp437(lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r"), [] {
+        clearScreen();
+        authorPlace();
+    });
+    ASSERT_TRUE(run.exhausted);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int row = 10 + static_cast<int>(i);
+        const int length = static_cast<int>(cp437(lines[i]).size());
+        EXPECT_EQ(screenRow(row), padded("■" + lines[i] + std::string(static_cast<std::size_t>(76 - length), ' ') + "■"))
+            << row;
+        EXPECT_EQ(rowAttributes(row), (AttributeRuns{{1, Cyan}, {length, LightGreen}, {77 - length, Cyan}, {2, Grey}}))
+            << row;
+    }
+    EXPECT_EQ(screenRow(13), padded(FrameRow));
+    EXPECT_EQ(screenModel().cursorColumn, 2);
+    EXPECT_EQ(screenModel().cursorRow, 13);
+}
+
+// "0" on place 0, a short place that leaves the screen unscrolled, and the
+// choice "Uusi.": the question box stands on rows 6 to 10, the transition
+// box on rows 12 to 21.
+class ShortPlaceChoiceTest : public AuthoringTest {
+protected:
+    void addChoiceToAShortPlace() {
+        writePlaceFile(0, placeBytes({"Lyhyt paikka."}, {"Mene."}, {1}));
+        ScriptRun run = runScript(projectLine() + "0Uusi.\r", [] { runMaker(); });
+        ASSERT_TRUE(run.exhausted);
+        ASSERT_EQ(screenRow(5), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
+    }
+};
+
+TEST_F(ShortPlaceChoiceTest, QuestionBoxInRed) {
+    addChoiceToAShortPlace();
+    const std::string indent(18, ' ');
+    EXPECT_EQ(screenRow(6), padded(""));
+    EXPECT_EQ(screenRow(7), padded(indent + "╔" + repeated("═", 31) + "╗"));
+    EXPECT_EQ(screenRow(8), padded(indent + "║    No, mitä sitten teet  ?    ║"));
+    EXPECT_EQ(screenRow(9), padded(indent + "╚" + repeated("═", 31) + "╝"));
+    EXPECT_EQ(screenRow(10), padded(""));
+    EXPECT_EQ(screenRow(11), padded("Uusi."));
+    for (int row = 7; row <= 9; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{51, Red}, {29, Grey}})) << row;
+    EXPECT_EQ(rowAttributes(10), (AttributeRuns{{80, Grey}}));
+    EXPECT_EQ(rowAttributes(11), (AttributeRuns{{5, attribute(11)}, {75, Grey}}));
+}
+
+TEST_F(ShortPlaceChoiceTest, SuggestionStandsFiveRowsAboveTheBoxEnd) {
+    addChoiceToAShortPlace();
+    const std::string indent(17, ' ');
+    std::string koneRow = cp437(indent + "║    Kone ehdottaa:    Paikaa               ║");
+    koneRow.replace(38, 1, "1");
+    EXPECT_EQ(screenRow(15), padded(indent + "╔" + repeated("═", 43) + "╗"));
+    EXPECT_EQ(screenRow(16), padded(indent + "║    Minkätyyppisen siirtymisen haluan      ║"));
+    EXPECT_EQ(screenRow(17), padded(testing_support::utf8(koneRow)));
+    EXPECT_EQ(rowAttributes(17), (AttributeRuns{{38, Red}, {1, BlinkingRed}, {23, Red}, {18, Grey}}));
+    EXPECT_EQ(screenRow(18), padded("╔" + repeated("═", 16) + "╩" + repeated("═", 43) + "╩" + repeated("═", 16) + "╗"));
+    EXPECT_EQ(screenRow(19), padded("║L=LOPETUS | P=Haluan suorituksen siirtyvään haluamaani paikkaan(paluusuoritus)"));
+    EXPECT_EQ(screenRow(20), padded("║         Muut napit = Sopii (oletus) (Suoraa suoritusta)" + std::string(21, ' ') + "║"));
+    EXPECT_EQ(screenRow(21), padded("╚" + repeated("═", 77) + "╝"));
+    EXPECT_EQ(screenRow(22), padded(""));
+}
+
 // The rows of the transition box as they stand after the choice "Mene."
 // of a place whose description is only "#": the screen has scrolled by
 // four rows, so the box is on rows 18 to 24.

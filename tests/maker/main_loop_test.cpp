@@ -86,6 +86,22 @@ TEST_F(MainLoopTest, HandMadeGapsShowEachChoiceUnderItsOwnNumber) {
     EXPECT_EQ(screenRow(6), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
 }
 
+TEST_F(MainLoopTest, SlotTenFilledHasNoAddRowEvenWithAGapElsewhere) {
+    writePlaceFile(0, placeBytes({"Käsin tehty."}, {"A", "B", "C", "D", "", "F", "G", "H", "I", "J"},
+                                 {1, 2, 3, 4, 0, 6, 7, 8, 9, 10}));
+    ScriptRun run = runScript("", [] {
+        clearScreen();
+        showPlace();
+    });
+    ASSERT_TRUE(run.returned);
+    EXPECT_EQ(screenRow(7), padded("4)  D"));
+    EXPECT_EQ(screenRow(8), padded("6)  F"));
+    EXPECT_EQ(screenRow(12), padded("10)  J"));
+    for (int row = 13; row <= 25; ++row) EXPECT_EQ(screenRow(row), padded("")) << row;
+    EXPECT_EQ(screenModel().cursorRow, 12);
+    EXPECT_EQ(screenModel().cursorColumn, 7);
+}
+
 TEST_F(MainLoopTest, LongPlacesScrollAndFullRowsLeaveAnEmptyRow) {
     std::vector<std::string> description(15, "");
     description[0] = std::string(80, 'a');
