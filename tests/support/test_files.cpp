@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/cp437.h"
+#include "tests/support/tmux_session.h"
 
 namespace testing_support {
 
@@ -82,6 +84,12 @@ std::string placeFileBytes(const std::vector<std::string>& description, const st
         bytes += "\r\n";
     }
     return bytes;
+}
+
+int runCommand(const std::filesystem::path& directory, const std::string& command) {
+    const std::string line = "cd " + shellQuote(directory) + " && " + command;
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<std::string> directoryEntries(const std::filesystem::path& directory) {

@@ -41,6 +41,10 @@ std::vector<std::string> splitCrlfLines(std::string_view text);
 std::string placeFileBytes(const std::vector<std::string>& description, const std::vector<std::string>& choices,
                            const std::vector<std::string>& targets, std::string_view missingTarget = "0");
 
+// Runs `command` with /bin/sh in `directory` (quoted for the shell);
+// gives its exit status, -1 when it did not exit normally.
+int runCommand(const std::filesystem::path& directory, const std::string& command);
+
 // The names in a directory, sorted.
 std::vector<std::string> directoryEntries(const std::filesystem::path& directory);
 

@@ -1,23 +1,18 @@
 #include "tests/compilers/basic/basic_fixture.h"
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 namespace basic_test {
 
 using testing_support::cp437;
 using testing_support::TempDir;
 
 std::string placeFileBytes(const PlaceSpec& place) {
-    auto lines = [&](const std::vector<std::string>& texts, std::size_t count) {
-        std::string all;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i < texts.size()) all += cp437(texts[i]);
-            all += "\r\n";
-        }
-        return all;
+    auto converted = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> bytes;
+        for (const std::string& text : texts) bytes.push_back(cp437(text));
+        return bytes;
     };
-    return lines(place.description, 15) + lines(place.choices, 10) + lines(place.targets, 10);
+    return testing_support::placeFileBytes(converted(place.description), converted(place.choices),
+                                           converted(place.targets), "");
 }
 
 void writePlaceFile(const TempDir& dir, std::string_view project, int number, const PlaceSpec& place) {
@@ -63,12 +58,7 @@ GameSettings colourSettings() {
 }
 
 std::string basicFile(std::initializer_list<std::string_view> lines) {
-    std::string all;
-    for (std::string_view line : lines) {
-        all += cp437(line);
-        all += "\r\n";
-    }
-    return all;
+    return cp437(testing_support::crlfLines(lines));
 }
 
 std::string luolaPlainBasic() {
@@ -204,12 +194,10 @@ PcBasicRun runPcBasic(const TempDir& dir, std::string_view program, const std::v
     for (const std::string& answer : answers) typed += answer + "\r";
     testing_support::writeBytes(dir.path / "answers.txt", typed);
 
-    std::string command = "cd '" + dir.path.string() +
-                          "' && timeout 60 pcbasic GAME.BAS --interface=none --quit=True -e=TRON"
-                          " --input=answers.txt:RAW --output=STDOUT: >output.txt 2>errors.txt";
     PcBasicRun run;
-    int status = std::system(command.c_str());
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitStatus = testing_support::runCommand(dir.path,
+                                                 "timeout 60 pcbasic GAME.BAS --interface=none --quit=True -e=TRON"
+                                                 " --input=answers.txt:RAW --output=STDOUT: >output.txt 2>errors.txt");
     run.output = testing_support::readBytes(dir.path / "output.txt");
 
     // TRON writes the number of every line run between brackets.

@@ -3,17 +3,14 @@
 #include <string>
 
 #include "tests/compilers/basic/basic_fixture.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
 
 namespace {
 
 using namespace basic_test;
 using testing_support::cp437;
 
-std::string repeat(std::string_view piece, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) all += piece;
-    return all;
-}
+using testing_support::repeated;
 
 // The block of a place with one description line and one choice keyed
 // "A)" and no scrolling or colours, numbered from `start`.
@@ -65,7 +62,7 @@ TEST_F(BasicTest, ScrollingWithoutPlaceZero) {
     writePlaceFile(dir, "P", 7, {{}, {"Loppuun."}, {"999"}});
     GameSettings settings = plainSettings();
     settings.scrolling = true;
-    const std::string frame = "Print \"" + repeat("*", 80) + "\"";
+    const std::string frame = "Print \"" + repeated("*", 80) + "\"";
     EXPECT_EQ(compileBasic(dir, "P", 9, settings),
               basicFile({"300 Print \"Kolmas.\"", "301 Print \"\"", "302 Print \"A) Alkuun.\"",
                          "303 Print \"\"", "304 " + frame, "305 Print \"\"", "306 Input A$",
@@ -131,7 +128,7 @@ TEST_F(BasicTest, ColourNumbersAboveFifteen) {
     EXPECT_EQ(compileBasic(dir, "P", 0, settings),
               basicFile({"0 Color 0,6", "1 Cls", "2 Color 31,3", "3 Print \"Kuvaus.\"",
                          "4 Print \"\"", "5 Color 16,0", "6 Print \"A) Ulos.\"", "7 Print \"\"",
-                         "8 Color 20,5", "9 Print \"" + repeat("=", 80) + "\"", "10 Print \"\"",
+                         "8 Color 20,5", "9 Print \"" + repeated("=", 80) + "\"", "10 Print \"\"",
                          "11 Input A$", "12 Print \"\"", "13 Print \"\"",
                          "14 if A$=\"A\" then goto 999", "15 Goto 0", "999 end:rem Loppu"}));
 }
@@ -177,7 +174,7 @@ TEST(BasicString, PiecesAndCuts) {
         {cp437("ä ░ ~"), cp437("\"ä ░ ~\"")},
         {"\"", "CHR$(34)"},
         {"a\"b", "\"a\"+CHR$(34)+\"b\""},
-        {repeat("\"", 80), "STRING$(80,34)"},
+        {repeated("\"", 80), "STRING$(80,34)"},
         {"\r\n", "CHR$(13)+CHR$(10)"},
         {std::string("x\0\x1a\x7f", 4), "\"x\"+CHR$(0)+CHR$(26)+CHR$(127)"},
     };
@@ -191,27 +188,27 @@ TEST(BasicString, PiecesAndCuts) {
     // literal ends at the line end); a character code is written whole or
     // not at all.
     NameText line;
-    line.assign(repeat("x", 240));
+    line.assign(repeated("x", 240));
     appendBasicString(line, "abcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(std::string(line.view()), repeat("x", 240) + "\"abcdefghijklmn");
-    line.assign(repeat("x", 240));
+    EXPECT_EQ(std::string(line.view()), repeated("x", 240) + "\"abcdefghijklmn");
+    line.assign(repeated("x", 240));
     appendBasicString(line, "abcdefghij\"k");
-    EXPECT_EQ(std::string(line.view()), repeat("x", 240) + "\"abcdefghij\"");
-    line.assign(repeat("x", 240));
+    EXPECT_EQ(std::string(line.view()), repeated("x", 240) + "\"abcdefghij\"");
+    line.assign(repeated("x", 240));
     appendBasicString(line, "abcdefgh\"\"ijk");
-    EXPECT_EQ(std::string(line.view()), repeat("x", 240) + "\"abcdefgh\"");
-    line.assign(repeat("x", 243));
+    EXPECT_EQ(std::string(line.view()), repeated("x", 240) + "\"abcdefgh\"");
+    line.assign(repeated("x", 243));
     appendBasicString(line, "\"abcdefgh");
-    EXPECT_EQ(std::string(line.view()), repeat("x", 243) + "CHR$(34)+\"ab");
+    EXPECT_EQ(std::string(line.view()), repeated("x", 243) + "CHR$(34)+\"ab");
 }
 
 // A composed line is cut at 255 characters, as the long separator shows.
 TEST_F(BasicTest, LongLinesAreCutAt255) {
     writePlaceFile(dir, "P", 0, {{}, {"Mene."}, {"999"}});
     GameSettings settings = plainSettings();
-    settings.separator.assign(repeat("x", 255));
+    settings.separator.assign(repeated("x", 255));
     std::string file = compileBasic(dir, "P", 0, settings);
-    EXPECT_NE(file.find("\r\n2 Print \"A" + repeat("x", 245) + "\r\n"), std::string::npos);
+    EXPECT_NE(file.find("\r\n2 Print \"A" + repeated("x", 245) + "\r\n"), std::string::npos);
 }
 
 // Place 998 begins at line 99800 and a file for 999 (which the maker never
@@ -268,14 +265,10 @@ TEST_F(BasicTest, MissingTargetsReachTheList) {
 }
 
 TEST_F(BasicTest, OutputThatCannotBeCreatedIsFatal) {
-    startScriptedConsole("");
-    int code = -1;
-    try {
-        openBasicProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA")));
-    } catch (const ProgramEnd& end) {
-        code = end.exitCode;
-    }
-    EXPECT_EQ(code, 3);
+    const frontend_test::RunResult result = frontend_test::runScripted(
+        "", [&] { openBasicProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
+    EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
+    EXPECT_EQ(result.exitCode, 3);
 }
 
 }  // namespace

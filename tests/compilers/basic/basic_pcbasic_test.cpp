@@ -13,11 +13,7 @@ using testing_support::cp437;
 using testing_support::TempDir;
 using testing_support::utf8;
 
-std::string repeat(std::string_view piece, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i) all += piece;
-    return all;
-}
+using testing_support::repeated;
 
 std::string describe(const PcBasicRun& run) {
     return "output:\n" + run.output + "\nerror: " + run.error;
@@ -77,7 +73,7 @@ const std::vector<OddCase>& oddCases() {
              setKeys(s, cp437("äöABCDEFGH"));
              return s;
          },
-         0, {cp437("ä"), cp437("ö")}, {0, 0, 999}, {repeat("\"", 80), "ö# Loppuun."}},
+         0, {cp437("ä"), cp437("ö")}, {0, 0, 999}, {repeated("\"", 80), "ö# Loppuun."}},
         {"colour numbers 16 to 31",
          [](const TempDir& d) { writePlaceFile(d, "P", 0, {{"Kuvaus."}, {"Ulos."}, {"999"}}); },
          [] {
@@ -118,18 +114,18 @@ const std::vector<OddCase>& oddCases() {
          [](const TempDir& d) { writePlaceFile(d, "P", 0, {{}, {"Mene."}, {"999"}}); },
          [] {
              GameSettings s = plainSettings();
-             s.separator.assign(repeat("x", 255));
+             s.separator.assign(repeated("x", 255));
              return s;
          },
-         0, {"A"}, {0, 999}, {"A" + repeat("x", 70)}},
+         0, {"A"}, {0, 999}, {"A" + repeated("x", 70)}},
         {"a separator full of double quotes cut at the end of the line",
          [](const TempDir& d) { writePlaceFile(d, "P", 0, {{}, {"Mene."}, {"999"}}); },
          [] {
              GameSettings s = plainSettings();
-             s.separator.assign(repeat("ab\"", 85));
+             s.separator.assign(repeated("ab\"", 85));
              return s;
          },
-         0, {"A"}, {0, 999}, {"A" + repeat("ab\"", 15)}},
+         0, {"A"}, {0, 999}, {"A" + repeated("ab\"", 15)}},
         {"no places", [](const TempDir&) {}, plainSettings, 5, {}, {999}, {}},
     };
     return cases;
@@ -166,7 +162,7 @@ TEST_F(BasicTest, UnescapedLiteralsAndHighBackgroundsBreakTheGame) {
         {"0 Input A$\r\n1 if A$=\"\"\" then goto 999\r\n2 Goto 0\r\n999 rem Loppu\r\n", {"A"},
          "Syntax error"},
         // the frame of carriage returns (question 3 answered with Enter alone)
-        {"0 Print \"" + repeat("\r", 80) + "\"\r\n1 Input A$\r\n999 rem Loppu\r\n", {"A"},
+        {"0 Print \"" + repeated("\r", 80) + "\"\r\n1 Input A$\r\n999 rem Loppu\r\n", {"A"},
          "Direct statement in file"},
         // a background of 30 from the colour editor
         {"0 Color 0,30\r\n1 Cls\r\n999 rem Loppu\r\n", {}, "Illegal function call"},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/compilers/basic/basic_fixture.h"
+#include "tests/compilers/frontend/desktop_e2e.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 
@@ -15,14 +16,7 @@ using namespace basic_test;
 
 // Banner, name and highest number.
 void answerStart(TmuxSession& s, std::string_view highest) {
-    ASSERT_TRUE(s.waitForText("\"Lisäpalikka\" Tarinakone Ohjelmaan")) << s.screenText();
-    s.sendText("x");
-    ASSERT_TRUE(s.waitForText("Antaisitko projektisi nimen")) << s.screenText();
-    s.sendText("LUOLA");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Mikä on suurin numerojatke pelissäsi?")) << s.screenText();
-    s.sendText(highest);
-    s.sendKey("Enter");
+    ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(s, "LUOLA", highest));
     ASSERT_TRUE(s.waitForText("Pelin kääntö Vanhaksi basicksi")) << s.screenText();
 }
 
@@ -30,7 +24,7 @@ TEST(CompileBasicInTerminal, AllScreensAnsweredGiveTheColouredLuola) {
     TempDir dir;
     writeLuola(dir);
     TmuxSession s(shellQuote(binaryDir() / "compile-basic"), dir.path);
-    answerStart(s, "1");
+    ASSERT_NO_FATAL_FAILURE(answerStart(s, "1"));
 
     ASSERT_TRUE(s.waitForText("1  Minkälaisen erotin merkin")) << s.screenText();
     s.sendText("#");
@@ -69,7 +63,7 @@ TEST(CompileBasicInTerminal, ListsTheChoiceThatLeadsToNoBlock) {
     TempDir dir;
     writeLuola(dir);
     TmuxSession s(shellQuote(binaryDir() / "compile-basic"), dir.path);
-    answerStart(s, "0");
+    ASSERT_NO_FATAL_FAILURE(answerStart(s, "0"));
     s.sendText(")");
     s.sendKey("Enter");
     s.sendText("e");

@@ -1,24 +1,14 @@
 #include "tests/compilers/calculator/calculator_fixtures.h"
 
-#include <stdexcept>
-
 #include "common/console.h"
 
 namespace calculator_testing {
 
+using testing_support::cp437;
 using testing_support::crlfLines;
 
 std::string placeFileBytes(const PlaceLines& place) {
-    if (place.description.size() > 15 || place.choices.size() > 10 || place.targets.size() > 10)
-        throw std::invalid_argument("too many lines for a place file");
-    std::string bytes;
-    for (std::size_t i = 0; i < 15; ++i)
-        bytes += (i < place.description.size() ? place.description[i] : "") + "\r\n";
-    for (std::size_t i = 0; i < 10; ++i)
-        bytes += (i < place.choices.size() ? place.choices[i] : "") + "\r\n";
-    for (std::size_t i = 0; i < 10; ++i)
-        bytes += (i < place.targets.size() ? place.targets[i] : "0") + "\r\n";
-    return bytes;
+    return testing_support::placeFileBytes(place.description, place.choices, place.targets);
 }
 
 PlaceText placeText(const PlaceLines& place) {
@@ -120,6 +110,22 @@ std::string cavePlaceTextPart() {
 }
 
 }  // namespace
+
+ShownTexts ti85Shown() {
+    return {BannerFrame + std::string(11, ' ') + cp437("Ti-85 kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') +
+                BannerFrame,
+            {" "},
+            cp437("Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"),
+            cp437("Paljonko siitä käännetään ? (eli montako paikkaa)")};
+}
+
+ShownTexts ti86Shown() {
+    return {BannerFrame + std::string(11, ' ') + cp437("Ti-86 kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') +
+                BannerFrame,
+            {"", ""},
+            cp437("Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"),
+            cp437("Paljonko siitä käännetään ?")};
+}
 
 std::string exampleTi85Text() {
     return startPlaceTextPart() + crlfLines({":Menu(1,\"1\",P1,2,\"2\",P999)", " ", " "}) +

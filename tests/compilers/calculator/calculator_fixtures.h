@@ -53,4 +53,19 @@ PlaceLines exampleCavePlace();
 std::string exampleTi85Text();
 std::string exampleTi86Text();
 
+// The lines each program shows before its output (code page 437): the
+// banner's frame pieces, its title line, what follows the banner and the
+// two questions.
+inline const std::string BannerFrame(3, '\xCF');
+inline const std::string BannerEdge(78, '\xCF');
+inline const std::string BannerEmptyLine = BannerFrame + std::string(72, ' ') + BannerFrame;
+struct ShownTexts {
+    std::string titleLine;
+    std::vector<std::string> afterBanner;
+    std::string projectQuestion;
+    std::string countQuestion;
+};
+ShownTexts ti85Shown();
+ShownTexts ti86Shown();
+
 }  // namespace calculator_testing

@@ -16,19 +16,7 @@ using testing_support::TempDir;
 
 namespace {
 
-std::vector<std::string> outputLines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (line.ends_with('\r')) line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> outputLines(const std::string& output) { return testing_support::splitCrlfLines(output); }
 
 // The place numbers whose blocks the text holds, in order.
 std::vector<int> compiledPlaces(const std::string& text) {
@@ -61,30 +49,19 @@ struct TestProject {
 TEST(CalculatorDriver, BannerAndQuestions) {
     struct Case {
         const CalculatorProgram& program;
-        std::string title;
-        std::vector<std::string> afterBanner;
-        std::string projectQuestion;
-        std::string countQuestion;
-    } cases[] = {
-        {Ti85Program, cp437("Ti-85 kääntäjä Tarinakone ohjelmaan"), {" "},
-         cp437("Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"),
-         cp437("Paljonko siitä käännetään ? (eli montako paikkaa)")},
-        {Ti86Program, cp437("Ti-86 kääntäjä Tarinakone ohjelmaan"), {"", ""},
-         cp437("Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"),
-         cp437("Paljonko siitä käännetään ?")},
-    };
-    for (const Case& c : cases) {
+        ShownTexts shown;
+    } cases[] = {{Ti85Program, ti85Shown()}, {Ti86Program, ti86Shown()}};
+    for (const Case& cs : cases) {
+        const ShownTexts& c = cs.shown;
         TestProject project;
         project.place(0);
-        CompilerRun run = project.run(c.program, "0");
+        CompilerRun run = project.run(cs.program, "0");
         ASSERT_EQ(run.exitCode, 0);
         std::vector<std::string> lines = outputLines(run.output);
-        const std::string frame(3, '\xCF');
-        const std::string edge(78, '\xCF');
-        const std::string empty = frame + std::string(72, ' ') + frame;
-        std::vector<std::string> expected = {" ", " ", " ", " ", edge,
-                                             frame + std::string(11, ' ') + c.title + std::string(26, ' ') + frame,
-                                             empty};
+        const std::string& frame = BannerFrame;
+        const std::string& edge = BannerEdge;
+        const std::string& empty = BannerEmptyLine;
+        std::vector<std::string> expected = {" ", " ", " ", " ", edge, c.titleLine, empty};
         ASSERT_EQ(lines.size(), 11 + c.afterBanner.size() + 2);
         for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
         for (std::size_t i : {7u, 8u}) {  // the two credit lines

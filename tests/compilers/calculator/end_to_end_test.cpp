@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "tests/compilers/calculator/calculator_fixtures.h"
 #include "tests/support/tmux_session.h"
@@ -24,21 +22,11 @@ struct ProcessRun {
 
 ProcessRun runProgramIn(const std::filesystem::path& dir, std::string_view program, std::string_view input) {
     testing_support::writeBytes(dir / "answers.in", input);
-    std::string command = "cd '" + dir.string() + "' && '" + (testing_support::binaryDir() / program).string() +
-                          "' < answers.in > shown.out";
-    int status = std::system(command.c_str());
     ProcessRun run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.exitCode = testing_support::runCommand(
+        dir, testing_support::shellQuote(testing_support::binaryDir() / program) + " < answers.in > shown.out");
     run.shown = readBytes(dir / "shown.out");
-    std::size_t start = 0;
-    while (start < run.shown.size()) {
-        std::size_t end = run.shown.find('\n', start);
-        if (end == std::string::npos) end = run.shown.size();
-        std::string line = run.shown.substr(start, end - start);
-        if (line.ends_with('\r')) line.pop_back();
-        run.shownLines.push_back(line);
-        start = end + 1;
-    }
+    run.shownLines = testing_support::splitCrlfLines(run.shown);
     return run;
 }
 
@@ -46,7 +34,7 @@ bool shows(const ProcessRun& run, const std::string& line) {
     return std::find(run.shownLines.begin(), run.shownLines.end(), line) != run.shownLines.end();
 }
 
-const std::string Frame(3, '\xCF');
+const std::string& Frame = BannerFrame;
 
 }  // namespace
 
@@ -54,17 +42,10 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
     struct Case {
         std::string_view program;
         std::string expected;
-        std::string title;
-        std::vector<std::string> afterBanner;
-        std::string projectQuestion;
-        std::string countQuestion;
+        ShownTexts shown;
     } cases[] = {
-        {"compile-ti85", exampleTi85Text(), "Ti-85", {" "},
-         cp437("Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"),
-         cp437("Paljonko siitä käännetään ? (eli montako paikkaa)")},
-        {"compile-ti86", exampleTi86Text(), "Ti-86", {"", ""},
-         cp437("Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"),
-         cp437("Paljonko siitä käännetään ?")},
+        {"compile-ti85", exampleTi85Text(), ti85Shown()},
+        {"compile-ti86", exampleTi86Text(), ti86Shown()},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -76,17 +57,14 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
 
         // Everything shown but the two credit lines (8 and 9), which are
         // checked for their frame only.
-        const std::string edge(78, '\xCF');
-        const std::string empty = Frame + std::string(72, ' ') + Frame;
+        const std::string& edge = BannerEdge;
+        const std::string& empty = BannerEmptyLine;
         std::vector<std::string> expected = {
-            " ", " ", " ", " ", edge,
-            Frame + std::string(11, ' ') + c.title + cp437(" kääntäjä Tarinakone ohjelmaan") + std::string(26, ' ') +
-                Frame,
-            empty, run.shownLines.size() > 7 ? run.shownLines[7] : "", run.shownLines.size() > 8 ? run.shownLines[8] : "",
+            " ", " ", " ", " ", edge, c.shown.titleLine, empty, run.shownLines.size() > 7 ? run.shownLines[7] : "", run.shownLines.size() > 8 ? run.shownLines[8] : "",
             empty, edge};
-        expected.insert(expected.end(), c.afterBanner.begin(), c.afterBanner.end());
-        expected.push_back(c.projectQuestion);
-        expected.push_back(c.countQuestion);
+        expected.insert(expected.end(), c.shown.afterBanner.begin(), c.shown.afterBanner.end());
+        expected.push_back(c.shown.projectQuestion);
+        expected.push_back(c.shown.countQuestion);
         EXPECT_EQ(run.shownLines, expected) << c.program;
         for (std::size_t i : {7u, 8u}) {
             ASSERT_GT(run.shownLines.size(), i);

@@ -77,11 +77,6 @@ inline unsigned char attributeAt(int column, int row) {
 inline int foregroundAt(int column, int row) { return attributeForeground(attributeAt(column, row)); }
 inline int backgroundAt(int column, int row) { return attributeBackground(attributeAt(column, row)); }
 
-// Repeats a UTF-8 piece.
-inline std::string repeated(std::string_view piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using testing_support::repeated;
 
 }  // namespace frontend_test

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/compilers/frontend/desktop_e2e.h"
 #include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/support/tmux_session.h"
 
@@ -94,10 +95,9 @@ class TerminalScreens : public FrontEndTest, public ::testing::WithParamInterfac
 
 TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     testing_support::TempDir dir;
-    testing_support::writeBytes(dir.path / "LUOLA.0",
-                                testing_support::cp437(testing_support::crlfLines(
-                                    {"Olet luolan suulla.", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                                     "Lähde kotiin.", "", "", "", "", "", "", "", "", "", "999"})));
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes(
+                                                          {testing_support::cp437("Olet luolan suulla.")},
+                                                          {testing_support::cp437("Lähde kotiin.")}, {"999"}));
     TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
     targetLanguage = GetParam().language;
 
@@ -144,12 +144,7 @@ TEST_P(TerminalScreens, NumberThatIsNoNumberEndsTheProgramBeforeTheOutputFile) {
     testing_support::TempDir dir;
     testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::crlfLines({"Paikka", "Mene"}));
     TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
-    ASSERT_TRUE(terminal.waitForText("Ohjelmaan")) << terminal.screenText();
-    typeKeys(terminal, "x");
-    ASSERT_TRUE(terminal.waitForText("Antaisitko projektisi nimen")) << terminal.screenText();
-    typeKeys(terminal, "LUOLA\r");
-    ASSERT_TRUE(terminal.waitForText("Mikä on suurin numerojatke")) << terminal.screenText();
-    typeKeys(terminal, "12abc\r");
+    ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(terminal, "LUOLA", "12abc"));
     ASSERT_EQ(terminal.waitForExit(), 106) << terminal.screenText();
     EXPECT_TRUE(terminal.waitForText("Runtime error 106 at ")) << terminal.screenText();
     std::vector<std::string> files;

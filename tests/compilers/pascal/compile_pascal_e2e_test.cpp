@@ -2,6 +2,7 @@
 // keys, the written program compared byte for byte.
 #include <gtest/gtest.h>
 
+#include "tests/compilers/frontend/desktop_e2e.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
@@ -14,14 +15,7 @@ TEST(CompilePascalInTerminal, AllScreensAnsweredGiveTheColouredLuola) {
     writeLuolaFiles(dir.path);
     TmuxSession s(shellQuote(binaryDir() / "compile-pascal"), dir.path);
 
-    ASSERT_TRUE(s.waitForText("\"Lisäpalikka\" Tarinakone Ohjelmaan")) << s.screenText();
-    s.sendText("x");
-    ASSERT_TRUE(s.waitForText("Antaisitko projektisi nimen")) << s.screenText();
-    s.sendText("LUOLA");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Mikä on suurin numerojatke pelissäsi?")) << s.screenText();
-    s.sendText("5");
-    s.sendKey("Enter");
+    ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(s, "LUOLA", "5"));
 
     ASSERT_TRUE(s.waitForText("1  Minkälaisen erotin merkin")) << s.screenText();
     s.sendText(")");

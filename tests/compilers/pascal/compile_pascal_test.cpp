@@ -6,6 +6,7 @@
 
 #include "common/console.h"
 #include "compilers/pascal/compile_pascal.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -23,16 +24,8 @@ std::string answers(std::string_view project, std::string_view highest) {
 // Runs compile-pascal in `dir` with `keys`; gives the exit code.
 int runIn(const TempDir& dir, const std::string& keys) {
     CurrentDirectory inside(dir.path);
-    startScriptedConsole(keys);
-    int code = 0;
-    try {
-        runCompilePascal();
-    } catch (const ProgramEnd& end) {
-        code = end.exitCode;
-    } catch (const ScriptExhausted&) {
-        code = -1;
-    }
-    return code;
+    const frontend_test::RunResult result = frontend_test::runScripted(keys, runCompilePascal);
+    return result.stop == frontend_test::Stop::ScriptUsedUp ? -1 : result.exitCode;
 }
 
 std::string screenText() {

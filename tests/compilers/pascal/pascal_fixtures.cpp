@@ -1,7 +1,5 @@
 #include "tests/compilers/pascal/pascal_fixtures.h"
 
-#include <cstdlib>
-
 #include "compilers/pascal/pascal_generator.h"
 #include "tests/support/tmux_session.h"
 
@@ -28,18 +26,13 @@ std::string placeFileBytes(std::initializer_list<std::string_view> description,
                            std::initializer_list<ChoiceSpec> choices) {
     std::vector<std::string> lines;
     for (std::string_view line : description) lines.push_back(cp437(line));
-    lines.resize(DescriptionLines);
+    std::vector<std::string> texts;
     std::vector<std::string> targets;
     for (const ChoiceSpec& choice : choices) {
-        lines.push_back(cp437(choice.text));
+        texts.push_back(cp437(choice.text));
         targets.emplace_back(choice.target);
     }
-    lines.resize(DescriptionLines + ChoiceSlots);
-    targets.resize(ChoiceSlots, "0");
-    lines.insert(lines.end(), targets.begin(), targets.end());
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
+    return testing_support::placeFileBytes(lines, texts, targets);
 }
 
 GameSettings luolaSettings() {
@@ -89,15 +82,8 @@ std::string generate(const TempDir& dir, std::string_view project, const std::ve
 }
 
 std::vector<std::string> crlfSplit(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) return {};
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
+    if (!bytes.empty() && !bytes.ends_with("\r\n")) return {};
+    return splitCrlfLines(bytes);
 }
 
 std::string golden(std::string_view name) {
@@ -109,9 +95,8 @@ FpcResult compileWithFpc(const std::filesystem::path& source) {
     std::filesystem::path program = source;
     program.replace_extension();
     std::filesystem::path log = dir / "fpc.log";
-    const std::string command = "cd " + shellQuote(dir) + " && fpc -Mtp " + shellQuote(std::string_view("-o" + program.string())) + " " +
-                          shellQuote(source.filename()) + " >" + shellQuote(log) + " 2>&1";
-    int status = std::system(command.c_str());
+    const int status = runCommand(dir, "fpc -Mtp " + shellQuote(std::string_view("-o" + program.string())) + " " +
+                                           shellQuote(source.filename()) + " >" + shellQuote(log) + " 2>&1");
     std::string text = std::filesystem::exists(log) ? readBytes(log) : std::string();
     return FpcResult{status == 0 && std::filesystem::exists(program), text, program};
 }

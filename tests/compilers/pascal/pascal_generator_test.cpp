@@ -7,6 +7,7 @@
 #include "common/console.h"
 #include "compilers/frontend/front_end.h"
 #include "compilers/pascal/pascal_generator.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
 #include "tests/support/test_files.h"
 
@@ -15,11 +16,7 @@ using namespace pascal_fixtures;
 
 namespace {
 
-std::string lines(std::initializer_list<std::string_view> utf8Lines) {
-    std::string bytes;
-    for (std::string_view line : utf8Lines) bytes += cp437(line) + "\r\n";
-    return bytes;
-}
+std::string lines(std::initializer_list<std::string_view> utf8Lines) { return cp437(crlfLines(utf8Lines)); }
 
 const std::string Opening = lines({"program LUOLA;", "uses crt;", "var", "nappi:char;", "paikka:integer;", "label 1,2;"});
 
@@ -323,13 +320,9 @@ TEST_F(PascalGenerator, FileNameIsTheProjectAsTypedTheHeadingAnIdentifier) {
 // ---- Failures -------------------------------------------------------------
 
 TEST_F(PascalGenerator, OutputThatCannotBeCreatedIsFatal) {
-    startScriptedConsole("");
-    int code = -1;
-    try {
-        openPascalProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA")));
-    } catch (const ProgramEnd& end) {
-        code = end.exitCode;
-    }
+    const frontend_test::RunResult result = frontend_test::runScripted(
+        "", [&] { openPascalProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
     stopConsole();
-    EXPECT_EQ(code, 3);
+    EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
+    EXPECT_EQ(result.exitCode, 3);
 }
