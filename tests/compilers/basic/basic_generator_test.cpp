@@ -133,6 +133,22 @@ TEST_F(BasicTest, ColourNumbersAboveFifteen) {
                          "14 if A$=\"A\" then goto 999", "15 Goto 0", "999 end:rem Loppu"}));
 }
 
+// Backgrounds 8-15 are written as the screen shows them, modulo 8.
+TEST_F(BasicTest, BackgroundsEightToFifteenAreWrittenModuloEight) {
+    writePlaceFile(dir, "P", 0, {{"Kuvaus."}, {"Ulos."}, {"999"}});
+    for (int number : {8, 9, 12, 15}) {
+        const auto background = static_cast<std::uint8_t>(number);
+        GameSettings settings = plainSettings();
+        settings.useColours = true;
+        settings.lineColours[1 - 1] = LineColour{14, background};
+        settings.lineColours[17 - 1] = LineColour{15, background};
+        const std::string shown = std::to_string(background - 8);
+        const std::string file = compileBasic(dir, "P", 0, settings);
+        EXPECT_TRUE(file.starts_with("0 Color 0," + shown + "\r\n1 Cls\r\n2 Color 14," + shown + "\r\n"))
+            << int{background} << "\n" << file;
+    }
+}
+
 // A double quote or a control character cannot stand inside a literal: it
 // is written with CHR$ or STRING$, so each line stays one statement.
 TEST_F(BasicTest, QuotesAndControlCharactersBecomeCharacterCodes) {

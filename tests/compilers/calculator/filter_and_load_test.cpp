@@ -12,6 +12,9 @@ using testing_support::TempDir;
 
 namespace {
 
+// The characters that the calculators take as they are.
+constexpr std::string_view Allowed = "qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM()! 1234567890.,@$%?";
+
 std::string filtered(std::string_view bytes) {
     return std::string(calculatorFilter(makeText<NameCapacity>(bytes)).view());
 }
@@ -36,10 +39,12 @@ TEST(CalculatorFilter, EveryByteKeepsItsPlaceAndLandsInTheOutputSet) {
         unsigned char in = static_cast<unsigned char>(all[i]);
         unsigned char o = static_cast<unsigned char>(out[i]);
         if (in == o) ++kept;
-        bool allowed = AllowedCharacters.find(static_cast<char>(o)) != std::string_view::npos;
+        bool allowed = Allowed.find(static_cast<char>(o)) != std::string_view::npos;
         EXPECT_TRUE(allowed || o == 169 || o == 165 || o == 145 || o == 141) << "byte " << int(in);
     }
     EXPECT_EQ(kept, 72);
+    ASSERT_EQ(Allowed.size(), 72u);
+    EXPECT_EQ(filtered(Allowed), Allowed);
 }
 
 class CalculatorPlaceLoad : public ::testing::Test {
@@ -68,6 +73,19 @@ TEST_F(CalculatorPlaceLoad, LinesAreFilteredCutAndKeptInStep) {
     EXPECT_EQ(place.targetTexts[3].view(), " 7");
     EXPECT_EQ(place.targetTexts[4].view(), "0");
     EXPECT_EQ(scriptedOutput(), "");
+}
+
+// A line is read up to 255 characters and the rest of it skipped: a line
+// of 300 keeps its first 80 and the next line stays in its own slot.
+TEST_F(CalculatorPlaceLoad, LongLineDoesNotSpillIntoTheNextSlot) {
+    const std::string line300 = std::string(80, 'a') + std::string(175, 'b') + std::string(45, 'c');
+    writePlace(dir.path, "LUOLA", 0, {{line300, "Toinen"}, {"Mene"}, {"1"}});
+    ASSERT_TRUE(loadCalculatorPlace(project, 0, place));
+    EXPECT_EQ(place.description[0].view(), std::string(80, 'a'));
+    EXPECT_EQ(place.description[1].view(), "Toinen");
+    EXPECT_EQ(place.description[2].view(), "");
+    EXPECT_EQ(place.choices[0].view(), "Mene");
+    EXPECT_EQ(place.targetTexts[0].view(), "1");
 }
 
 TEST_F(CalculatorPlaceLoad, NothingOfThePreviousPlaceSurvives) {

@@ -91,6 +91,22 @@ void typeKeys(TmuxSession& terminal, std::string_view keys) {
     }
 }
 
+// Terminal output without its CSI sequences (ESC [ ... final letter).
+std::string withoutEscapes(std::string_view text) {
+    std::string plain;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '\x1b') {
+            plain += text[i++];
+            continue;
+        }
+        i += 2;  // ESC [
+        while (i < text.size() && (text[i] < '@' || text[i] > '~')) ++i;
+        ++i;  // the final byte
+    }
+    return plain;
+}
+
 class TerminalScreens : public FrontEndTest, public ::testing::WithParamInterface<Program> {};
 
 TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
@@ -150,6 +166,23 @@ TEST_P(TerminalScreens, NumberThatIsNoNumberEndsTheProgramBeforeTheOutputFile) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) files.push_back(entry.path().filename());
     EXPECT_EQ(files, std::vector<std::string>{"LUOLA.0"});
+}
+
+// The output file's bytes go out when it is completed: a write that fails
+// then ends the real program with 101 (keys piped on standard input).
+TEST_P(TerminalScreens, FailedWriteOfTheOutputFileEndsWithRuntimeError101) {
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes({"Paikka"}, {"Mene"}, {"999"}));
+    const std::string output = GetParam().language == TargetLanguage::Pascal ? "LUOLA.pas" : "LUOLA.bas";
+    std::filesystem::create_symlink("/dev/full", dir.path / output);
+    testing_support::writeBytes(dir.path / "keys.in", "xLUOLA\r5\r)\reABCDEFGHIJe");
+    const int code = testing_support::runCommand(
+        dir.path, testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary) +
+                      " <keys.in >shown.out 2>&1");
+    // Without its escape sequences: the message may wrap at the right edge.
+    const std::string shown = withoutEscapes(testing_support::readBytes(dir.path / "shown.out"));
+    EXPECT_EQ(code, 101) << shown;
+    EXPECT_NE(shown.find("Runtime error 101"), std::string::npos) << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCompilers, TerminalScreens,

@@ -99,4 +99,21 @@ TEST_F(CompilePascal, TargetWithoutACompiledPlaceIsListedAfterTheFileIsComplete)
     std::string bytes = readBytes(dir.path / "LUOLA.pas");
     EXPECT_TRUE(bytes.ends_with("2:\r\nend. \r\n"));
     EXPECT_NE(screenText().find(cp437("Huom! Nämä rikkovat käännetyn pelin:")), std::string::npos) << utf8(screenText());
+    EXPECT_NE(screenText().find(cp437(" - paikan 0 valinta 1 vie paikkaan 4, jota ei käännetty")), std::string::npos)
+        << utf8(screenText());
+}
+
+// Line numbers are a BASIC limit: a Pascal game of high place numbers with
+// full places lists its missing target but no line numbers.
+TEST_F(CompilePascal, LineNumberOverflowIsNeverListed) {
+    writeBytes(dir.path / "LUOLA.0", placeFileBytes({"Alku"}, {{"Eteenpäin", "998"}}));
+    writeBytes(dir.path / "LUOLA.998",
+               placeFileBytes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"},
+                              {{"Alkuun", "0"}, {"Ei minnekään", "4"}, {"c", "0"}, {"d", "0"}, {"e", "0"},
+                               {"f", "0"}, {"g", "0"}, {"h", "0"}, {"i", "0"}, {"j", "999"}}));
+    ASSERT_EQ(runIn(dir, answers("LUOLA", "998")), 0);
+    const std::string shown = screenText();
+    EXPECT_NE(shown.find(cp437(" - paikan 998 valinta 2 vie paikkaan 4, jota ei käännetty")), std::string::npos)
+        << utf8(shown);
+    EXPECT_EQ(shown.find("rivinumerot"), std::string::npos) << utf8(shown);
 }
