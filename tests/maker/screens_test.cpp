@@ -165,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, GameOverKeysTest,
                          ::testing::Values(GameOverCase{"UpperA", "Ax", -1}, GameOverCase{"LowerA", "ax", -1},
                                            GameOverCase{"OtherKeysIgnored", "xyz0\r\x1b" "ax", -1},
                                            GameOverCase{"UpperB", "Bx", 0}, GameOverCase{"LowerB", "bx", 0},
-                                           GameOverCase{"ExtendedKeyIgnored", std::string("\0\x1e" "cbx", 5), 0}),
+                                           GameOverCase{"ExtendedKeyIgnored", std::string("\0\x1e" "cbx", 5), 0},
+                                           // F7 and F8 have the scan codes of A and B.
+                                           GameOverCase{"F7IsNoA", std::string("\0A" "bx", 4), 0},
+                                           GameOverCase{"F8IsNoB", std::string("\0B\0b" "ax", 6), -1}),
                          CaseName());
 
 }  // namespace
