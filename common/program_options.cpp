@@ -106,6 +106,17 @@ std::string_view programName(KitProgram program) {
     return "tarinakone";
 }
 
+std::string_view programUsage(KitProgram program) {
+    switch (program) {
+    case KitProgram::Maker: return MakerUsage;
+    case KitProgram::CompilePascal: return PascalUsage;
+    case KitProgram::CompileBasic: return BasicUsage;
+    case KitProgram::CompileTi85: return Ti85Usage;
+    case KitProgram::CompileTi86: return Ti86Usage;
+    }
+    return {};
+}
+
 bool utf8Locale() {
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
@@ -179,17 +190,6 @@ int answer(std::string_view text, bool utf8) {
 }  // namespace
 
 std::string_view kitVersion() { return TARINAKONE_VERSION; }
-
-std::string_view programUsage(KitProgram program) {
-    switch (program) {
-    case KitProgram::Maker: return MakerUsage;
-    case KitProgram::CompilePascal: return PascalUsage;
-    case KitProgram::CompileBasic: return BasicUsage;
-    case KitProgram::CompileTi85: return Ti85Usage;
-    case KitProgram::CompileTi86: return Ti86Usage;
-    }
-    return {};
-}
 
 std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program,
                                         ProgramOptions& options) {

@@ -25,7 +25,5 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitPr
 // For the programs that take no option of their own.
 std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program);
 
-// The kit's version, one for all five programs.
+// The kit's version, one for all its programs (the project version in CMake).
 std::string_view kitVersion();
-// The usage text of a program, code page 437 bytes.
-std::string_view programUsage(KitProgram program);

@@ -112,8 +112,9 @@ void showNotice(std::string_view text) {
     readKeyPress();
 }
 
-// The new choice `choice` with `target`, in the place file as it is now:
-// false, with a notice and nothing written, when it no longer has room.
+// Writes the new choice `choice` with `target` into the place as its file
+// is now (see addChoice). False, with a notice and nothing written, when a
+// new place's file has appeared meanwhile or a shown place has no room left.
 bool storeChoice(PlaceOrigin origin, const LineText& choice, PlaceNumber target) {
     Place fresh = placeRecord;
     bool onDisk = placeFileExists(currentPlace);

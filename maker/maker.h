@@ -45,6 +45,7 @@ void showPlace();
 // Waits for one of the keys "0" to "9" and gives it; every other key,
 // extended keys included, is ignored.
 unsigned char readChoiceDigit();
+// The probe of a place of the project (`placeExists` of its file name).
 bool placeFileExists(PlaceNumber number);
 
 // maker --play: from place 0 the game is walked as a player walks it. A
