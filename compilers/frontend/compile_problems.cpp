@@ -50,7 +50,8 @@ void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
 }
 
 void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber) {
-    noteProblem(CompileProblem{.kind = ProblemKind::LineOverflow, .place = number, .choice = 0, .value = lastLineNumber});
+    noteProblem(CompileProblem{
+        .kind = ProblemKind::LineOverflow, .place = number, .choice = 0, .value = lastLineNumber});
 }
 
 void showCompileProblems() {
@@ -59,7 +60,8 @@ void showCompileProblems() {
     // another place, or the end line 999 itself when no place below 10 is
     // there, so that the game ends at once.
     if (!isCompiled(StartPlace))
-        noteProblem(CompileProblem{.kind = ProblemKind::MissingStart, .place = StartPlace, .choice = 0, .value = 0});
+        noteProblem(CompileProblem{
+            .kind = ProblemKind::MissingStart, .place = StartPlace, .choice = 0, .value = 0});
     if (problemCount == 0) return;
     int row = frontEndBottomRow < ScreenRows ? frontEndBottomRow + 1 : ScreenRows;
     if (row < 1) row = 1;
