@@ -87,6 +87,12 @@ KeyEvent backendKey() {
     return KeyEvent{KeyEventKind::End, 0};
 }
 
+// What is written so far shows now.
+void backendPresent() {
+    if (state.backend == Backend::Terminal) terminalPresent(state.model);
+    if (state.backend == Backend::Streams && !streamsFlush()) outputFailed(errno);
+}
+
 bool backendBreakPending() {
     switch (state.backend) {
     case Backend::Terminal: return terminalBreakPending();
@@ -405,9 +411,7 @@ void sound(int hertz) {
 
 void delay(int milliseconds) {
     if (milliseconds <= 0 || state.backend == Backend::Scripted) return;
-    // What is written so far shows during the wait.
-    if (state.backend == Backend::Terminal) terminalPresent(state.model);
-    if (state.backend == Backend::Streams && !streamsFlush()) outputFailed(errno);
+    backendPresent();  // what is written so far shows during the wait
     timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }

@@ -1,16 +1,17 @@
 // The console: the one layer between program logic and the outside world.
 //
 // Program logic talks only to the functions below. They act on a model of
-// the PC's 80x25 colour text screen and on two keyboard sources (`readKey`
-// takes single keys; the line reads take whole edited lines into a line
-// buffer of their own), and the chosen backend carries the model to the
-// user:
-//   - the terminal backend (maker, desktop compilers): raw mode, frames of
-//     ANSI bytes, keys decoded from the terminal's bytes;
-//   - the standard-streams backend (calculator compilers): whole lines out
-//     on standard output and in from standard input, no screen control;
-//   - the scripted backend (tests): keys from a string, the screen model
-//     and the written lines readable afterwards.
+// the PC's 80x25 colour text screen (screen_model.h) and on two keyboard
+// sources (`readKey` takes single keys; the line reads take whole edited
+// lines into a line buffer of their own), and the chosen backend carries
+// the model to the user:
+//   - the terminal backend (terminal.cpp; maker, desktop compilers): raw
+//     mode, frames of ANSI bytes, keys decoded from the terminal's bytes;
+//   - the standard-streams backend (streams.cpp; calculator compilers):
+//     whole lines out on standard output and in from standard input, no
+//     screen control;
+//   - the scripted backend (scripted.cpp; tests): keys from a string, the
+//     screen model and the written lines readable afterwards.
 //
 // Every text is code page 437 bytes. Positions are (column, row) from (1,1).
 #pragma once
