@@ -74,23 +74,23 @@ void putText(std::string_view text) {
     if (state.backend == Backend::Scripted) scriptedWrite(text);
 }
 
+// What is written so far shows now.
+void backendPresent() {
+    if (state.backend == Backend::Terminal) terminalPresent(state.model);
+    if (state.backend == Backend::Streams && !streamsFlush()) outputFailed(errno);
+}
+
 // The next key event of the backend, as it came.
 KeyEvent backendKey() {
     switch (state.backend) {
     case Backend::Terminal: return terminalReadKey(state.model);
     case Backend::Streams:
-        if (!streamsFlush()) outputFailed(errno);
+        backendPresent();
         return streamsReadKey();
     case Backend::Scripted: return scriptedReadKey();
     case Backend::None: break;
     }
     return KeyEvent{KeyEventKind::End, 0};
-}
-
-// What is written so far shows now.
-void backendPresent() {
-    if (state.backend == Backend::Terminal) terminalPresent(state.model);
-    if (state.backend == Backend::Streams && !streamsFlush()) outputFailed(errno);
 }
 
 bool backendBreakPending() {
