@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 
-
 // The runtime error codes of the system's failures:
 //
 //   errno                                   code  meaning
