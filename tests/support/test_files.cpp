@@ -115,12 +115,7 @@ std::string cp437(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t cp = 0;
-        int more = utf8Lead(static_cast<unsigned char>(text[i]), cp);
-        if (more < 0) throw std::runtime_error("not UTF-8");
-        auto extra = static_cast<std::size_t>(more);
-        for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += extra + 1;
+        if (!utf8Next(text, i, cp)) throw std::runtime_error("not UTF-8");
         int byte = unicodeToCp437(cp);
         if (byte < 0) throw std::runtime_error("not in code page 437");
         out += static_cast<char>(byte);
