@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/console.h"
-#include "tests/common/child_run.h"
-#include "tests/common/console_test_support.h"
+#include "tests/support/child_run.h"
+#include "tests/support/console_test_support.h"
 
 using namespace console_test;
 

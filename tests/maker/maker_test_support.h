@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "tests/common/console_test_support.h"
+#include "tests/support/console_test_support.h"
 #include "tests/support/test_files.h"
 
 namespace maker_testing {
