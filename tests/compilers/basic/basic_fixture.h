@@ -70,7 +70,8 @@ struct PcBasicRun {
     std::string output;          // the screen output, UTF-8
     std::vector<long> trace;     // the line numbers in the order run (TRON)
     std::string error;           // the first interpreter error message found, or empty
-    int exitStatus = -1;
+    int exitStatus = -1;         // PC-BASIC's exit status (-1: it did not exit normally)
+    std::string standardError;   // what PC-BASIC wrote to standard error
 
     // The first line of each block entered, 999 included, in order.
     std::vector<long> blockEntries() const;
@@ -79,9 +80,8 @@ struct PcBasicRun {
 
 // Runs `program` (BASIC file bytes) in PC-BASIC without a window, with
 // line tracing, typing the answers (code page 437), each followed by
-// Enter. The run ends when the program ends or waits for an answer that
-// the script does not hold.
-PcBasicRun runPcBasic(const testing_support::TempDir& dir, std::string_view program,
-                      const std::vector<std::string>& answers);
+// Enter, in a fresh working folder with a fresh HOME. The run ends when the
+// program ends or waits for an answer that the script does not hold.
+PcBasicRun runPcBasic(std::string_view program, const std::vector<std::string>& answers);
 
 }  // namespace basic_test

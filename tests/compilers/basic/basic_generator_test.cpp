@@ -281,7 +281,7 @@ TEST_F(BasicTest, MissingTargetsReachTheList) {
 }
 
 TEST_F(BasicTest, OutputThatCannotBeCreatedIsFatal) {
-    const frontend_test::RunResult result = frontend_test::runScripted(
+    const frontend_test::ScriptRun result = frontend_test::runScript(
         "", [&] { openBasicProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
     EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
     EXPECT_EQ(result.exitCode, 3);
