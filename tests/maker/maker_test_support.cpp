@@ -7,14 +7,6 @@
 
 namespace maker_testing {
 
-std::string screenRow(int row) { return testing_support::utf8(console_test::rowCharacters(row)); }
-
-std::string padded(std::string_view utf8Text) {
-    std::string bytes = testing_support::cp437(utf8Text);
-    if (bytes.size() < ScreenColumns) bytes.append(ScreenColumns - bytes.size(), ' ');
-    return testing_support::utf8(bytes);
-}
-
 AttributeRuns rowAttributes(int row) {
     AttributeRuns runs;
     for (int column = 1; column <= ScreenColumns; ++column) {

@@ -132,7 +132,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     for (const char* keys : steps) {
         script += keys;
         typeKeys(terminal, keys);
-        RunResult result = runScripted(script, runFrontEnd);
+        ScriptRun result = runScript(script, runFrontEnd);
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << script;
         const std::optional<std::string> fault = waitForSameScreen(terminal);
         ASSERT_FALSE(fault) << "after \"" << script << "\": " << *fault << "\n" << terminal.screenText();
@@ -142,7 +142,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     // Leaving the editor: the program compiles and ends on the last drawing.
     script += "q";
     typeKeys(terminal, "q");
-    RunResult result = runScripted(script, runFrontEnd);
+    ScriptRun result = runScript(script, runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
     // The last drawing stays, every row of it that shows a character. The

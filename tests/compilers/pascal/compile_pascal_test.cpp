@@ -21,11 +21,12 @@ std::string answers(std::string_view project, std::string_view highest) {
     return "x" + std::string(project) + "\r" + std::string(highest) + "\r)\rEABCDEFGHIJE";
 }
 
-// Runs compile-pascal in `dir` with `keys`; gives the exit code.
+// Runs compile-pascal in `dir` with `keys`; gives the exit code (0 when it
+// came back by itself, -1 when the keys ran out).
 int runIn(const TempDir& dir, const std::string& keys) {
     CurrentDirectory inside(dir.path);
-    const frontend_test::RunResult result = frontend_test::runScripted(keys, runCompilePascal);
-    return result.stop == frontend_test::Stop::ScriptUsedUp ? -1 : result.exitCode;
+    const frontend_test::ScriptRun result = frontend_test::runScript(keys, runCompilePascal);
+    return result.stop == frontend_test::Stop::Returned ? 0 : result.exitCode;
 }
 
 std::string screenText() {

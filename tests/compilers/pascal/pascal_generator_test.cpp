@@ -320,7 +320,7 @@ TEST_F(PascalGenerator, FileNameIsTheProjectAsTypedTheHeadingAnIdentifier) {
 // ---- Failures -------------------------------------------------------------
 
 TEST_F(PascalGenerator, OutputThatCannotBeCreatedIsFatal) {
-    const frontend_test::RunResult result = frontend_test::runScripted(
+    const frontend_test::ScriptRun result = frontend_test::runScript(
         "", [&] { openPascalProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
     stopConsole();
     EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
