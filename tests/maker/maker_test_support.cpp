@@ -1,6 +1,7 @@
 #include "tests/maker/maker_test_support.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "common/place_file.h"
 #include "maker/maker.h"
@@ -21,11 +22,9 @@ AttributeRuns rowAttributes(int row) {
 
 std::string placeBytes(std::vector<std::string> description, std::vector<std::string> choices,
                        std::vector<int> targets) {
-    for (auto& line : description) line = testing_support::cp437(line);
-    for (auto& line : choices) line = testing_support::cp437(line);
-    std::vector<std::string> targetLines;
-    for (int target : targets) targetLines.push_back(std::to_string(target));
-    return testing_support::placeFileBytes(description, choices, targetLines);
+    testing_support::PlaceLines place{std::move(description), std::move(choices), {}};
+    for (int target : targets) place.targets.push_back(std::to_string(target));
+    return testing_support::placeFileBytes(testing_support::placeInCp437(place));
 }
 
 void MakerTest::SetUp() {

@@ -7,19 +7,10 @@ namespace basic_test {
 using testing_support::cp437;
 using testing_support::TempDir;
 
-std::string placeFileBytes(const PlaceSpec& place) {
-    auto converted = [](const std::vector<std::string>& texts) {
-        std::vector<std::string> bytes;
-        for (const std::string& text : texts) bytes.push_back(cp437(text));
-        return bytes;
-    };
-    return testing_support::placeFileBytes(converted(place.description), converted(place.choices),
-                                           converted(place.targets), "");
-}
-
-void writePlaceFile(const TempDir& dir, std::string_view project, int number, const PlaceSpec& place) {
+void writePlaceFile(const TempDir& dir, std::string_view project, int number,
+                    const testing_support::PlaceLines& place) {
     testing_support::writeBytes(dir.path / (std::string(project) + "." + std::to_string(number)),
-                                placeFileBytes(place));
+                                testing_support::placeFileBytes(testing_support::placeInCp437(place), ""));
 }
 
 void writeLuola(const TempDir& dir) {

@@ -18,19 +18,12 @@
 
 namespace basic_test {
 
-// One place file: description lines, choice lines and target lines as
-// UTF-8 (turned into code page 437), the missing lines empty.
-struct PlaceSpec {
-    std::vector<std::string> description;
-    std::vector<std::string> choices;
-    std::vector<std::string> targets;
-};
-
-// The 35 lines of a place file, CR LF after each. Control characters pass
-// the conversion unchanged, as a hand-made file may hold them.
-std::string placeFileBytes(const PlaceSpec& place);
+// Writes <dir>/<project>.<number>: the lines given as UTF-8 (turned into
+// code page 437), CR LF after each, the missing lines empty, targets too.
+// Control characters pass the conversion unchanged, as a hand-made file may
+// hold them.
 void writePlaceFile(const testing_support::TempDir& dir, std::string_view project, int number,
-                    const PlaceSpec& place);
+                    const testing_support::PlaceLines& place);
 
 // The two places of the worked LUOLA project.
 void writeLuola(const testing_support::TempDir& dir);

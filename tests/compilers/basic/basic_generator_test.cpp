@@ -256,7 +256,7 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     EXPECT_FALSE(screenShows("Huom!"));
     stopConsole();
 
-    PlaceSpec full;
+    testing_support::PlaceLines full;
     for (int i = 1; i <= 15; ++i) full.description.push_back("Rivi " + std::to_string(i));
     for (int i = 1; i <= 10; ++i) {
         full.choices.push_back("Valinta " + std::to_string(i));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 
 #include "common/console.h"
 #include "compilers/frontend/front_end.h"

@@ -111,9 +111,8 @@ class TerminalScreens : public FrontEndTest, public ::testing::WithParamInterfac
 
 TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     testing_support::TempDir dir;
-    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes(
-                                                          {testing_support::cp437("Olet luolan suulla.")},
-                                                          {testing_support::cp437("Lähde kotiin.")}, {"999"}));
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes(testing_support::placeInCp437(
+                                                          {{"Olet luolan suulla."}, {"Lähde kotiin."}, {"999"}})));
     TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
     targetLanguage = GetParam().language;
 
@@ -172,7 +171,7 @@ TEST_P(TerminalScreens, NumberThatIsNoNumberEndsTheProgramBeforeTheOutputFile) {
 // then ends the real program with 101 (keys piped on standard input).
 TEST_P(TerminalScreens, FailedWriteOfTheOutputFileEndsWithRuntimeError101) {
     testing_support::TempDir dir;
-    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes({"Paikka"}, {"Mene"}, {"999"}));
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes({{"Paikka"}, {"Mene"}, {"999"}}));
     const std::string output = GetParam().language == TargetLanguage::Pascal ? "LUOLA.pas" : "LUOLA.bas";
     std::filesystem::create_symlink("/dev/full", dir.path / output);
     testing_support::writeBytes(dir.path / "keys.in", "xLUOLA\r5\r)\reABCDEFGHIJe");
