@@ -72,9 +72,17 @@ std::vector<std::string> splitCrlfLines(std::string_view text) {
     return lines;
 }
 
-std::string placeFileBytes(const PlaceLines& place, std::string_view missingTarget) {
+namespace {
+
+void checkLineCounts(const PlaceLines& place) {
     if (place.description.size() > 15 || place.choices.size() > 10 || place.targets.size() > 10)
         throw std::invalid_argument("too many lines for a place file");
+}
+
+}  // namespace
+
+std::string placeFileBytes(const PlaceLines& place, std::string_view missingTarget) {
+    checkLineCounts(place);
     std::string bytes;
     for (std::size_t i = 0; i < 15; ++i) bytes += (i < place.description.size() ? place.description[i] : "") + "\r\n";
     for (std::size_t i = 0; i < 10; ++i) bytes += (i < place.choices.size() ? place.choices[i] : "") + "\r\n";
@@ -86,6 +94,7 @@ std::string placeFileBytes(const PlaceLines& place, std::string_view missingTarg
 }
 
 PlaceText placeText(const PlaceLines& place) {
+    checkLineCounts(place);
     PlaceText text;
     for (std::size_t i = 0; i < place.description.size(); ++i) text.description[i].assign(place.description[i]);
     for (std::size_t i = 0; i < place.choices.size(); ++i) text.choices[i].assign(place.choices[i]);

@@ -51,7 +51,7 @@ struct PlaceLines {
 std::string placeFileBytes(const PlaceLines& place, std::string_view missingTarget = "0");
 
 // The record that loading these lines gives: each line as given, a missing
-// line empty, a missing target "0".
+// line empty, a missing target "0". More lines than a place holds throw.
 PlaceText placeText(const PlaceLines& place);
 
 // Lines given in UTF-8 as code page 437 bytes (see cp437).
