@@ -13,7 +13,7 @@ namespace {
 
 void SuggestionIn998Places(benchmark::State& state) {
     testing_support::TempDir dir;
-    const std::string place = testing_support::placeFileBytes({"Paikka."}, {"Eteenpäin."}, {"1"});
+    const std::string place = testing_support::placeFileBytes({{"Paikka."}, {"Eteenpäin."}, {"1"}});
     for (int n = 0; n <= 997; ++n) testing_support::writeBytes(dir.file("LUOLA." + std::to_string(n)), place);
     projectName.assign(dir.file("LUOLA"));
     currentPlace = StartPlace;

@@ -9,6 +9,7 @@
 #include "common/bounded_text.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/utf8.h"
 
 #ifndef TARINAKONE_VERSION
 #error "TARINAKONE_VERSION comes from the project version in CMake"
@@ -154,29 +155,19 @@ bool writeText(int fd, std::string_view text, bool utf8) {
 }
 
 // An argument as it may be shown on a terminal: printable ASCII, and in a
-// UTF-8 locale whole UTF-8 characters from U+00A0 up; every other byte
-// (control characters, C1 controls, broken sequences) shows as "?".
+// UTF-8 locale whole UTF-8 characters from U+00A0 up. A control character
+// (C0, DEL, C1) shows as one "?", and so does each byte of broken UTF-8 or,
+// outside a UTF-8 locale, each byte above 127.
 NameText shownArgument(std::string_view argument, bool utf8) {
     NameText shown;
     for (std::size_t i = 0; i < argument.size();) {
-        auto byte = static_cast<unsigned char>(argument[i]);
-        char32_t cp = 0;
-        int more = utf8 ? utf8Lead(byte, cp) : (byte < 0x80 ? 0 : -1);
-        std::size_t length = more < 0 ? 1 : static_cast<std::size_t>(more) + 1;
-        bool whole = more >= 0 && i + length <= argument.size();
-        for (std::size_t k = 1; whole && k < length; ++k) {
-            auto next = static_cast<unsigned char>(argument[i + k]);
-            if ((next & 0xC0) != 0x80) whole = false;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        bool printable = whole && (length == 1 ? (byte >= 0x20 && byte != 0x7F) : cp >= 0xA0);
-        if (printable) {
-            shown.append(argument.substr(i, length));
-            i += length;
-        } else {
-            shown.push('?');
-            i += 1;
-        }
+        std::size_t start = i;
+        char32_t cp = static_cast<unsigned char>(argument[i]);
+        bool whole = utf8 ? utf8Next(argument, i, cp) : (++i, cp < 0x80);
+        if (!whole) i = start + 1;
+        bool printable = whole && ((cp >= 0x20 && cp < 0x7F) || cp >= 0xA0);
+        if (printable) shown.append(argument.substr(start, i - start));
+        else shown.push('?');
     }
     return shown;
 }

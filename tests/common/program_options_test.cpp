@@ -102,7 +102,7 @@ TEST_P(ProgramOptionsTest, AWrongArgumentIsShownWithoutControlBytes) {
     Answer wrong = run("\"$(printf 'x\\033]0;t\\007\\302\\233y\\303\\244')\"");
     EXPECT_EQ(wrong.status, 2);
     std::string firstLine = wrong.err.substr(0, wrong.err.find('\n'));
-    EXPECT_EQ(firstLine, std::string(GetParam().name) + ": tuntematon argumentti: x?]0;t???yä");
+    EXPECT_EQ(firstLine, std::string(GetParam().name) + ": tuntematon argumentti: x?]0;t??yä");
     Answer plain = run("\"$(printf 'x\\033y\\303\\244')\"", "C");
     EXPECT_EQ(plain.err.substr(0, plain.err.find('\n')), std::string(GetParam().name) + ": tuntematon argumentti: x?y??");
 }

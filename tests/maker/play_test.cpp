@@ -11,8 +11,6 @@ using namespace maker_testing;
 
 namespace {
 
-constexpr int Red = attribute(4);
-
 class PlayTest : public MakerTest {
 protected:
     void SetUp() override {
@@ -39,7 +37,7 @@ protected:
 
 TEST_F(PlayTest, ThePlaceScreenHasNoRowForAddingAChoice) {
     ScriptRun run = runScript(projectLine(), [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Alku."));
     EXPECT_EQ(screenRow(4), padded("1)  Luolaan."));
     EXPECT_EQ(screenRow(6), padded("3)  Loppuun."));
@@ -61,7 +59,7 @@ const std::string Unwritten7 = "Paikkaa 7 ei ole vielä kirjoitettu.";
 
 TEST_P(PlayWalkTest, DigitsFollowWrittenPlacesOnly) {
     ScriptRun run = runScript(projectLine() + GetParam().keys, [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(GetParam().row1));
     EXPECT_EQ(screenRow(7), padded(GetParam().row7));
 }
@@ -86,9 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayTest, TheNoticeIsRedOnTheRowBelowTheChoices) {
     ScriptRun run = runScript(projectLine() + "2", [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
-    EXPECT_EQ(rowAttributes(7), (AttributeRuns{{79, Red}, {1, attribute(7)}}));
-    EXPECT_EQ(screenModel().attribute, attribute(7));
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
+    EXPECT_EQ(rowAttributes(7), (AttributeRuns{{79, Red}, {1, LightGray}}));
+    EXPECT_EQ(screenModel().attribute, LightGray);
 }
 
 TEST_F(PlayTest, KeyBOnGameOverEnds) {

@@ -25,7 +25,7 @@ protected:
     // Maker A: the title, then place 0 on the screen.
     void showPlaceZeroInA() {
         ScriptRun run = runScript(projectLine(), [] { runMaker(); });
-        ASSERT_TRUE(run.exhausted);
+        ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
         ASSERT_EQ(screenRow(1), padded("Alku."));
         a = MakerState{placeRecord, currentPlace};
         stopConsole();
@@ -33,7 +33,7 @@ protected:
     // Maker B: a whole run of its own on the same folder.
     void runB(const std::string& keys) {
         ScriptRun run = runScript(projectLine() + cp437(keys), [] { runMaker(); });
-        ASSERT_TRUE(run.exhausted);
+        ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
         stopConsole();
     }
     // Maker A again, from where it was: "0" has been pressed on place 0.
@@ -42,7 +42,7 @@ protected:
         currentPlace = a.current;
         bool added = false;
         ScriptRun run = runScript(cp437(keys), [&] { added = addChoice(); });
-        EXPECT_TRUE(run.returned);
+        EXPECT_EQ(run.stop, Stop::Returned);
         EXPECT_EQ(scriptedKeysLeft(), 0u);
         return added;
     }
@@ -100,7 +100,7 @@ TEST_F(TwoMakersTest, ANewPlaceWrittenMeanwhileIsNotReplaced) {
     currentPlace = 1;
     clearPlace(placeRecord);
     ScriptRun run = runScript(cp437("A:n kuvaus.\r#\rA:n valinta.\rL "), [] { authorPlace(); });
-    EXPECT_TRUE(run.returned);
+    EXPECT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(scriptedKeysLeft(), 0u);
     EXPECT_EQ(placeFileBytes(1), bs);
     EXPECT_EQ(currentPlace, 1);  // the main loop shows B's place next
