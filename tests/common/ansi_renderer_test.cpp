@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "tests/support/virtual_terminal.h"
 
 namespace {
 
@@ -25,103 +26,6 @@ std::string render(const ScreenModel* previous, const ScreenModel& model) {
     renderFrame(previous, model, *frame);
     return std::string(frame->view());
 }
-
-// A small terminal: enough of xterm to follow what the renderer sends, and
-// strict about everything else (any other control byte or sequence is a
-// failure), so that a frame applied to it must give the model back.
-struct VirtualTerminal {
-    struct Glyph {
-        char32_t codePoint = U' ';
-        int sgrForeground = 39;
-        int sgrBackground = 49;
-        bool blink = false;
-    };
-    Glyph cells[ScreenRows][ScreenColumns];
-    int row = 1, column = 1;
-    bool pendingWrap = false;
-    Glyph pen;
-    std::string failure;
-
-    void sgr(const std::string& parameters) {
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t end = parameters.find(';', start);
-            int v = std::stoi(parameters.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            if (v == 0) pen = Glyph{};
-            else if (v == 5) pen.blink = true;
-            else if (v == 25) pen.blink = false;
-            else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) pen.sgrForeground = v;
-            else if (v >= 40 && v <= 47) pen.sgrBackground = v;
-            else failure = "SGR " + std::to_string(v);
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-    }
-
-    void apply(const std::string& bytes) {
-        std::size_t i = 0;
-        while (i < bytes.size() && failure.empty()) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b == 27) {
-                if (i + 1 >= bytes.size() || bytes[i + 1] != '[') { failure = "lone ESC"; return; }
-                std::size_t end = i + 2;
-                while (end < bytes.size() && (bytes[end] == ';' || (bytes[end] >= '0' && bytes[end] <= '9'))) ++end;
-                if (end >= bytes.size()) { failure = "cut sequence"; return; }
-                std::string parameters = bytes.substr(i + 2, end - i - 2);
-                char final = bytes[end];
-                if (final == 'H') {
-                    std::size_t semicolon = parameters.find(';');
-                    row = std::stoi(parameters.substr(0, semicolon));
-                    column = std::stoi(parameters.substr(semicolon + 1));
-                    pendingWrap = false;
-                } else if (final == 'm') {
-                    sgr(parameters);
-                } else if (final == 'J' && parameters == "2") {
-                    for (auto& r : cells)
-                        for (auto& c : r) c = Glyph{U' ', 39, pen.sgrBackground, false};
-                } else {
-                    failure = "sequence " + parameters + final;
-                }
-                i = end + 1;
-                continue;
-            }
-            if (b < 0x20 || b == 0x7F) { failure = "control byte " + std::to_string(b); return; }
-            char32_t cp = b;
-            std::size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : 3;
-            if (extra > 0) cp = b & (0x3F >> extra);
-            for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-            i += extra + 1;
-            if (pendingWrap) {
-                failure = "text relies on wrapping past the last column";
-                return;
-            }
-            Glyph g = pen;
-            g.codePoint = cp;
-            cells[row - 1][column - 1] = g;
-            if (column == ScreenColumns) pendingWrap = true;
-            else ++column;
-        }
-    }
-
-    // Mismatch with the model, or empty.
-    std::string differenceFrom(const ScreenModel& m) const {
-        if (!failure.empty()) return failure;
-        for (int r = 0; r < ScreenRows; ++r)
-            for (int c = 0; c < ScreenColumns; ++c) {
-                const Cell& cell = m.cells[r][c];
-                const Glyph& g = cells[r][c];
-                char32_t expected = cell.character == 255 ? U' ' : Cp437ToUnicode[cell.character];
-                int fg = attributeForeground(cell.attribute);
-                int sgrFg = (fg & 8 ? 90 : 30) + ansiColour(fg);
-                int sgrBg = 40 + ansiColour(attributeBackground(cell.attribute));
-                if (g.codePoint != expected || g.sgrForeground != sgrFg || g.sgrBackground != sgrBg ||
-                    g.blink != attributeBlink(cell.attribute))
-                    return "cell " + std::to_string(c + 1) + "," + std::to_string(r + 1);
-            }
-        if (row != m.cursorRow || column != m.cursorColumn || pendingWrap) return "cursor";
-        return {};
-    }
-};
 
 TEST(AnsiRenderer, ColoursMapToAnsiWithRedAndBlueSwapped) {
     struct Case {
@@ -231,7 +135,7 @@ TEST(AnsiRenderer, WholeScreenClearsAndDrawsFromTopLeft) {
 TEST(AnsiRenderer, FramesRebuildTheModelOnATerminal) {
     std::mt19937 random(1234);
     auto byte = [&] { return static_cast<unsigned char>(random() & 0xFF); };
-    auto terminal = std::make_unique<VirtualTerminal>();
+    auto terminal = std::make_unique<testing_support::VirtualTerminal>();
     ScreenModel model = blankModel();
     for (auto& row : model.cells)
         for (auto& cell : row) cell = Cell{byte(), byte()};
