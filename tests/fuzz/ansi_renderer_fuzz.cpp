@@ -1,0 +1,67 @@
+// The renderer on any sequence of screens: every frame, applied to a
+// terminal that shows the frame before, gives exactly the screen model,
+// with no byte that the terminal would take otherwise.
+//
+// Input: records of four bytes. Bytes 1-2 below 2000 name a cell, which
+// gets byte 3 as its character and byte 4 as its colours; from 2000 up
+// they name a step: a frame of the changes so far, a cursor move to byte 3
+// and 4, a whole-screen frame, a scroll or a clearing in the colours of
+// byte 4.
+#include <memory>
+
+#include "common/ansi_renderer.h"
+#include "common/screen_model.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/support/virtual_terminal.h"
+
+using namespace fuzzing;
+
+namespace {
+
+constexpr int Cells = ScreenRows * ScreenColumns;
+
+Frame frame;
+ScreenModel shown;
+ScreenModel model;
+
+enum class Step { Frame, Cursor, WholeFrame, Scroll, Erase, Count };
+
+void sendFrame(testing_support::VirtualTerminal& terminal, bool whole, std::string_view input) {
+    renderFrame(whole ? nullptr : &shown, model, frame);
+    terminal.apply(std::string(frame.view()));
+    std::string difference = terminal.differenceFrom(model);
+    if (!difference.empty()) finding("the terminal does not show the model after the frame: " + difference, input);
+    shown = model;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    InputReader reader{data, size};
+    auto terminal = std::make_unique<testing_support::VirtualTerminal>();
+    resetScreen(model);
+    sendFrame(*terminal, true, input);
+    while (!reader.done()) {
+        int index = reader.word();
+        std::uint8_t a = reader.byte();
+        std::uint8_t b = reader.byte();
+        if (index < Cells) {
+            model.cells[index / ScreenColumns][index % ScreenColumns] = Cell{a, b};
+            continue;
+        }
+        switch (static_cast<Step>(index % static_cast<int>(Step::Count))) {
+        case Step::Frame: sendFrame(*terminal, false, input); break;
+        case Step::Cursor:
+            model.cursorColumn = a % ScreenColumns + 1;
+            model.cursorRow = b % ScreenRows + 1;
+            break;
+        case Step::WholeFrame: sendFrame(*terminal, true, input); break;
+        case Step::Scroll: model.attribute = b; scrollScreenUp(model); break;
+        case Step::Erase: model.attribute = b; eraseScreen(model); break;
+        case Step::Count: break;
+        }
+    }
+    sendFrame(*terminal, false, input);
+    return 0;
+}

@@ -1,0 +1,154 @@
+// A desktop generator (Pascal or BASIC, by DESKTOP_LANGUAGE) on a project
+// of a few place files of any bytes, with any settings that the
+// questionnaire and the colour editor can give: the front end's globals
+// are set from the input, and the compile runs as the program runs it after
+// its screens (the output file, the scan, each present place loaded and
+// written, the end, the list of problems).
+//
+// Every line of the program is at most 255 characters and a statement;
+// every literal is closed and holds no raw control byte and no quote that
+// ends it early; every jump leads to a place 0-999 or the end.
+//
+// Input: settingsFromInput, then the place files (writePlacesFromInput,
+// numbers 0-999).
+#include <string>
+
+#include "common/console.h"
+#include "compilers/basic/basic_generator.h"
+#include "compilers/frontend/front_end.h"
+#include "compilers/pascal/pascal_generator.h"
+#include "tests/fuzz/fuzz_support.h"
+
+using namespace fuzzing;
+
+namespace {
+
+constexpr std::size_t LineLimit = 255;
+
+bool endsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
+
+// The number after `prefix` up to `end`, or -1.
+long numberAfter(std::string_view line, std::string_view prefix, std::string_view end) {
+    if (!line.starts_with(prefix)) return -1;
+    std::size_t at = 0;
+    std::string_view rest = line.substr(at + prefix.size());
+    if (!rest.ends_with(end)) return -1;
+    rest.remove_suffix(end.size());
+    if (!isDecimalText(rest) || rest.size() > 6) return -1;
+    return std::stol(std::string(rest));
+}
+
+void checkPascalLine(std::string_view line) {
+    require(line.size() <= LineLimit, "a Pascal line over 255 characters", line);
+    // Literals: an apostrophe opens one, a doubled apostrophe inside stands
+    // for one, a single one closes it.
+    bool inside = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if (!inside) {
+            if (c == '\'') inside = true;
+            continue;
+        }
+        if (c == '\'') {
+            if (i + 1 < line.size() && line[i + 1] == '\'') ++i;
+            else inside = false;
+            continue;
+        }
+        require(c >= 32, "a raw control byte inside a Pascal literal", line);
+    }
+    require(!inside, "a Pascal literal left open", line);
+
+    std::string_view statement = line;
+    while (statement.ends_with(' ')) statement.remove_suffix(1);
+    require(endsWith(statement, ";") || endsWith(statement, " then") || endsWith(statement, "*)") ||
+                statement == "var" || statement == " begin" || statement == "1:" || statement == "2:" ||
+                statement == "end.",
+            "a Pascal line that is no whole statement", line);
+
+    if (line.starts_with(" paikka:=")) {
+        long target = numberAfter(line, " paikka:=", ";");
+        require(target >= 0 && target <= EndPlace, "a Pascal jump outside places 0-999", line);
+    }
+    if (line.starts_with("if paikka=")) {
+        long place = numberAfter(line, "if paikka=", " then");
+        require(place >= 0 && place <= EndPlace, "a Pascal place test outside places 0-999", line);
+    }
+}
+
+void checkBasicLine(std::string_view line, long& lastNumber) {
+    require(line.size() <= LineLimit, "a BASIC line over 255 characters", line);
+    std::size_t blank = line.find(' ');
+    require(blank != std::string_view::npos && isDecimalText(line.substr(0, blank)), "a BASIC line without its number", line);
+    long number = std::stol(std::string(line.substr(0, blank)));
+    if (line == "999 end:rem Loppu") {
+        lastNumber = 1000000;  // the end line stands last
+    } else {
+        require(number > lastNumber, "BASIC line numbers out of order", line);
+        lastNumber = number;
+    }
+
+    // Literals: a double quote opens one and the next closes it.
+    bool inside = false;
+    for (char ch : line) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '"') inside = !inside;
+        else if (inside) require(c >= 32 && c != 127, "a raw control byte inside a BASIC literal", line);
+    }
+    require(!inside, "a BASIC literal left open", line);
+
+    std::string_view statement = line.substr(blank);
+    if (statement.starts_with(" if ")) {
+        std::size_t at = statement.rfind(" then goto ");
+        long jump = at == std::string_view::npos ? -1 : numberAfter(statement.substr(at), " then goto ", "");
+        bool toPlace = jump == 0 || jump == EndPlace || (jump > 0 && jump % 100 == 0 && jump / 100 <= HighestPlace);
+        require(toPlace, "a BASIC jump outside places 0-999", line);
+    }
+    if (statement.starts_with(" Goto ")) {
+        long back = numberAfter(statement, " Goto ", "");
+        require(back >= 0 && back % 100 == 0 && back / 100 <= EndPlace && back == number / 100 * 100,
+                "a BASIC block that does not go back to its own first line", line);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputReader input{data, size};
+    settingsFromInput(input, DESKTOP_LANGUAGE);
+    emptyFuzzFolder();
+    int highest = writePlacesFromInput(input, 4, PresentPlaceCount);
+
+    projectName = fuzzProject();
+    highestNumber = static_cast<std::int16_t>(highest);
+    for (bool& present : presentPlaces) present = false;
+    clearCompileProblems();
+    frontEndBottomRow = 24;
+    startScriptedConsole({}, ConsoleKind::Screen);
+    std::string outputName(projectName.view());
+    try {
+        if constexpr (DESKTOP_LANGUAGE == TargetLanguage::Pascal) {
+            openPascalProgram(projectName);
+            scanPlaces(projectName, highestNumber);
+            PlaceNumber number = BeforeFirstPlace;
+            PlaceText place;
+            while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
+            closePascalProgram();
+            outputName += ".pas";
+        } else {
+            generateBasic();
+            outputName += ".bas";
+        }
+        showCompileProblems();
+    } catch (const ProgramEnd& end) {
+        finding("the compile ended the program", scriptedOutput());
+    }
+    stopConsole();
+
+    std::string program = readWholeFile(outputName);
+    long lastNumber = -1;
+    forEachCrlfLine(program, [&](std::string_view line) {
+        if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalLine(line);
+        else checkBasicLine(line, lastNumber);
+    });
+    return 0;
+}
