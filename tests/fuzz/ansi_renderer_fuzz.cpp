@@ -2,11 +2,11 @@
 // terminal that shows the frame before, gives exactly the screen model,
 // with no byte that the terminal would take otherwise.
 //
-// Input: records of four bytes. Bytes 1-2 below 2000 name a cell, which
-// gets byte 3 as its character and byte 4 as its colours; from 2000 up
-// they name a step: a frame of the changes so far, a cursor move to byte 3
-// and 4, a whole-screen frame, a scroll or a clearing in the colours of
-// byte 4.
+// Input: records of four bytes. With byte 1 below 240, bytes 1-2 name a
+// cell (modulo 2000), which gets byte 3 as its character and byte 4 as its
+// colours; from 240 up, byte 2 names a step: a frame of the changes so far,
+// a cursor move to byte 3 and 4, a whole-screen frame, a scroll or a
+// clearing in the colours of byte 4.
 #include <memory>
 
 #include "common/ansi_renderer.h"
@@ -19,6 +19,7 @@ using namespace fuzzing;
 namespace {
 
 constexpr int Cells = ScreenRows * ScreenColumns;
+constexpr int StepsFrom = 240 << 8;
 
 Frame frame;
 ScreenModel shown;
@@ -46,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int index = reader.word();
         std::uint8_t a = reader.byte();
         std::uint8_t b = reader.byte();
-        if (index < Cells) {
+        if (index < StepsFrom) {
+            index %= Cells;
             model.cells[index / ScreenColumns][index % ScreenColumns] = Cell{a, b};
             continue;
         }
-        switch (static_cast<Step>(index % static_cast<int>(Step::Count))) {
+        switch (static_cast<Step>((index & 0xFF) % static_cast<int>(Step::Count))) {
         case Step::Frame: sendFrame(*terminal, false, input); break;
         case Step::Cursor:
             model.cursorColumn = a % ScreenColumns + 1;

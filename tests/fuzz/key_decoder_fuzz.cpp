@@ -36,26 +36,27 @@ void checkEvents(const KeyEvent* events, std::size_t count, std::string_view inp
 void decode(std::string_view input, bool waitBeforeEsc) {
     KeyDecoder decoder{};
     KeyEvent events[MaxDecodedKeys];
-    bool inCsi = false;
+    bool inSequence = false;  // a CSI or SS3 sequence, from its first parameter byte
     std::size_t parameterBytes = 0;
     for (char c : input) {
         auto byte = static_cast<unsigned char>(c);
         if (waitBeforeEsc && byte == 27 && keyDecoderAwaitsMore(decoder)) {
             checkEvents(events, decodeKeyTimeout(decoder, events), input);
             require(!keyDecoderAwaitsMore(decoder), "a sequence still open after the wait", input);
-            inCsi = false;
+            inSequence = false;
         }
-        bool startsCsi = decoder.state == DecoderState::Escape && byte == '[';
-        bool finalByte = inCsi && decoder.state == DecoderState::Csi && byte >= 0x40 && byte <= 0x7E;
-        if (inCsi && decoder.state == DecoderState::Csi && byte >= 0x20 && byte <= 0x3F) ++parameterBytes;
-        else inCsi = false;
+        bool startsSequence = decoder.state == DecoderState::Escape && (byte == '[' || byte == 'O');
+        bool open = inSequence && (decoder.state == DecoderState::Csi || decoder.state == DecoderState::Ss3);
+        bool finalByte = open && byte >= 0x40 && byte <= 0x7E;
+        if (open && byte >= 0x20 && byte <= 0x3F) ++parameterBytes;
+        else inSequence = false;
 
         std::size_t count = decodeKeyByte(decoder, byte, events);
         checkEvents(events, count, input);
         if (finalByte && parameterBytes > KeptParameters)
             require(count == 0, "a sequence with more parameter bytes than kept gave a key", input);
-        if (startsCsi) {
-            inCsi = true;
+        if (startsSequence) {
+            inSequence = true;
             parameterBytes = 0;
         }
     }
