@@ -1,9 +1,10 @@
 // A small terminal for the renderer's frames: enough of xterm to follow
-// what the renderer sends (cursor moves, colours, clearing, UTF-8 glyphs),
+// what the renderer sends (CUP, CUF, CUB, SGR, ED 2 and UTF-8 text),
 // and strict about everything else, so that a frame applied to it must give
 // the model back. Used by the renderer's tests and its fuzz target.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "common/ansi_renderer.h"
@@ -57,6 +58,10 @@ struct VirtualTerminal {
                     row = std::stoi(parameters.substr(0, semicolon));
                     column = std::stoi(parameters.substr(semicolon + 1));
                     pendingWrap = false;
+                } else if (final == 'C' || final == 'D') {
+                    int count = parameters.empty() ? 1 : std::stoi(parameters);
+                    if (pendingWrap) { failure = "step while waiting to wrap"; return; }
+                    column = final == 'C' ? std::min(column + count, ScreenColumns) : std::max(column - count, 1);
                 } else if (final == 'm') {
                     sgr(parameters);
                 } else if (final == 'J' && parameters == "2") {
@@ -86,6 +91,13 @@ struct VirtualTerminal {
         }
     }
 
+    // The glyph's colours are those of the PC attribute.
+    static bool hasColours(const Glyph& g, unsigned char attribute) {
+        int fg = attributeForeground(attribute);
+        return g.sgrForeground == (fg & 8 ? 90 : 30) + ansiColour(fg) &&
+               g.sgrBackground == 40 + ansiColour(attributeBackground(attribute)) && g.blink == attributeBlink(attribute);
+    }
+
     // Mismatch with the model, or empty.
     std::string differenceFrom(const ScreenModel& m) const {
         if (!failure.empty()) return failure;
@@ -94,11 +106,7 @@ struct VirtualTerminal {
                 const Cell& cell = m.cells[r][c];
                 const Glyph& g = cells[r][c];
                 char32_t expected = cell.character == 255 ? U' ' : Cp437ToUnicode[cell.character];
-                int fg = attributeForeground(cell.attribute);
-                int sgrFg = (fg & 8 ? 90 : 30) + ansiColour(fg);
-                int sgrBg = 40 + ansiColour(attributeBackground(cell.attribute));
-                if (g.codePoint != expected || g.sgrForeground != sgrFg || g.sgrBackground != sgrBg ||
-                    g.blink != attributeBlink(cell.attribute))
+                if (g.codePoint != expected || !hasColours(g, cell.attribute))
                     return "cell " + std::to_string(c + 1) + "," + std::to_string(r + 1);
             }
         if (row != m.cursorRow || column != m.cursorColumn || pendingWrap) return "cursor";
