@@ -25,13 +25,11 @@ namespace {
 
 constexpr std::size_t LineLimit = 255;
 
-bool endsWith(std::string_view text, std::string_view end) { return text.ends_with(end); }
-
-// The number after `prefix` up to `end`, or -1.
+// The decimal number between `prefix` at the start and `end` at the end
+// of `line`, or -1.
 long numberAfter(std::string_view line, std::string_view prefix, std::string_view end) {
     if (!line.starts_with(prefix)) return -1;
-    std::size_t at = 0;
-    std::string_view rest = line.substr(at + prefix.size());
+    std::string_view rest = line.substr(prefix.size());
     if (!rest.ends_with(end)) return -1;
     rest.remove_suffix(end.size());
     if (!isDecimalText(rest) || rest.size() > 6) return -1;
@@ -60,7 +58,7 @@ void checkPascalLine(std::string_view line) {
 
     std::string_view statement = line;
     while (statement.ends_with(' ')) statement.remove_suffix(1);
-    require(endsWith(statement, ";") || endsWith(statement, " then") || endsWith(statement, "*)") ||
+    require(statement.ends_with(';') || statement.ends_with(" then") || statement.ends_with("*)") ||
                 statement == "var" || statement == " begin" || statement == "1:" || statement == "2:" ||
                 statement == "end.",
             "a Pascal line that is no whole statement", line);
@@ -139,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             outputName += ".bas";
         }
         showCompileProblems();
-    } catch (const ProgramEnd& end) {
+    } catch (const ProgramEnd&) {
         finding("the compile ended the program", scriptedOutput());
     }
     stopConsole();
