@@ -5,8 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/console.h"
+#include "common/cp437.h"
 #include "common/number_word.h"
 #include "common/text_file.h"
+
+void takeProjectName(Project& name) {
+    if (name.view().find('\0') != std::string_view::npos) {
+        continueWithLines();
+        writeLine("Projektin nimessä on nollatavu (0): nimeä ei voi käyttää, yhtään tiedostoa ei avattu."_cp);
+        endProgram(RefusedNameCode);
+    }
+    name.cut(ProjectNameLimit);
+}
 
 NumberText formatPlaceNumber(int value) { return decimalText(value); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/compilers/basic/basic_fixture.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
 
 namespace {
 
@@ -185,11 +186,8 @@ TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
     EXPECT_NE(run.error, "") << describe(run);
     EXPECT_FALSE(run.reachedEnd()) << describe(run);
 
-    showCompileProblems();
-    std::string screen;
-    for (const auto& row : screenModel().cells)
-        for (const Cell& cell : row) screen.push_back(static_cast<char>(cell.character));
-    EXPECT_NE(utf8(screen).find(" - paikan 656 rivinumerot menevät yli 65529 (viimeinen 65608)"),
+    EXPECT_NE(frontend_test::desktopReport(BasicExtension)
+                  .find(" - paikan 656 rivinumerot menevät yli 65529 (viimeinen 65608)"),
               std::string::npos);
 }
 
