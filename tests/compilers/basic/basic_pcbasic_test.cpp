@@ -128,7 +128,18 @@ const std::vector<OddCase>& oddCases() {
              return s;
          },
          0, {"A"}, {0, 999}, {"A" + repeated("ab\"", 15)}},
-        {"no places", [](const TempDir&) {}, plainSettings, 5, {}, {999}, {}},
+        {"targets outside 0-999, which lead to the end",
+         [](const TempDir& d) {
+             writePlaceFile(d, "P", 0, {{"Alku."}, {"a", "b", "c", "d"}, {"$FFFF", "-5", "999999", "$8000"}});
+         },
+         plainSettings, 0, {"S"}, {0, 999}, {"F) d"}},
+        {"control bytes past the end of the line, cut ahead of a whole piece",
+         [](const TempDir& d) {
+             std::string pairs;
+             for (int i = 0; i < 37; ++i) pairs += std::string("\x01") + static_cast<char>('a' + i % 26);
+             writePlaceFile(d, "P", 0, {{pairs, "Toinen rivi."}, {"Mene."}, {"999"}});
+         },
+         plainSettings, 0, {"A"}, {0, 999}, {"Toinen rivi.", "A) Mene."}},
     };
     return cases;
 }

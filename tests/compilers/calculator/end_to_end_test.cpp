@@ -65,6 +65,7 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
         expected.insert(expected.end(), c.shown.afterBanner.begin(), c.shown.afterBanner.end());
         expected.push_back(c.shown.projectQuestion);
         expected.push_back(c.shown.countQuestion);
+        expected.push_back(cp437("Käännetty 2 paikkaa tiedostoon LUOLA.txt."));
         EXPECT_EQ(run.shownLines, expected) << c.program;
         for (std::size_t i : {7u, 8u}) {
             ASSERT_GT(run.shownLines.size(), i);
