@@ -13,7 +13,7 @@
 void takeProjectName(Project& name) {
     if (name.view().find('\0') != std::string_view::npos) {
         continueWithLines();
-        writeLine("Projektin nimessä on nollatavu (0): nimeä ei voi käyttää, yhtään tiedostoa ei avattu."_cp);
+        writeLine("Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu."_cp);
         endProgram(RefusedNameCode);
     }
     name.cut(ProjectNameLimit);

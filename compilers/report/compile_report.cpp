@@ -33,11 +33,11 @@ void writeProblem(const CompileProblem& problem) {
     case ProblemKind::TargetOutOfRange:
         writeText(" valinta "_cp);
         writeInt(problem.slot);
-        writeText(": kohderivi \""_cp);
+        writeText(" vie loppuun: kohde \""_cp);
         writeText(problem.targetText.view());
-        writeText("\" on "_cp);
+        writeText("\" ("_cp);
         writeInt(problem.value);
-        writeLine(", ei paikka 0-999, joten valinta vie loppuun (999)"_cp);
+        writeLine(") ei ole paikka 0-999"_cp);
         break;
     case ProblemKind::TextShortened:
         writeText(problem.line == PlaceLine::Description ? " kuvausrivi "_cp : " valintarivi "_cp);
@@ -112,7 +112,7 @@ void reportCompile(const Project& project, std::string_view extension) {
 
 void endWithoutPlaces(const Project& project, std::string_view extension, long lastProbed) {
     continueWithLines();
-    writeText("Yhtään paikkaa ei käännetty: "_cp);
+    writeText("Ei yhtään paikkaa: "_cp);
     if (lastProbed < 0) {
         writeText("suurin numero "_cp);
         writeInt(lastProbed);
@@ -127,8 +127,8 @@ void endWithoutPlaces(const Project& project, std::string_view extension, long l
             writeText(" puuttuu"_cp);
         }
     }
-    writeText(", tiedostoa "_cp);
+    writeText(", "_cp);
     writeText(outputFileName(project, extension).view());
-    writeLine(" ei kirjoitettu."_cp);
+    writeLine(" jäi kirjoittamatta."_cp);
     endProgram(NoPlaceCode);
 }

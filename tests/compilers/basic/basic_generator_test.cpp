@@ -64,9 +64,9 @@ TEST_F(BasicTest, WithoutPresentPlacesNoFileIsWritten) {
         EXPECT_EQ(run.exitCode, 1);
         std::string output = testing_support::utf8(std::string(scriptedOutput()));
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-        EXPECT_NE(output.find("Yhtään paikkaa ei käännetty: "), std::string::npos) << output;
+        EXPECT_NE(output.find("Ei yhtään paikkaa: "), std::string::npos) << output;
         EXPECT_NE(output.find(c.line), std::string::npos) << output;
-        EXPECT_NE(output.find(", tiedostoa " + dir.file(c.project) + ".bas ei kirjoitettu."), std::string::npos) << output;
+        EXPECT_NE(output.find(", " + dir.file(c.project) + ".bas jäi kirjoittamatta."), std::string::npos) << output;
         EXPECT_EQ(testing_support::readBytes(dir.path / "LUOLA.bas"), "10 rem aiempi\r\n");
         EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLAT.bas"));
         stopConsole();

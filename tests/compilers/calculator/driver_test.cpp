@@ -227,8 +227,8 @@ TEST(CalculatorDriver, ProjectWithoutPlaces) {
         const std::string name = c.noInput ? "" : project.name;
         CompilerRun run = runCompiler(*c.program, c.noInput ? "" : answers(project.name, "3"));
         EXPECT_EQ(run.exitCode, NoPlaceCode);
-        EXPECT_TRUE(run.output.ends_with(cp437("Yhtään paikkaa ei käännetty: ") + name + ".0 - " + name + "." +
-                                         c.lastProbed + " puuttuvat, tiedostoa " + name + ".txt ei kirjoitettu.\r\n"))
+        EXPECT_TRUE(run.output.ends_with(cp437("Ei yhtään paikkaa: ") + name + ".0 - " + name + "." +
+                                         c.lastProbed + " puuttuvat, " + name + cp437(".txt jäi kirjoittamatta.\r\n")))
             << run.output;
         EXPECT_EQ(run.output.find(GiveUpStart) != std::string::npos, c.program->showsGiveUpMessage);
         EXPECT_EQ(project.output(), "aiempi");
@@ -279,14 +279,14 @@ TEST(CalculatorDriver, TargetsOutsidePlacesLeadToTheEnd) {
                                      : ":Menu(1,\"1\",P999,2,\"2\",P999,3,\"3\",P999,4,\"4\",P999,5,\"5\",P1) \r\n";
         EXPECT_NE(text.find(menu), std::string::npos) << text;
         EXPECT_EQ(checkProgramText(text, program->model), std::vector<std::string>{}) << text;
-        const std::string reason = ", ei paikka 0-999, joten valinta vie loppuun (999)\r\n";
+        const std::string reason = ") ei ole paikka 0-999\r\n";
         EXPECT_TRUE(run.output.ends_with(cp437("Käännetty 2 paikkaa tiedostoon ") + project.name + ".txt.\r\n" +
                                          cp437("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:\r\n") +
-                                         " - paikan 0 valinta 1: kohderivi \"$FFFF\" on -1" + reason +
-                                         " - paikan 0 valinta 2: kohderivi \"$8000\" on -32768" + reason +
-                                         " - paikan 0 valinta 3: kohderivi \"-5\" on -5" + reason +
-                                         " - paikan 0 valinta 4: kohderivi \"999999\" on 16959" + reason +
-                                         " - paikan 1 valinta 1: kohderivi \"1000\" on 1000" + reason))
+                                         " - paikan 0 valinta 1 vie loppuun: kohde \"$FFFF\" (-1" + reason +
+                                         " - paikan 0 valinta 2 vie loppuun: kohde \"$8000\" (-32768" + reason +
+                                         " - paikan 0 valinta 3 vie loppuun: kohde \"-5\" (-5" + reason +
+                                         " - paikan 0 valinta 4 vie loppuun: kohde \"999999\" (16959" + reason +
+                                         " - paikan 1 valinta 1 vie loppuun: kohde \"1000\" (1000" + reason))
             << run.output;
     }
 }
@@ -303,7 +303,7 @@ TEST(CalculatorDriver, NameWithAByteZeroIsRefused) {
             CompilerRun run = runCompiler(*program, answers(project.name + ".0" + std::string(tail), "5"));
             EXPECT_EQ(run.exitCode, 2);
             EXPECT_TRUE(run.output.ends_with(
-                cp437("Projektin nimessä on nollatavu (0): nimeä ei voi käyttää, yhtään tiedostoa ei avattu.\r\n")))
+                cp437("Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu.\r\n")))
                 << run.output;
             EXPECT_EQ(readBytes(project.name + ".0"), before);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(project.dir.path),

@@ -185,11 +185,11 @@ TEST_F(FrontEndTest, ReportListsMissingTargetsTargetsOutOfRangeAndLineOverflow) 
               "Käännetty 3 paikkaa tiedostoon PELI.bas.\r\n"
               "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:\r\n"
               " - paikan 0 valinta 2 vie paikkaan 7, jota ei käännetty\r\n"
-              " - paikan 0 valinta 4: kohderivi \"-1\" on -1, ei paikka 0-999, joten valinta vie loppuun (999)\r\n"
-              " - paikan 3 valinta 2: kohderivi \"1000\" on 1000, ei paikka 0-999, joten valinta vie loppuun (999)\r\n"
-              " - paikan 3 valinta 4: kohderivi \"$FFFF\" on -1, ei paikka 0-999, joten valinta vie loppuun (999)\r\n"
-              " - paikan 700 valinta 2: kohderivi \"999999\" on 16959, ei paikka 0-999, joten valinta vie loppuun (999)\r\n"
-              " - paikan 700 valinta 3: kohderivi \"$8000\" on -32768, ei paikka 0-999, joten valinta vie loppuun (999)\r\n"
+              " - paikan 0 valinta 4 vie loppuun: kohde \"-1\" (-1) ei ole paikka 0-999\r\n"
+              " - paikan 3 valinta 2 vie loppuun: kohde \"1000\" (1000) ei ole paikka 0-999\r\n"
+              " - paikan 3 valinta 4 vie loppuun: kohde \"$FFFF\" (-1) ei ole paikka 0-999\r\n"
+              " - paikan 700 valinta 2 vie loppuun: kohde \"999999\" (16959) ei ole paikka 0-999\r\n"
+              " - paikan 700 valinta 3 vie loppuun: kohde \"$8000\" (-32768) ei ole paikka 0-999\r\n"
               " - paikan 700 rivinumerot menevät yli 65529 (viimeinen 70012)\r\n");
 
     // A new compile starts an empty list.

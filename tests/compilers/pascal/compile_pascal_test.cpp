@@ -66,9 +66,9 @@ TEST_F(CompilePascal, NoPlaceCompiledWritesNoFile) {
         std::string line;
     };
     const Case cases[] = {
-        {"LUOLA", "-1", "Yhtään paikkaa ei käännetty: suurin numero -1 on alle 0, tiedostoa LUOLA.pas ei kirjoitettu.\r\n"},
-        {"LUOLA", "-99999", "Yhtään paikkaa ei käännetty: suurin numero -32768 on alle 0, tiedostoa LUOLA.pas ei kirjoitettu.\r\n"},
-        {"LUOLAT", "12", "Yhtään paikkaa ei käännetty: LUOLAT.0 - LUOLAT.12 puuttuvat, tiedostoa LUOLAT.pas ei kirjoitettu.\r\n"},
+        {"LUOLA", "-1", "Ei yhtään paikkaa: suurin numero -1 on alle 0, LUOLA.pas jäi kirjoittamatta.\r\n"},
+        {"LUOLA", "-99999", "Ei yhtään paikkaa: suurin numero -32768 on alle 0, LUOLA.pas jäi kirjoittamatta.\r\n"},
+        {"LUOLAT", "12", "Ei yhtään paikkaa: LUOLAT.0 - LUOLAT.12 puuttuvat, LUOLAT.pas jäi kirjoittamatta.\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runIn(dir, answers(c.project, c.highest)), NoPlaceCode) << c.highest;
