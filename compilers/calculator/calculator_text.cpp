@@ -78,7 +78,7 @@ void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string
 void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place) {
     const LineText& target = place.targetTexts[k - 1];
     if (!isGamePlace(parsePlaceNumber(target.view()))) noteTargetOutOfRange(k, target);
-    writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(place.targetTexts[k - 1]).view());
+    writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(target).view());
 }
 
 // `:Menu(` and the first item of a page, written whether its choice is

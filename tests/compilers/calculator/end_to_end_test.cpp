@@ -114,6 +114,7 @@ TEST(CalculatorEndToEnd, TypedInAUtf8Terminal) {
     ASSERT_EQ(session.waitForExit(), 0) << session.screenText();
     EXPECT_TRUE(session.waitForText("Hei kuules emmää löydä enään mitään LUOLA nimistä projektia"))
         << session.screenText();
+    EXPECT_TRUE(session.waitForText("Käännetty 1 paikka tiedostoon LUOLA.txt.")) << session.screenText();
     std::string text = readBytes(dir.path / "LUOLA.txt");
     EXPECT_TRUE(text.starts_with(":Lbl P0\r\n") && text.ends_with(":lbl P999\r\n")) << text;
     EXPECT_EQ(session.sttyAfter(), session.sttyBefore());
