@@ -10,6 +10,9 @@
 #include "common/number_word.h"
 #include "common/text_file.h"
 
+// "name.999" in the characters of a file name that reach the file system.
+static_assert(ProjectNameLimit + 4 == FileNameLimit);
+
 void takeProjectName(Project& name) {
     if (name.view().find('\0') != std::string_view::npos) {
         continueWithLines();
