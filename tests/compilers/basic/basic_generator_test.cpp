@@ -59,7 +59,8 @@ TEST_F(BasicTest, WithoutPresentPlacesNoFileIsWritten) {
         {"LUOLAT", 0, "LUOLAT.0 puuttuu"},
     };
     for (const Case& c : cases) {
-        console_test::ScriptRun run = console_test::runToEnd([&] { compileBasic(dir, c.project, c.highest, plainSettings()); });
+        console_test::ScriptRun run =
+            console_test::runToEnd([&] { compileBasic(dir, c.project, c.highest, plainSettings()); });
         EXPECT_EQ(run.stop, console_test::Stop::Ended);
         EXPECT_EQ(run.exitCode, 1);
         std::string output = testing_support::utf8(std::string(scriptedOutput()));
