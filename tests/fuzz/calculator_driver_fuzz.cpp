@@ -7,6 +7,7 @@
 // place files (writePlacesFromInput, numbers 0-29).
 #include "common/console.h"
 #include "compilers/calculator/calculator.h"
+#include "compilers/report/compile_report.h"
 #include "tests/fuzz/calculator_checks.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runCalculatorCompiler(program);
         completed = true;
     } catch (const ProgramEnd& end) {
-        // Only the count can stop the run: not a number, or Ctrl-C in it.
-        require(end.exitCode == BadNumberCode || end.exitCode == 255, "the run ended with an error", scriptedOutput());
+        // Only the count can stop the run (not a number, or Ctrl-C in it),
+        // and a walk that finds no place, which writes no output file.
+        require(end.exitCode == BadNumberCode || end.exitCode == 255 || end.exitCode == NoPlaceCode,
+                "the run ended with an error", scriptedOutput());
     }
     stopConsole();
     if (!completed) return 0;

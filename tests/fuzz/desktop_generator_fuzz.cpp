@@ -2,8 +2,8 @@
 // of a few place files of any bytes, with any settings that the
 // questionnaire and the colour editor can give: the front end's globals
 // are set from the input, and the compile runs as the program runs it after
-// its screens (the output file, the scan, each present place loaded and
-// written, the end, the list of problems).
+// its screens (the scan, the output file, each present place loaded and
+// written, the end, the report).
 //
 // Every line of the program is at most 255 characters and a statement;
 // every literal is closed and holds no raw control byte and no quote that
@@ -17,6 +17,7 @@
 #include "compilers/basic/basic_generator.h"
 #include "compilers/frontend/front_end.h"
 #include "compilers/pascal/pascal_generator.h"
+#include "compilers/report/compile_report.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace fuzzing;
@@ -119,30 +120,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     projectName = fuzzProject();
     highestNumber = static_cast<std::int16_t>(highest);
     for (bool& present : presentPlaces) present = false;
-    clearCompileProblems();
-    frontEndBottomRow = 24;
+    clearCompileReport();
     startScriptedConsole({}, ConsoleKind::Screen);
-    std::string outputName(projectName.view());
+    constexpr std::string_view extension = DESKTOP_LANGUAGE == TargetLanguage::Pascal ? PascalExtension : BasicExtension;
     try {
         if constexpr (DESKTOP_LANGUAGE == TargetLanguage::Pascal) {
+            scanProjectPlaces(extension);
             openPascalProgram(projectName);
-            scanPlaces(projectName, highestNumber);
             PlaceNumber number = BeforeFirstPlace;
             PlaceText place;
             while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
             closePascalProgram();
-            outputName += ".pas";
         } else {
             generateBasic();
-            outputName += ".bas";
         }
-        showCompileProblems();
-    } catch (const ProgramEnd&) {
+        reportDesktopCompile(extension);
+    } catch (const ProgramEnd& end) {
+        // A project without any place file: no output file.
+        if (end.exitCode == NoPlaceCode && highest < 0) return 0;
         finding("the compile ended the program", scriptedOutput());
     }
     stopConsole();
 
-    std::string program = readWholeFile(outputName);
+    std::string program = readWholeFile(std::string(outputFileName(projectName, extension).view()));
     long lastNumber = -1;
     forEachCrlfLine(program, [&](std::string_view line) {
         if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalLine(line);
