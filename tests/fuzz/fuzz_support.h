@@ -40,7 +40,10 @@ struct InputReader {
     std::size_t position = 0;
 
     std::uint8_t byte() { return position < size ? data[position++] : 0; }
-    std::uint16_t word() { return static_cast<std::uint16_t>(byte() << 8 | byte()); }
+    std::uint16_t word() {
+        std::uint8_t high = byte();
+        return static_cast<std::uint16_t>(high << 8 | byte());
+    }
     std::string_view bytes(std::size_t count);
     std::string_view rest() { return bytes(size - position); }
     bool done() const { return position >= size; }
