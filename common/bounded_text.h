@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 template <std::size_t Capacity>
@@ -24,10 +25,10 @@ struct BoundedText {
         append(text);
     }
     constexpr void append(std::string_view text) {
-        for (char c : text) {
-            if (length == Capacity) return;
-            chars[length++] = c;
-        }
+        std::size_t count = text.size() < Capacity - length ? text.size() : Capacity - length;
+        // move, not copy: `text` may be this text's own characters.
+        std::char_traits<char>::move(chars + length, text.data(), count);
+        length += count;
     }
     constexpr void push(char c) {
         if (length < Capacity) chars[length++] = c;

@@ -116,7 +116,7 @@ void appendBasicString(NameText& line, std::string_view text) {
 void openBasicProgram(const Project& project) {
     NameText name = project;
     name.append(".bas");
-    openWrite(basicFile, name.view());
+    openReplace(basicFile, name.view());
 }
 
 void writeBasicPlace(PlaceNumber number, const PlaceText& place) {

@@ -174,7 +174,7 @@ void openPascalProgram(const Project& project) {
     NameText fileName;
     fileName.assign(project.view());
     fileName.append(".pas");
-    openWrite(pascalFile, fileName.view());
+    openReplace(pascalFile, fileName.view());
 
     NameText heading;
     heading.assign("program ");

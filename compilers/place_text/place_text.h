@@ -14,3 +14,8 @@
 // line is skipped), and closes the file. A short file leaves the missing
 // lines empty; lines after the 35th are never read.
 PlaceText readPlaceText(const Project& project, PlaceNumber number);
+
+// The same with the open as the probe: a place file that is missing in the
+// probe's sense (not there, no regular file, no access) gives false and
+// leaves `place` as it was; any other failure to open is fatal.
+bool readPlaceTextIfPresent(const Project& project, PlaceNumber number, PlaceText& place);

@@ -170,14 +170,24 @@ TEST(ReadPlace, TwentyLineFile) {
     expectNoChoices(place, 5);
 }
 
-TEST(ReadPlace, LfOnlyLinesAreOneLine) {
-    TempDir dir;
-    std::string text;
-    for (int i = 1; i <= 35; ++i) text += (i <= 25 ? "line " + std::to_string(i) : std::string("1")) + "\n";
-    writeBytes(dir.file("LUOLA.0"), text);
-    Place place = readPlace(projectIn(dir), 0);
-    expectDescription(place, {text.substr(0, 80)});
-    expectNoChoices(place);
+TEST(ReadPlace, LfOnlyAndMixedLineEndsReadLineByLine) {
+    // A place edited in an ordinary editor: LF line ends, or a mix of LF,
+    // CR LF and CR.
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    for (int mix = 0; mix < 2; ++mix) {
+        SCOPED_TRACE(mix == 0 ? "LF alone" : "mixed");
+        TempDir dir;
+        std::string text;
+        for (int i = 1; i <= 35; ++i)
+            text += (i <= 25 ? "line " + std::to_string(i) : std::to_string(i - 25)) + ends[mix == 0 ? 0 : i % 3];
+        writeBytes(dir.file("LUOLA.0"), text);
+        Place place = readPlace(projectIn(dir), 0);
+        for (int i = 0; i < DescriptionLines; ++i) EXPECT_EQ(place.description[i].view(), "line " + std::to_string(i + 1));
+        for (int i = 0; i < ChoiceSlots; ++i) {
+            EXPECT_EQ(place.choices[i].view(), "line " + std::to_string(i + 16));
+            EXPECT_EQ(place.targets[i], i + 1);
+        }
+    }
 }
 
 TEST(ReadPlace, CtrlZInsideLineThreeEndsTheText) {
