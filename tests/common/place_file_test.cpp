@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/console.h"
 #include "common/cp437.h"
+#include "common/text_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 
@@ -272,6 +274,66 @@ TEST(PlaceExists, UnreadableFileIsNoPlace) {
         endProgram(placeExists(gUnreadable) ? 1 : 0);
     });
     EXPECT_EQ(outcome.exitCode, 0) << "the probe found an unreadable file";
+}
+
+// Names of places that are no regular files: a pipe, and links to devices
+// that would never end a read.
+struct OddFile {
+    const char* what;
+    void (*make)(const std::string& name);
+};
+const OddFile OddFiles[] = {
+    {"a pipe", [](const std::string& name) { mkfifo(name.c_str(), 0666); }},
+    {"a link to /dev/zero", [](const std::string& name) { symlink("/dev/zero", name.c_str()); }},
+    {"a link to /dev/null", [](const std::string& name) { symlink("/dev/null", name.c_str()); }},
+};
+
+std::string gOddName;
+Project gOddProject;
+
+TEST(PlaceExists, PipeOrDeviceIsNoPlaceAndNothingBlocks) {
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
+        TempDir dir;
+        odd.make(dir.file("LUOLA.0"));
+        gOddName = dir.file("LUOLA.0");
+        gOddProject = projectIn(dir);
+        // The probe and the open that serves as one.
+        child_run::Outcome probe = child_run::run([] {
+            alarm(10);  // a blocked open or an endless read ends the child here
+            startStreamsConsole();
+            TextFile file;
+            endProgram(placeExists(gOddName) || openReadIfPresent(file, gOddName) ? 1 : 0);
+        });
+        EXPECT_TRUE(probe.exited) << "signal " << probe.signal;
+        EXPECT_EQ(probe.exitCode, 0) << "taken for a place";
+        // A read without a probe: the place file is missing.
+        child_run::Outcome read = child_run::run([] {
+            alarm(10);
+            startStreamsConsole();
+            readPlace(gOddProject, 0);
+        });
+        EXPECT_TRUE(read.exited) << "signal " << read.signal;
+        EXPECT_EQ(read.exitCode, 2);
+        EXPECT_TRUE(child_run::isFatalMessage(read.output, 2)) << read.output;
+    }
+}
+
+TEST(PlaceExists, TooManyOpenFilesIsFatalNotMissing) {
+    // Only "not there", "not a file" and "no access" mean no place.
+    TempDir dir;
+    writeBytes(dir.file("LUOLA.0"), workedExampleBytes());
+    for (const char* name : {"LUOLA.0", "LUOLA.1"}) {
+        SCOPED_TRACE(name);
+        gOddName = dir.file(name);
+        child_run::Outcome outcome = child_run::run([] {
+            startStreamsConsole();
+            child_run::lowerDescriptorLimit();
+            placeExists(gOddName);
+        });
+        EXPECT_EQ(outcome.exitCode, 4);
+        EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 4)) << outcome.output;
+    }
 }
 
 TEST(WritePlace, WorkedExampleRoundTrip) {
