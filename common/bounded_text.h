@@ -11,7 +11,7 @@ template <std::size_t Capacity>
 struct BoundedText {
     static constexpr std::size_t capacity = Capacity;
 
-    char chars[Capacity] = {};
+    char chars[Capacity];  // only the first `length` are ever read
     std::size_t length = 0;
 
     constexpr std::string_view view() const { return std::string_view(chars, length); }

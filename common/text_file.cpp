@@ -221,6 +221,26 @@ void nameUnnamed(TextFile& file) {
 // CR and LF end a line, Ctrl-Z the text.
 constexpr bool isLineStop(unsigned char byte) { return byte <= 26 && (byte == 13 || byte == 10 || byte == 26); }
 
+// The first line stop from `from`, or `end`. Eight bytes at a time: text
+// bytes are mostly 32 and up, and a word with no byte below 27 holds no
+// stop.
+const unsigned char* findLineStop(const unsigned char* from, const unsigned char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    for (;;) {
+        while (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if (((word - Ones * 27) & ~word & Highs) != 0) break;  // some byte below 27
+            from += 8;
+        }
+        const unsigned char* wordEnd = end - from >= 8 ? from + 8 : end;
+        for (; from < wordEnd; ++from)
+            if (isLineStop(*from)) return from;
+        if (from == end) return end;
+    }
+}
+
 // Whether the next byte is there, reading more of the file when the buffer
 // is used up; false at the end of the file.
 bool fillBuffer(TextFile& file) {
@@ -403,8 +423,7 @@ std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
         }
         const unsigned char* start = file.buffer + file.bufferStart;
         const unsigned char* end = file.buffer + file.bufferEnd;
-        const unsigned char* stop = start;
-        while (stop < end && !isLineStop(*stop)) ++stop;
+        const unsigned char* stop = findLineStop(start, end);
         auto run = static_cast<std::size_t>(stop - start);
         std::size_t kept = run < capacity - length ? run : capacity - length;
         std::memcpy(out + length, start, kept);
@@ -421,7 +440,7 @@ std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
     }
 }
 
-void fileWrite(TextFile& file, std::string_view text) {
+void fileWriteRest(TextFile& file, std::string_view text) {
     while (!text.empty()) {
         if (file.bufferEnd == sizeof file.buffer) flushBuffer(file);
         std::size_t room = sizeof file.buffer - file.bufferEnd;
@@ -430,11 +449,6 @@ void fileWrite(TextFile& file, std::string_view text) {
         file.bufferEnd += count;
         text.remove_prefix(count);
     }
-}
-
-void fileWriteLine(TextFile& file, std::string_view text) {
-    fileWrite(file, text);
-    fileWrite(file, "\r\n");
 }
 
 void closeFile(TextFile& file) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/bounded_text.h"
@@ -15,7 +16,7 @@
 constexpr std::size_t FileNameLimit = 79;
 // Big enough that a place file is read with one read and that a compiler's
 // output goes out in few writes.
-constexpr std::size_t FileBufferSize = 64 * 1024;
+constexpr std::size_t FileBufferSize = 32 * 1024;
 
 // How a file being written reaches its name.
 enum class WriteMode : std::uint8_t {
@@ -77,8 +78,22 @@ void fileReadLine(TextFile& file, BoundedText<N>& out) {
     out.length = fileReadLineChars(file, out.chars, N);
 }
 
-void fileWrite(TextFile& file, std::string_view text);
-void fileWriteLine(TextFile& file, std::string_view text = {});  // text, CR LF
+constexpr std::size_t FileWritePiece = 256;
+// Takes a longer text, or one that does not fit in the buffer (text_file.cpp).
+void fileWriteRest(TextFile& file, std::string_view text);
+inline void fileWrite(TextFile& file, std::string_view text) {
+    // The pieces of generated lines are short: straight into the buffer.
+    if (text.size() <= FileWritePiece && text.size() <= sizeof file.buffer - file.bufferEnd) {
+        std::memcpy(file.buffer + file.bufferEnd, text.data(), text.size());
+        file.bufferEnd += text.size();
+        return;
+    }
+    fileWriteRest(file, text);
+}
+inline void fileWriteLine(TextFile& file, std::string_view text = {}) {  // text, CR LF
+    fileWrite(file, text);
+    fileWrite(file, "\r\n");
+}
 void closeFile(TextFile& file);  // completes the file (a replacement takes its name here)
 // Ends a file without completing it: a replacement's new content is dropped
 // and the old file stays as it was. Nothing is shown; never fails.

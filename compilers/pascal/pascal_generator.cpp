@@ -134,8 +134,11 @@ char identifierChar(char c) {
 }  // namespace
 
 void appendPascalString(NameText& line, std::string_view text) {
-    if (text.empty()) {
-        line.append("''");
+    if (!needsPascalEscape(text)) {
+        // One literal, the usual case.
+        line.push('\'');
+        line.append(text);
+        line.push('\'');
         return;
     }
     bool quoted = false;
