@@ -84,7 +84,7 @@ void fileWriteRest(TextFile& file, std::string_view text);
 inline void fileWrite(TextFile& file, std::string_view text) {
     // The pieces of generated lines are short: straight into the buffer.
     if (text.size() <= FileWritePiece && text.size() <= sizeof file.buffer - file.bufferEnd) {
-        std::memcpy(file.buffer + file.bufferEnd, text.data(), text.size());
+        if (!text.empty()) std::memcpy(file.buffer + file.bufferEnd, text.data(), text.size());
         file.bufferEnd += text.size();
         return;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-void readLines(TextFile& file, PlaceText& place) {
+void readLinesAndClose(TextFile& file, PlaceText& place) {
     for (LineText& line : place.description) fileReadLine(file, line);
     for (LineText& line : place.choices) fileReadLine(file, line);
     for (LineText& line : place.targetTexts) fileReadLine(file, line);
@@ -17,13 +17,13 @@ PlaceText readPlaceText(const Project& project, PlaceNumber number) {
     TextFile file;
     PlaceText place;
     openRead(file, placeFileName(project, number).view());
-    readLines(file, place);
+    readLinesAndClose(file, place);
     return place;
 }
 
 bool readPlaceTextIfPresent(const Project& project, PlaceNumber number, PlaceText& place) {
     TextFile file;
     if (!openReadIfPresent(file, placeFileName(project, number).view())) return false;
-    readLines(file, place);
+    readLinesAndClose(file, place);
     return true;
 }
