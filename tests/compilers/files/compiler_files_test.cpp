@@ -1,7 +1,8 @@
 // The four compilers as real processes on odd and failing files: the
-// previous output stays whole on every fatal error, pipes and devices named
-// like places never block, LF line ends read line by line, and the
-// calculator compilers open each place file once.
+// previous output stays whole on every fatal error, pipes, devices and
+// unreadable files named like places are no places and never block, LF line
+// ends read line by line, and the calculator compilers open each place file
+// once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -101,6 +102,11 @@ void limitDescriptors() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// Root reads every file: the program runs as nobody.
+void giveUpRoot() {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
+}
+
 }  // namespace
 
 TEST(CompilerFiles, PreviousOutputStaysWholeOnAFatalError) {
@@ -140,6 +146,21 @@ TEST(CompilerFiles, PipesAndDevicesNamedLikePlacesAreSkipped) {
         EXPECT_FALSE(holdsLine(bytes, compiler.placeMark(0)));
         EXPECT_FALSE(holdsLine(bytes, compiler.placeMark(1)));
         EXPECT_TRUE(fs::is_fifo(dir.path / "LUOLA.0"));
+    }
+}
+
+TEST(CompilerFiles, UnreadablePlaceFileIsSkipped) {
+    for (const Compiler& compiler : Compilers) {
+        SCOPED_TRACE(compiler.program);
+        TempDir dir;
+        chmod(dir.path.c_str(), 0777);  // nobody writes the output here
+        writeBytes(dir.path / "LUOLA.0", placeBytes(0));
+        chmod((dir.path / "LUOLA.0").c_str(), 0);
+        writeBytes(dir.path / "LUOLA.1", placeBytes(1));
+        ASSERT_EQ(runIn(dir.path, compiler, "1", giveUpRoot), 0);
+        std::string bytes = readBytes(dir.path / (std::string("LUOLA") + compiler.extension));
+        EXPECT_TRUE(holdsLine(bytes, compiler.placeMark(1)));
+        EXPECT_FALSE(holdsLine(bytes, compiler.placeMark(0)));
     }
 }
 
