@@ -1,6 +1,6 @@
 // The compilers' inner parts on one full place (15 description lines and 9
-// choices of about 70 characters): the place-file reader, the calculators'
-// filter and each generator's code for one place. Generated code goes to
+// choices of about 70 characters): the place-file reader and its line
+// reader, the calculators' filter and each generator's code for one place. Generated code goes to
 // /dev/null, so that only the generator is measured.
 #include <benchmark/benchmark.h>
 
@@ -62,6 +62,27 @@ void ReadPlaceText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(benchProject().dir / "LUOLA.0")));
 }
 BENCHMARK(ReadPlaceText);
+
+// The line reader alone: 1 MiB of 80-character lines, read over and over.
+void ReadLines(benchmark::State& state) {
+    const fs::path name = benchProject().dir / "lines.txt";
+    {
+        std::ofstream lines(name, std::ios::binary);
+        for (int i = 0; i < 12800; ++i) lines << std::string(78, static_cast<char>('a' + i % 26)) << "\r\n";
+    }
+    static TextFile file;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        openRead(file, name.string());
+        LineText line;
+        for (int i = 0; i < 12800; ++i) fileReadLine(file, line);
+        benchmark::DoNotOptimize(line);
+        closeFile(file);
+        bytes += 12800 * 80;
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(ReadLines);
 
 void LoadCalculatorPlace(benchmark::State& state) {
     const Project& project = benchProject().project;
