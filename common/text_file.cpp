@@ -255,6 +255,7 @@ bool fillBuffer(TextFile& file) {
 }
 
 void startFile(TextFile& file, std::string_view name, bool writing) {
+    forgetUnfinished(file);  // a record used again (after a stop that no close ended)
     file.descriptor = -1;
     file.writing = writing;
     file.ended = false;
