@@ -33,7 +33,8 @@ struct BenchProject {
         project.assign((dir / "LUOLA").string());
         std::ofstream place(dir / "LUOLA.0", std::ios::binary);
         // Code page 437: 0x84 is ä, 0x94 ö.
-        const std::string line = "Kivinen k\x84yt\x94v\x84 laskeutuu \"syv\x84lle\" vuoren sis\x84\x84n, ja sein\x84t kimmelt\x84v\x84t.";
+        const std::string line =
+            "Kivinen k\x84yt\x94v\x84 laskeutuu \"syv\x84lle\" vuoren sis\x84\x84n, ja sein\x84t kimmelt\x84v\x84t.";
         for (int i = 0; i < 15; ++i) place << line << "\r\n";
         for (int i = 0; i < 9; ++i) place << "Valinta " << i + 1 << ": " << line.substr(0, 60) << "\r\n";
         place << "\r\n";
@@ -59,7 +60,8 @@ void setUpSettings() {
 void ReadPlaceText(benchmark::State& state) {
     const Project& project = benchProject().project;
     for (auto _ : state) benchmark::DoNotOptimize(readPlaceText(project, 0));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(benchProject().dir / "LUOLA.0")));
+    const auto size = static_cast<std::int64_t>(fs::file_size(benchProject().dir / "LUOLA.0"));
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(ReadPlaceText);
 

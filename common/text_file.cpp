@@ -160,8 +160,12 @@ void chooseTemporaryName(TextFile& file) {
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // No random bytes yet (early at boot): the process and the clock,
         // and another name at each try.
-        static std::uint64_t seed = static_cast<std::uint64_t>(getpid()) << 32 ^ static_cast<std::uint64_t>(std::time(nullptr));
-        for (unsigned char& byte : random) byte = static_cast<unsigned char>((seed = seed * 6364136223846793005u + 1442695040888963407u) >> 56);
+        static std::uint64_t seed = static_cast<std::uint64_t>(getpid()) << 32 ^
+                                    static_cast<std::uint64_t>(std::time(nullptr));
+        for (unsigned char& byte : random) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(seed >> 56);
+        }
     }
     file.tempName.assign(directoryOf(file.systemName).view());
     file.tempName.push('/');
@@ -343,8 +347,8 @@ bool openReadIfPresent(TextFile& file, std::string_view name) {
 
 void openWrite(TextFile& file, std::string_view name) {
     startFile(file, name, true);
-    int fd = openRetrying(CPath(file.systemName).chars, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          0666);
+    int fd = openRetrying(CPath(file.systemName).chars,
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) failOpen(file, errno, IoOperation::OpenWrite);
     file.descriptor = fd;
 }

@@ -96,5 +96,6 @@ inline void fileWriteLine(TextFile& file, std::string_view text = {}) {  // text
 }
 void closeFile(TextFile& file);  // completes the file (a replacement takes its name here)
 // Ends a file without completing it: a replacement's new content is dropped
-// and the old file stays as it was. Nothing is shown; never fails.
+// and the old file stays as it was (one written in place keeps what reached
+// it). Nothing is shown; never fails.
 void discardFile(TextFile& file);

@@ -184,7 +184,8 @@ TEST(ReadPlace, LfOnlyAndMixedLineEndsReadLineByLine) {
             text += (i <= 25 ? "line " + std::to_string(i) : std::to_string(i - 25)) + ends[mix == 0 ? 0 : i % 3];
         writeBytes(dir.file("LUOLA.0"), text);
         Place place = readPlace(projectIn(dir), 0);
-        for (int i = 0; i < DescriptionLines; ++i) EXPECT_EQ(place.description[i].view(), "line " + std::to_string(i + 1));
+        for (int i = 0; i < DescriptionLines; ++i)
+            EXPECT_EQ(place.description[i].view(), "line " + std::to_string(i + 1));
         for (int i = 0; i < ChoiceSlots; ++i) {
             EXPECT_EQ(place.choices[i].view(), "line " + std::to_string(i + 16));
             EXPECT_EQ(place.targets[i], i + 1);

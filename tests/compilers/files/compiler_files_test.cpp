@@ -54,7 +54,8 @@ bool holdsLine(const std::string& bytes, const std::string& line) {
 // A place of 15 description lines and two choices, with `end` after each line.
 std::string placeBytes(int number, const std::string& end = "\r\n") {
     std::string bytes;
-    for (int i = 1; i <= 15; ++i) bytes += "Paikka " + std::to_string(number) + ", rivi " + std::to_string(i) + ": " + std::string(50, 'k') + end;
+    for (int i = 1; i <= 15; ++i)
+        bytes += "Paikka " + std::to_string(number) + ", rivi " + std::to_string(i) + ": " + std::string(50, 'k') + end;
     bytes += "Eteen" + end + "Taakse" + end;
     for (int i = 3; i <= 10; ++i) bytes += end;
     bytes += "999" + end + "0" + end;
