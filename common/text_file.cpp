@@ -131,6 +131,16 @@ void flushBuffer(TextFile& file) {
     file.bufferEnd = 0;
 }
 
+// Whether `name` has the form of the writers' temporary files: the prefix
+// and six letters or digits.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() != TemporaryPrefix.size() + TemporaryRandomChars || !name.starts_with(TemporaryPrefix))
+        return false;
+    for (char c : name.substr(TemporaryPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
 // Removes the temporary files in `dir` that writers killed in the middle of
 // a write left behind. One that a running writer holds is locked and stays.
 void removeStaleTemporaries(const char* dir) {
@@ -139,7 +149,7 @@ void removeStaleTemporaries(const char* dir) {
     int dirFd = dirfd(listing);
     std::time_t now = std::time(nullptr);
     while (const dirent* entry = readdir(listing)) {
-        if (std::strncmp(entry->d_name, TemporaryPrefix.data(), TemporaryPrefix.size()) != 0) continue;
+        if (!isTemporaryName(entry->d_name)) continue;
         int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat opened, named;

@@ -165,20 +165,21 @@ TEST(WritePlaceSafely, StaleTemporaryGoesOnlyWhenNobodyHoldsIt) {
     TempDir dir;
     gProject = makeText<NameCapacity>(dir.file("LUOLA"));
     writeBytes(dir.file(".tarinakone-vanha1"), "killed long ago");
-    writeBytes(dir.file(".tarinakone-pidetty"), "a live writer's");
+    writeBytes(dir.file(".tarinakone-kiinni"), "a live writer's");
     std::filesystem::create_directory(dir.file(".tarinakone-kansio"));
     writeBytes(dir.file("tarinakone-oma"), "the user's own file");
+    writeBytes(dir.file(".tarinakone-muistiinpanot"), "and another one");
     ageTemporaries(dir);
     writeBytes(dir.file(".tarinakone-uusi12"), "written a moment ago");
     // A running writer holds its temporary file locked.
-    int held = open(dir.file(".tarinakone-pidetty").c_str(), O_RDONLY | O_CLOEXEC);
+    int held = open(dir.file(".tarinakone-kiinni").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     writePlace(gProject, 0, filledPlace('n', 1, 2));
     close(held);
     EXPECT_EQ(otherEntries(dir, "LUOLA.0"),
-              (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-pidetty", ".tarinakone-uusi12",
-                                        "tarinakone-oma"}));
+              (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-kiinni", ".tarinakone-muistiinpanot",
+                                        ".tarinakone-uusi12", "tarinakone-oma"}));
 }
 
 TEST(WritePlaceSafely, UnfinishedReplacementLeavesTheOldFileWhole) {
