@@ -27,3 +27,14 @@ bool readPlaceTextIfPresent(const Project& project, PlaceNumber number, PlaceTex
     readLinesAndClose(file, place);
     return true;
 }
+
+PlaceNumber choiceTarget(std::string_view targetLine) {
+    PlaceNumber target = parsePlaceNumber(targetLine);
+    return isGamePlace(target) ? target : EndPlace;
+}
+
+std::int16_t typedPlaceLimit(std::int64_t typed) {
+    if (typed > EndPlace) return EndPlace;
+    if (typed < INT16_MIN) return INT16_MIN;
+    return static_cast<std::int16_t>(typed);
+}

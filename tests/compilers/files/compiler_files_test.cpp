@@ -117,7 +117,7 @@ TEST(CompilerFiles, PreviousOutputStaysWholeOnAFatalError) {
         int code;
     } faults[] = {
         {"file size limit", limitFileSize, 101},
-        {"too many open files at the probe", limitDescriptors, 4},
+        {"too many open files while the output is open", limitDescriptors, 4},
     };
     for (const Compiler& compiler : Compilers) {
         for (const Fault& fault : faults) {
