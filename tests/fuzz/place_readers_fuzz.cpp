@@ -14,9 +14,10 @@ namespace {
 
 constexpr int FileLines = 35;
 
-// The reading rules: a line ends at a CR, an LF right after it belongs to
-// the line end; a Ctrl-Z or the end of the file ends the text, and every
-// later line is empty; a line keeps its first `capacity` characters.
+// The reading rules: a line ends at a CR or an LF, and an LF right after a
+// CR belongs to the same line end; a Ctrl-Z or the end of the file ends the
+// text, and every later line is empty; a line keeps its first `capacity`
+// characters.
 std::array<std::string, FileLines> referenceLines(std::string_view bytes, const std::array<std::size_t, FileLines>& capacity) {
     std::array<std::string, FileLines> lines;
     std::size_t position = 0;
@@ -37,6 +38,7 @@ std::array<std::string, FileLines> referenceLines(std::string_view bytes, const 
                 if (position < bytes.size() && bytes[position] == 10) ++position;
                 break;
             }
+            if (c == 10) break;
             if (line.size() < capacity[i]) line.push_back(c);
         }
     }
