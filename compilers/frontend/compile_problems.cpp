@@ -2,6 +2,7 @@
 // compiled and listed on the screen once the output file is complete.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/game_rules.h"
 #include "compilers/frontend/front_end.h"
 
 namespace {
@@ -27,10 +28,6 @@ void noteProblem(const CompileProblem& problem) {
     ++problemCount;
 }
 
-bool isCompiled(PlaceNumber place) {
-    return place >= 0 && place < PresentPlaceCount && presentPlaces[place];
-}
-
 }  // namespace
 
 void clearCompileProblems() {
@@ -39,11 +36,9 @@ void clearCompileProblems() {
 }
 
 void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
-    // Only the choices ahead of the first empty slot get a key test in the
-    // game, so only their targets are ever taken.
-    for (int i = 0; i < ChoiceSlots && !place.choices[i].empty(); ++i) {
+    for (int i = 0; i < followedChoiceCount(place); ++i) {
         PlaceNumber target = parsePlaceNumber(place.targetTexts[i].view());
-        if (target != EndPlace && !isCompiled(target))
+        if (leadsNowhere(target, presentPlaces))
             noteProblem(CompileProblem{ProblemKind::MissingTarget, number, i + 1, target});
     }
 }
@@ -57,7 +52,7 @@ void showCompileProblems() {
     // forever, and a BASIC game begins at its lowest line: the block of
     // another place, or the end line 999 itself when no place below 10 is
     // there, so that the game ends at once.
-    if (!isCompiled(StartPlace))
+    if (startPlaceMissing(presentPlaces))
         noteProblem(CompileProblem{ProblemKind::MissingStart, StartPlace, 0, 0});
     if (problemCount == 0) return;
     int row = frontEndBottomRow < ScreenRows ? frontEndBottomRow + 1 : ScreenRows;

@@ -1,0 +1,61 @@
+#include "common/game_rules.h"
+
+bool startPlaceMissing(const PresentPlaceFlags& present) { return !present[StartPlace]; }
+
+int followedChoiceCount(const PlaceText& place) {
+    int count = 0;
+    while (count < ChoiceSlots && !place.choices[count].empty()) ++count;
+    return count;
+}
+
+bool leadsNowhere(PlaceNumber target, const PresentPlaceFlags& present) {
+    if (target == EndPlace) return false;
+    return target < 0 || target >= PlaceNumberCount || !present[target];
+}
+
+long basicBlockLastLine(PlaceNumber number, const PlaceText& place, bool useColours, bool scrolling) {
+    long lines = 0;
+    if (useColours && (!scrolling || number == 0)) ++lines;   // Color 0,background
+    if (!scrolling || (useColours && number == 0)) ++lines;   // Cls
+    for (const LineText& line : place.description)
+        if (!line.empty()) lines += useColours ? 2 : 1;
+    ++lines;                                                  // Print ""
+    for (const LineText& choice : place.choices)
+        if (!choice.empty()) lines += useColours ? 2 : 1;
+    if (scrolling) lines += useColours ? 4 : 3;               // the frame block
+    lines += 3;                                               // Input A$, two prints
+    lines += followedChoiceCount(place);                      // if lines
+    ++lines;                                                  // Goto back
+    return static_cast<long>(number) * 100 + lines - 1;
+}
+
+std::size_t pascalStringLength(std::string_view text) {
+    if (text.empty()) return 2;
+    std::size_t length = 0;
+    bool quoted = false;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32) {
+            if (quoted) ++length;
+            quoted = false;
+            length += 1 + formatPlaceNumber(byte).length;
+            continue;
+        }
+        if (!quoted) ++length;
+        quoted = true;
+        length += c == '\'' ? 2 : 1;
+    }
+    if (quoted) ++length;
+    return length;
+}
+
+bool pascalCallFits(std::string_view call, std::string_view text) {
+    return call.size() + 1 + pascalStringLength(text) + 2 <= PascalLineLimit;
+}
+
+bool calculatorLabelName(std::string_view name) {
+    if (name.empty() || name.size() > 8 || name[0] < 'A' || name[0] > 'Z') return false;
+    for (char c : name.substr(1))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
