@@ -59,11 +59,8 @@ void removeTemporary() {
 // A hidden temporary file in the directory of `name`, with the mode that a
 // plain create would give.
 void createTemporary(std::string_view name) {
-    output.name.assign(name);
-    terminate(output.name);
     std::size_t slash = name.rfind('/');
-    output.temp.assign(slash == std::string_view::npos ? std::string_view(".") : name.substr(0, slash + 1));
-    if (slash == std::string_view::npos) output.temp.push('/');
+    output.temp.assign(slash == std::string_view::npos ? std::string_view("./") : name.substr(0, slash + 1));
     output.temp.append(".check-project-XXXXXX");
     terminate(output.temp);
     output.fd = mkostemp(output.temp.chars, O_CLOEXEC);
@@ -74,7 +71,33 @@ void createTemporary(std::string_view name) {
     mode_t mask = umask(0);
     umask(mask);
     fchmod(output.fd, 0666 & ~mask);
+}
+
+// Starts writing `name`: a link is replaced where it points, so that the
+// link stays; a regular file or a new name is written through a temporary
+// file; any other file (a device, a pipe: /dev/stdout) is written in place,
+// as a plain create would, and stays what it is.
+void openOutput(std::string_view name) {
+    output.name.assign(name);
+    terminate(output.name);
+    output.temp.clear();
     output.used = 0;
+    struct stat info;
+    if (lstat(output.name.chars, &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = realpath(output.name.chars, nullptr);
+        if (resolved != nullptr && std::strlen(resolved) < output.name.capacity) output.name.assign(resolved);
+        std::free(resolved);
+        terminate(output.name);
+    }
+    if (stat(output.name.chars, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) failOutput(EISDIR);
+        if (!S_ISREG(info.st_mode)) {
+            output.fd = open(output.name.chars, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (output.fd < 0) failOutput(errno);
+            return;
+        }
+    }
+    createTemporary(output.name.view());
 }
 
 void flushOutput() {
@@ -97,16 +120,22 @@ void put(std::string_view text) {
 
 void putNumber(long value) { put(decimalText(value).view()); }
 
-// Flushes and closes the temporary file and renames it over the name.
-void finishOutput() {
-    flushOutput();
-    if (fsync(output.fd) != 0 || close(output.fd) != 0) {
-        output.fd = -1;
-        failOutput(errno);
-    }
-    output.fd = -1;
+// Puts the finished temporary file in the place of the name.
+void renameOutput() {
+    if (output.temp.empty()) return;
     if (rename(output.temp.chars, output.name.chars) != 0) failOutput(errno);
     output.temp.clear();
+}
+
+// Flushes and closes the file; a temporary file is synced to the disk and
+// renamed over the name.
+void finishOutput() {
+    flushOutput();
+    bool synced = output.temp.empty() || fsync(output.fd) == 0;
+    int closed = close(output.fd);
+    output.fd = -1;
+    if (!synced || closed != 0) failOutput(errno);
+    renameOutput();
 }
 
 // ---- DOT ------------------------------------------------------------------------
@@ -262,7 +291,7 @@ void writeDot() {
 }
 
 void writeMapFile(std::string_view path) {
-    createTemporary(path);
+    openOutput(path);
     writeDot();
     finishOutput();
 }
@@ -285,21 +314,30 @@ bool findDotProgram(PathText& program) {
 }
 
 void renderMap(const PathText& program, std::string_view format, std::string_view path) {
-    // The DOT text goes to a temporary file of its own beside the picture;
-    // dot writes the picture into a second one, which is renamed over the
-    // name once dot has succeeded.
-    createTemporary(path);
+    // The DOT text goes to a temporary file of its own; dot writes the
+    // picture into the temporary file beside the name, which is renamed
+    // over the name once dot has succeeded.
+    const char* tmp = std::getenv("TMPDIR");
+    PathText dotFile;
+    dotFile.assign(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    dotFile.append("/check-project-XXXXXX");
+    terminate(dotFile);
+    output.name = dotFile;
+    output.fd = mkostemp(dotFile.chars, O_CLOEXEC);
+    if (output.fd < 0) failOutput(errno);
+    output.temp = dotFile;
+    output.used = 0;
     writeDot();
     flushOutput();
     close(output.fd);
     output.fd = -1;
-    PathText dotFile = output.temp;
-    terminate(dotFile);
     output.temp.clear();
 
-    createTemporary(path);
+    openOutput(path);
     close(output.fd);
     output.fd = -1;
+    PathText& picture = output.temp.empty() ? output.name : output.temp;
+    terminate(picture);
 
     BoundedText<16> formatOption;
     formatOption.assign("-T");
@@ -307,7 +345,7 @@ void renderMap(const PathText& program, std::string_view format, std::string_vie
     formatOption.push('\0');
     char outputOption[] = "-o";
     char name[] = "dot";
-    char* argv[] = {name, formatOption.chars, outputOption, output.temp.chars, dotFile.chars, nullptr};
+    char* argv[] = {name, formatOption.chars, outputOption, picture.chars, dotFile.chars, nullptr};
     pid_t child;
     int spawned = posix_spawn(&child, program.chars, nullptr, nullptr, argv, environ);
     int status = 0;
@@ -318,15 +356,15 @@ void renderMap(const PathText& program, std::string_view format, std::string_vie
     unlink(dotFile.chars);
     if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         removeTemporary();
-        failCheck("Graphviz-ohjelma dot ei saanut kuvaa tehdyksi: ", output.name.view());
+        failCheck("Graphvizin dot-ohjelma ei saanut kuvaa tehdyksi: ", output.name.view());
     }
-
-    int fd = open(output.temp.chars, O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || fsync(fd) != 0) {
-        if (fd >= 0) close(fd);
-        failOutput(errno);
+    if (!output.temp.empty()) {
+        int fd = open(output.temp.chars, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0) {
+            if (fd >= 0) close(fd);
+            failOutput(errno);
+        }
+        close(fd);
     }
-    close(fd);
-    if (rename(output.temp.chars, output.name.chars) != 0) failOutput(errno);
-    output.temp.clear();
+    renameOutput();
 }

@@ -226,12 +226,31 @@ void findWaysOut() {
 
 // ---- What would break each compiler's game ------------------------------------------
 
-// The Pascal compiler's own quote filter, applied before a line is written.
-NameText pascalFiltered(const LineText& line) {
-    targetLanguage = TargetLanguage::Pascal;
+// A line as the compiler of `language` writes it, after its quote filter.
+NameText filtered(TargetLanguage language, std::string_view prefix, const LineText& line) {
+    targetLanguage = language;
     NameText text;
-    text.assign(line.view());
+    text.assign(prefix);
+    text.append(line.view());
     return quoteFilter(text);
+}
+
+// Description and choice lines that do not fit on one program line: the
+// choices with the shortest key label (one key, no separator).
+void checkLineLengths(PlaceNumber number) {
+    const PlaceText& place = check.places[number];
+    long basicLine = static_cast<long>(number) * 100;
+    for (int line = 1; line <= DescriptionLines + ChoiceSlots; ++line) {
+        bool choice = line >= FirstChoiceLine;
+        const LineText& text = choice ? place.choices[line - FirstChoiceLine] : place.description[line - 1];
+        if (text.empty()) continue;
+        int k = choice ? line - FirstChoiceLine + 1 : 0;
+        if (!pascalCallFits(choice ? "write" : "writeln",
+                            filtered(TargetLanguage::Pascal, choice ? "  " : "", text).view()))
+            addProblem(Compiler::Pascal, TargetProblemKind::LineCut, number, k, line);
+        if (!basicPrintFits(basicLine, filtered(TargetLanguage::Basic, choice ? "A " : "", text).view()))
+            addProblem(Compiler::Basic, TargetProblemKind::LineCut, number, k, line);
+    }
 }
 
 void checkDesktopTargets(PlaceNumber number) {
@@ -248,20 +267,7 @@ void checkDesktopTargets(PlaceNumber number) {
         }
     if (basicLineTooHigh(fullest))
         addProblem(Compiler::Basic, TargetProblemKind::BasicLines, number, 0, 0, plain, fullest);
-
-    for (int i = 0; i < DescriptionLines; ++i) {
-        if (place.description[i].empty()) continue;
-        if (!pascalCallFits("writeln", pascalFiltered(place.description[i]).view()))
-            addProblem(Compiler::Pascal, TargetProblemKind::PascalLineCut, number, 0, i + 1);
-    }
-    for (int k = 1; k <= ChoiceSlots; ++k) {
-        if (!choiceFilled(number, k)) continue;
-        NameText shown;
-        shown.assign("  ");
-        shown.append(pascalFiltered(place.choices[k - 1]).view());
-        if (!pascalCallFits("write", shown.view()))
-            addProblem(Compiler::Pascal, TargetProblemKind::PascalLineCut, number, k, FirstChoiceLine + k - 1);
-    }
+    checkLineLengths(number);
 }
 
 bool shownOnCalculator(PlaceNumber number, int k) { return isPresentLine(check.places[number].choices[k - 1]); }

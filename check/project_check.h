@@ -80,7 +80,7 @@ enum class Compiler : std::uint8_t { Desktop, Pascal, Basic, Calculators, Ti85, 
 enum class TargetProblemKind : std::uint8_t {
     NotFollowed,       // choice after an empty slot: the desktop games never test its key
     BasicLines,        // value: last line of the plainest block, value2: with colours and scrolling
-    PascalLineCut,     // line: a description or choice line whose statement passes 255
+    LineCut,           // line: a description or choice line whose program line passes 255
     BadLabel,          // choice: the target's label is no calculator label name
     FirstItemShown,    // choice: an empty choice that still gets a menu item
     LeftOutOfMenu,     // choice: a choice that the menu leaves out; value: the missing

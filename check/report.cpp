@@ -256,7 +256,7 @@ NameText targetProblemReason(const TargetProblem& problem) {
         }
         text.push(')');
         break;
-    case TargetProblemKind::PascalLineCut:
+    case TargetProblemKind::LineCut:
         text.append(" rivi "_cp);
         appendNumber(text, problem.line);
         text.append(" ei mahdu 255 merkin ohjelmariville vaan katkeaa"_cp);

@@ -29,6 +29,37 @@ long basicBlockLastLine(PlaceNumber number, const PlaceText& place, bool useColo
     return static_cast<long>(number) * 100 + lines - 1;
 }
 
+namespace {
+
+bool needsBasicCharCode(unsigned char c) { return c < 32 || c == 127 || c == '"'; }
+
+}  // namespace
+
+std::size_t basicStringLength(std::string_view text) {
+    if (text.empty()) return 2;
+    std::size_t length = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t end = i + 1;
+        if (i > 0) ++length;  // "+"
+        if (needsBasicCharCode(c)) {
+            while (end < text.size() && static_cast<unsigned char>(text[end]) == c) ++end;
+            if (end - i == 1) length += 5 + decimalText(c).length + 1;  // CHR$(c)
+            else length += 8 + decimalText(static_cast<long>(end - i)).length + 1 + decimalText(c).length + 1;
+        } else {
+            while (end < text.size() && !needsBasicCharCode(static_cast<unsigned char>(text[end]))) ++end;
+            length += 2 + (end - i);
+        }
+        i = end;
+    }
+    return length;
+}
+
+bool basicPrintFits(long lineNumber, std::string_view text) {
+    return decimalText(lineNumber).length + 7 + basicStringLength(text) <= BasicLineLimit;
+}
+
 std::size_t pascalStringLength(std::string_view text) {
     if (text.empty()) return 2;
     std::size_t length = 0;

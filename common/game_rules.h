@@ -35,6 +35,18 @@ constexpr bool basicLineTooHigh(long lineNumber) { return lineNumber > BasicHigh
 // number * 100) under the given look of the game.
 long basicBlockLastLine(PlaceNumber number, const PlaceText& place, bool useColours, bool scrolling);
 
+// The longest program line that the classic interpreters read.
+constexpr std::size_t BasicLineLimit = 255;
+
+// The length of `text` written as one BASIC string expression: ordinary
+// text between double quotes, a double quote or control character as
+// CHR$(c), a run of one as STRING$(count,c), joined by "+"; "" when empty.
+std::size_t basicStringLength(std::string_view text);
+
+// Whether `lineNumber Print text` fits on one BASIC line; a longer one is
+// cut.
+bool basicPrintFits(long lineNumber, std::string_view text);
+
 // ---- Pascal ------------------------------------------------------------------
 
 // The longest line of a Pascal source that the compilers read.

@@ -1,0 +1,49 @@
+#include "tests/check/check_test_support.h"
+
+#include <algorithm>
+
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+
+namespace check_testing {
+
+using namespace testing_support;
+
+std::string place(const std::vector<std::string>& description, const std::vector<Choice>& choices) {
+    std::vector<std::string> lines, texts, targets;
+    for (const std::string& line : description) lines.push_back(cp437(line));
+    for (const Choice& choice : choices) {
+        texts.push_back(cp437(choice.text));
+        targets.push_back(choice.target);
+    }
+    return placeFileBytes(lines, texts, targets);
+}
+
+void writeProject(const std::filesystem::path& dir, std::string_view prefix, const ProjectFiles& files) {
+    for (const auto& [number, bytes] : files)
+        writeBytes(dir / (std::string(prefix) + "." + std::to_string(number)), bytes);
+}
+
+CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                  std::string_view environment) {
+    std::string command(environment);
+    if (!command.empty()) command += " ";
+    command += shellQuote(binaryDir() / "check-project");
+    for (const std::string& argument : arguments) command += " " + shellQuote(argument);
+    command += " > check.out 2> check.err";
+    CheckRun run;
+    run.exitCode = runCommand(dir, command);
+    run.output = readBytes(dir / "check.out");
+    run.errors = readBytes(dir / "check.err");
+    std::filesystem::remove(dir / "check.out");
+    std::filesystem::remove(dir / "check.err");
+    for (const std::string& line : splitCrlfLines(run.output)) run.lines.push_back(utf8(line));
+    if (!run.lines.empty() && run.lines.back().empty()) run.lines.pop_back();
+    return run;
+}
+
+bool hasLine(const CheckRun& run, std::string_view utf8Line) {
+    return std::find(run.lines.begin(), run.lines.end(), utf8Line) != run.lines.end();
+}
+
+}  // namespace check_testing
