@@ -107,10 +107,13 @@ void scanLineForm(PlaceNumber number) {
     close(fd);
     if (afterCr && !loneCr) addOdd(number, OddKind::LoneCarriageReturn, line - 1);
     int lines = line - 1;
-    if (length > 0 && !ended) {
-        // The last line has no line end of its own.
-        if (length > static_cast<long>(LineCapacity)) addOdd(number, OddKind::LongLine, line, length);
-        addOdd(number, OddKind::NoLastLineEnd, line);
+    if (length > 0) {
+        // A last line without a line end of its own, or one that a Ctrl-Z
+        // cut, is still a line.
+        if (!ended) {
+            if (length > static_cast<long>(LineCapacity)) addOdd(number, OddKind::LongLine, line, length);
+            addOdd(number, OddKind::NoLastLineEnd, line);
+        }
         lines = line;
     }
     if (lines > PlaceFileLines) addOdd(number, OddKind::TooManyLines, 0, lines);

@@ -304,6 +304,10 @@ NameText noWalkReason(const UnwrittenTarget& entry) {
     NameText text;
     if (choiceOutOfKeys(entry)) {
         text.append("tekijässä ei voi valita valintaa 10"_cp);
+    } else if (check.reachable[entry.place]) {
+        text.append("paikkaan "_cp);
+        appendNumber(text, entry.place);
+        text.append(" pääsee vain valinnalla 10, jota tekijässä ei voi valita"_cp);
     } else {
         text.append("paikkaan "_cp);
         appendNumber(text, entry.place);
