@@ -5,13 +5,18 @@
 // still lacks and what would break it. Exit code 0: the game is complete
 // and clean; 1: the report lists a problem; 2: bad usage, or a map that
 // could not be written.
+#include <cerrno>
 #include <string_view>
+#include <unistd.h>
 
 #include "check/map.h"
 #include "check/project_check.h"
 #include "check/report.h"
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/fatal_error.h"
+#include "common/program_options.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ char** arguments;
 struct Options {
     bool json = false;
     bool help = false;
+    bool version = false;
     std::string_view dot, svg, png;
     std::string_view project;
     bool projectGiven = false;
@@ -42,6 +48,7 @@ constexpr std::string_view Usage[] = {
     "  --svg TIEDOSTO   kartta SVG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
     "  --png TIEDOSTO   kartta PNG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
     "  --help           tämä ohje"_cp,
+    "  --version        näyttää version"_cp,
     ""_cp,
     "Paluuarvo: 0 peli on valmis eikä siinä ole korjattavaa, 1 raportissa on huomautuksia,"_cp,
     "2 väärä käyttö tai karttaa ei saatu kirjoitetuksi."_cp,
@@ -71,6 +78,10 @@ void parseArguments() {
             options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         if (arg == "--json") {
             options.json = true;
             continue;
@@ -97,15 +108,7 @@ Project projectName(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = 0;
-        int more = utf8Lead(static_cast<unsigned char>(utf8[i]), cp);
-        if (more < 0 || i + static_cast<std::size_t>(more) >= utf8.size())
-            failCheck("projektin nimi ei ole UTF-8-tekstiä: ", utf8);
-        for (int k = 1; k <= more; ++k) {
-            auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) failCheck("projektin nimi ei ole UTF-8-tekstiä: ", utf8);
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        i += static_cast<std::size_t>(more) + 1;
+        if (!utf8Next(utf8, i, cp)) failCheck("projektin nimi ei ole UTF-8-tekstiä: ", utf8);
         int byte = unicodeToCp437(cp);
         if (byte < 32 || byte == 127)
             failCheck("projektin nimessä on merkki, jota tekijän alkuruudulle ei voi kirjoittaa: ", utf8);
@@ -114,13 +117,28 @@ Project projectName(std::string_view utf8) {
     return project;
 }
 
+// --help and --version go out as those of the kit's other programs.
+void answer(std::string_view text) {
+    if (!writeOptionText(STDOUT_FILENO, text)) fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput),
+                                                            IoOperation::ConsoleOutput);
+}
+
 void run() {
     parseArguments();
-    startStreamsConsole();
     if (options.help) {
-        for (std::string_view line : Usage) writeLine(line);
+        for (std::string_view line : Usage) {
+            answer(line);
+            answer("\n");
+        }
         return;
     }
+    if (options.version) {
+        answer("check-project (Tarinakone) ");
+        answer(kitVersion());
+        answer("\n");
+        return;
+    }
+    startStreamsConsole();
     if (!options.projectGiven || options.project.empty())
         failCheck("anna projektin nimi (katso --help)");
     Project project = projectName(options.project);

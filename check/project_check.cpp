@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/console.h"
 #include "common/fatal_error.h"
 #include "common/text_file.h"
 #include "compilers/calculator/calculator.h"
 #include "compilers/frontend/front_end.h"
+#include "compilers/place_text/place_text.h"
 
 ProjectCheck projectCheck;
 
@@ -34,27 +36,12 @@ void addProblem(Compiler compiler, TargetProblemKind kind, PlaceNumber place, in
 
 // ---- Reading -----------------------------------------------------------------
 
-// The place as every reader of the kit sees it: texts of up to 80
-// characters, targets read whole.
-void readPlaceText(PlaceNumber number) {
-    PlaceText& place = check.places[number];
-    TextFile file;
-    openRead(file, placeFileName(check.project, number).view());
-    NameText line;
-    for (auto& text : place.description) {
-        fileReadLine(file, line);
-        text.assign(line.view());
-    }
-    for (auto& text : place.choices) {
-        fileReadLine(file, line);
-        text.assign(line.view());
-    }
-    for (int i = 0; i < ChoiceSlots; ++i) {
-        fileReadLine(file, line);
-        place.targetTexts[i].assign(line.view());
-        targets[number][i] = parsePlaceNumber(line.view());
-    }
-    closeFile(file);
+// The place as the compilers read it (every line as text, cut to 80),
+// and its targets as the maker follows them.
+void readPlaceFile(PlaceNumber number) {
+    check.places[number] = readPlaceText(check.project, number);
+    const Place place = readPlace(check.project, number);
+    for (int i = 0; i < ChoiceSlots; ++i) targets[number][i] = place.targets[i];
 }
 
 // The form of the file's bytes, which the line reader smooths over: how its
@@ -363,7 +350,7 @@ void checkProject(const Project& project) {
         auto number = static_cast<PlaceNumber>(n);
         check.present[n] = placeExists(placeFileName(project, number).view());
         if (!check.present[n]) continue;
-        readPlaceText(number);
+        readPlaceFile(number);
         scanLineForm(number);
         checkContent(number);
     }

@@ -205,10 +205,17 @@ TEST(CheckProject, ProjectNameAsTheMakerWroteItsFiles) {
 
 TEST(CheckProject, Usage) {
     TempDir dir;
-    CheckRun help = runCheck(dir.path, {"--help"});
+    // --help and --version as the kit's other programs give them: UTF-8 in
+    // a UTF-8 locale, piped too, code page 437 otherwise.
+    const std::string usage = "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO] [--png TIEDOSTO] PROJEKTI";
+    CheckRun help = runCheck(dir.path, {"--help"}, "LC_ALL=C.UTF-8");
     EXPECT_EQ(help.exitCode, 0);
-    ASSERT_FALSE(help.lines.empty());
-    EXPECT_EQ(help.lines[0], "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO] [--png TIEDOSTO] PROJEKTI");
+    EXPECT_EQ(help.output.substr(0, help.output.find('\n')), usage);
+    help = runCheck(dir.path, {"--help"}, "LC_ALL=C");
+    EXPECT_EQ(help.output.substr(0, help.output.find('\n')), cp437(usage));
+    CheckRun version = runCheck(dir.path, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.starts_with("check-project (Tarinakone) ")) << version.output;
 
     const std::vector<std::string> bad[] = {
         {},                      // no project

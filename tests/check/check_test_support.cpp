@@ -10,13 +10,13 @@ namespace check_testing {
 using namespace testing_support;
 
 std::string place(const std::vector<std::string>& description, const std::vector<Choice>& choices) {
-    std::vector<std::string> lines, texts, targets;
-    for (const std::string& line : description) lines.push_back(cp437(line));
+    PlaceLines lines;
+    for (const std::string& line : description) lines.description.push_back(cp437(line));
     for (const Choice& choice : choices) {
-        texts.push_back(cp437(choice.text));
-        targets.push_back(choice.target);
+        lines.choices.push_back(cp437(choice.text));
+        lines.targets.push_back(choice.target);
     }
-    return placeFileBytes(lines, texts, targets);
+    return placeFileBytes(lines);
 }
 
 void writeProject(const std::filesystem::path& dir, std::string_view prefix, const ProjectFiles& files) {

@@ -24,25 +24,17 @@ long lastLineFrom(const std::string& bytes, long from) {
     return last;
 }
 
-PlaceText placeTextOf(const PlaceSpec& spec) {
-    PlaceText place;
-    for (std::size_t i = 0; i < spec.description.size(); ++i) place.description[i].assign(spec.description[i]);
-    for (std::size_t i = 0; i < spec.choices.size(); ++i) place.choices[i].assign(spec.choices[i]);
-    for (std::size_t i = 0; i < spec.targets.size(); ++i) place.targetTexts[i].assign(spec.targets[i]);
-    return place;
-}
-
 }  // namespace
 
 TEST_F(BasicTest, BasicBlockLastLineIsTheGeneratorsUnderEveryLook) {
-    const PlaceSpec places[] = {
+    const testing_support::PlaceLines places[] = {
         {{"Yksi."}, {"Loppuun."}, {"999"}},
         {{"Yksi.", " ", "", "Kolme."}, {"A", "", "C"}, {"999", "0", "999"}},  // gaps in both
         {std::vector<std::string>(15, "Rivi."), std::vector<std::string>(10, "Valinta."),
          std::vector<std::string>(10, "999")},
         {{}, {}, {}},
     };
-    for (const PlaceSpec& spec : places) {
+    for (const testing_support::PlaceLines& spec : places) {
         for (int number : {0, 7}) {
             for (bool colours : {false, true}) {
                 for (bool scrolling : {false, true}) {
@@ -54,7 +46,7 @@ TEST_F(BasicTest, BasicBlockLastLineIsTheGeneratorsUnderEveryLook) {
                     settings.useColours = colours;
                     settings.scrolling = scrolling;
                     std::string bytes = compileBasic(placeDir, "P", number, settings);
-                    EXPECT_EQ(basicBlockLastLine(static_cast<PlaceNumber>(number), placeTextOf(spec), colours,
+                    EXPECT_EQ(basicBlockLastLine(static_cast<PlaceNumber>(number), testing_support::placeText(spec), colours,
                                                  scrolling),
                               lastLineFrom(bytes, number * 100));
                 }

@@ -28,7 +28,7 @@ std::vector<Walk> walksOf(const std::string& json) {
     return walks;
 }
 
-const ProjectFiles Project = {
+const ProjectFiles WalkProject = {
     {0, place({"Aukio."}, {{"Itään.", "1"}, {"Länteen.", "2"}, {"Loppuun.", "999"}})},
     {1, place({"Itäinen metsä."}, {{"Takaisin.", "0"}, {"Puuhun.", "3"}, {"Kuoppaan.", "4"}})},
     {3, place({"Puun latva."}, {{"Alas.", "1"}, {"Lennä.", "999"}, {"Pesään.", "5"}})},
@@ -38,7 +38,7 @@ const ProjectFiles Project = {
 
 TEST(CheckProjectWalks, EachWalkArrivesAtTheAuthoringScreenOfItsTarget) {
     TempDir checkDir;
-    writeProject(checkDir.path, "LUOLA", Project);
+    writeProject(checkDir.path, "LUOLA", WalkProject);
     CheckRun run = runCheck(checkDir.path, {"--json", "LUOLA"});
     std::vector<Walk> walks = walksOf(run.output);
     ASSERT_EQ(walks.size(), 3u) << run.output;
@@ -49,7 +49,7 @@ TEST(CheckProjectWalks, EachWalkArrivesAtTheAuthoringScreenOfItsTarget) {
     for (const Walk& walk : walks) {
         SCOPED_TRACE("walk " + walk.keys);
         TempDir dir;
-        writeProject(dir.path, "LUOLA", Project);
+        writeProject(dir.path, "LUOLA", WalkProject);
         TmuxSession maker(testing_support::shellQuote(testing_support::binaryDir() / "maker"), dir.path);
         ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
         maker.sendText("LUOLA");
