@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "common/bounded_text.h"
-#include "common/game_rules.h"
+#include "compilers/game_rules/game_rules.h"
 #include "common/place_file.h"
 
 // A list of fixed capacity; entries past it are only counted.

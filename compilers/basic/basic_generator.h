@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "common/game_rules.h"
+#include "compilers/game_rules/game_rules.h"
 #include "common/place_file.h"
 
 constexpr long BasicEndLine = 999;

@@ -2,7 +2,7 @@
 // compiled and listed on the screen once the output file is complete.
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/game_rules.h"
+#include "compilers/game_rules/game_rules.h"
 #include "compilers/frontend/front_end.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/game_rules.h"
+#include "compilers/game_rules/game_rules.h"
 
 bool startPlaceMissing(const PresentPlaceFlags& present) { return !present[StartPlace]; }
 

@@ -40,7 +40,8 @@ constexpr std::size_t BasicLineLimit = 255;
 
 // The length of `text` written as one BASIC string expression: ordinary
 // text between double quotes, a double quote or control character as
-// CHR$(c), a run of one as STRING$(count,c), joined by "+"; "" when empty.
+// CHR$(c), a run of the same one as STRING$(count,c), joined by "+"; ""
+// when empty.
 std::size_t basicStringLength(std::string_view text);
 
 // Whether `lineNumber Print text` fits on one BASIC line; a longer one is
