@@ -167,6 +167,62 @@ void writeJsonText(std::string_view name, std::string_view value, bool& first) {
     writeJsonString(value);
 }
 
+// Names of the kinds for scripts: stable, in English like the members.
+std::string_view kindName(BadTargetKind kind) {
+    switch (kind) {
+    case BadTargetKind::NotNumber: return "notNumber";
+    case BadTargetKind::NotPlain: return "notPlain";
+    case BadTargetKind::OutOfRange: return "outOfRange";
+    }
+    return {};
+}
+
+std::string_view kindName(OddKind kind) {
+    switch (kind) {
+    case OddKind::MissingStart: return "missingStart";
+    case OddKind::LoneLineFeed: return "loneLineFeed";
+    case OddKind::LoneCarriageReturn: return "loneCarriageReturn";
+    case OddKind::CtrlZ: return "ctrlZ";
+    case OddKind::NoLastLineEnd: return "noLastLineEnd";
+    case OddKind::TooManyLines: return "tooManyLines";
+    case OddKind::TooFewLines: return "tooFewLines";
+    case OddKind::LongLine: return "longLine";
+    case OddKind::NoChoice: return "noChoice";
+    case OddKind::ChoiceGap: return "choiceGap";
+    case OddKind::BlankChoice: return "blankChoice";
+    case OddKind::DescriptionGap: return "descriptionGap";
+    case OddKind::EndMarkLine: return "endMarkLine";
+    case OddKind::EmptySlotTarget: return "emptySlotTarget";
+    case OddKind::EndPlaceFile: return "endPlaceFile";
+    }
+    return {};
+}
+
+std::string_view kindName(TargetProblemKind kind) {
+    switch (kind) {
+    case TargetProblemKind::NotFollowed: return "notFollowed";
+    case TargetProblemKind::BasicLines: return "basicLineNumbers";
+    case TargetProblemKind::LineCut: return "lineCut";
+    case TargetProblemKind::BadLabel: return "badLabel";
+    case TargetProblemKind::FirstItemShown: return "emptyMenuItem";
+    case TargetProblemKind::LeftOutOfMenu: return "leftOutOfMenu";
+    case TargetProblemKind::GiveUp: return "givesUp";
+    }
+    return {};
+}
+
+// The compilers a problem concerns, as a JSON array of their names.
+void writeJsonCompilers(Compiler compiler) {
+    switch (compiler) {
+    case Compiler::Desktop: writeText("[\"pascal\",\"basic\"]"); return;
+    case Compiler::Pascal: writeText("[\"pascal\"]"); return;
+    case Compiler::Basic: writeText("[\"basic\"]"); return;
+    case Compiler::Calculators: writeText("[\"ti85\",\"ti86\"]"); return;
+    case Compiler::Ti85: writeText("[\"ti85\"]"); return;
+    case Compiler::Ti86: writeText("[\"ti86\"]"); return;
+    }
+}
+
 }  // namespace
 
 // ---- Texts -----------------------------------------------------------------------------
@@ -447,6 +503,7 @@ void writeJsonReport() {
         writeJsonInt("choice", bad.choice, inner);
         writeJsonText("target", check.places[bad.place].targetTexts[bad.choice - 1].view(), inner);
         writeJsonInt("reads", bad.value, inner);
+        writeJsonText("kind", kindName(bad.kind), inner);
         writeJsonText("reason", badTargetReason(bad).view(), inner);
         writeText("}");
     }
@@ -461,6 +518,7 @@ void writeJsonReport() {
         writeJsonInt("place", odd.place, inner);
         writeJsonText("file", placeFileName(check.project, odd.place).view(), inner);
         if (odd.line > 0) writeJsonInt("line", odd.line, inner);
+        writeJsonText("kind", kindName(odd.kind), inner);
         writeJsonText("reason", oddReason(odd).view(), inner);
         writeText("}");
     }
@@ -472,10 +530,12 @@ void writeJsonReport() {
         const TargetProblem& problem = check.targetProblems.items[i];
         bool inner = true;
         writeText(i == 0 ? "{" : ",{");
-        writeJsonText("compiler", compilerName(problem.compiler).view(), inner);
+        writeJsonMember("compilers", inner);
+        writeJsonCompilers(problem.compiler);
         writeJsonInt("place", problem.place, inner);
         if (problem.choice > 0) writeJsonInt("choice", problem.choice, inner);
         if (problem.line > 0) writeJsonInt("line", problem.line, inner);
+        writeJsonText("kind", kindName(problem.kind), inner);
         writeJsonText("reason", targetProblemReason(problem).view(), inner);
         writeText("}");
     }

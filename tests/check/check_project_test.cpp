@@ -173,8 +173,8 @@ TEST(CheckProject, JsonHoldsTheSameReport) {
     TempDir dir;
     writeProject(dir.path, "LUOLA",
                  {{0, place({"Alku."}, {{"Sisään.", "1"}, {"Outoon.", "x\"y"}})},
-                  {1, place({"Luola."}, {{"Ulos.", "999"}, {"Syvemmälle.", "2"}})},
-                  {4, place({"Yksin."}, {{"Kehä.", "4"}})}});
+                  {1, place({"Luola."}, {{"Ulos.", "999"}, {"Syvemmälle.", "2"}, {"", "0"}, {"Ohi.", "999"}})},
+                  {4, place({std::string(81, 'a')}, {{"Kehä.", "4"}})}});
     CheckRun run = runCheck(dir.path, {"--json", "LUOLA"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output,
@@ -182,8 +182,14 @@ TEST(CheckProject, JsonHoldsTheSameReport) {
               "\"unwritten\":[{\"place\":1,\"choice\":2,\"target\":2,\"walk\":\"12\"}],"
               "\"unreachable\":[4],\"noWayOut\":[4],"
               "\"badTargets\":[{\"place\":0,\"choice\":2,\"target\":\"x\\\"y\",\"reads\":0,"
-              "\"reason\":\"\\\"x\\\"y\\\" ei ole luku (luetaan 0)\"}],"
-              "\"oddFiles\":[],\"targetProblems\":[],\"complete\":false}\r\n");
+              "\"kind\":\"notNumber\",\"reason\":\"\\\"x\\\"y\\\" ei ole luku (luetaan 0)\"}],"
+              "\"oddFiles\":[{\"place\":1,\"file\":\"LUOLA.1\",\"line\":18,\"kind\":\"choiceGap\","
+              "\"reason\":\"rivi 18: tyhj\\u00e4 valinta, jonka j\\u00e4lkeen on valintoja\"},{\"place\":4,\"file\":\"LUOLA.4\",\"line\":1,\"kind\":\"longLine\","
+              "\"reason\":\"rivi 1: 81 merkki\\u00e4, yli 80: loppu katkeaa\"}],"
+              "\"targetProblems\":[{\"compilers\":[\"pascal\",\"basic\"],\"place\":1,\"choice\":4,"
+              "\"kind\":\"notFollowed\",\"reason\":\"paikan 1 valinta 4 tulee tyhj\\u00e4n valinnan j\\u00e4lkeen, "
+              "eik\\u00e4 peli seuraa sit\\u00e4\"}],"
+              "\"complete\":false}\r\n");
 }
 
 TEST(CheckProject, ProjectNameAsTheMakerWroteItsFiles) {
