@@ -35,23 +35,25 @@ struct Options {
 Options options;
 
 constexpr std::string_view Usage[] = {
-    "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO] [--png TIEDOSTO] PROJEKTI"_cp,
+    "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO]"_cp,
+    "                     [--png TIEDOSTO] PROJEKTI"_cp,
+    "Tarkistaa Tarinakoneen pelin. PROJEKTI on projektin nimi kuten makerin"_cp,
+    "alkuruudulla, polku saa olla edessä (esimerkiksi examples/LUOLA)."_cp,
     ""_cp,
-    "Tarkistaa Tarinakoneen pelin: PROJEKTI on projektin nimi kuten tekijän alkuruudulla,"_cp,
-    "polku edessä sallittu (esimerkiksi examples/LUOLA). Raportti kertoo paikat, kirjoittamatta"_cp,
-    "olevat paikat näppäimineen paikasta 0, paikat joihin ei pääse, paikat joista ei pääse"_cp,
-    "loppuun, kelvottomat kohteet, tiedostot joita tekijä ei olisi kirjoittanut ja sen, mikä"_cp,
-    "rikkoisi käännetyn pelin."_cp,
+    "Raportti kertoo paikat, kirjoittamatta olevat paikat näppäimineen paikasta 0,"_cp,
+    "paikat joihin ei pääse, paikat joista ei pääse loppuun, kelvottomat kohteet,"_cp,
+    "tiedostot joita maker ei olisi kirjoittanut ja sen, mikä rikkoisi käännetyn"_cp,
+    "pelin. Ilman valitsimia mitään tiedostoa ei kirjoiteta."_cp,
     ""_cp,
     "  --json           raportti yhtenä JSON-oliona"_cp,
     "  --dot TIEDOSTO   pelin kartta Graphviz-muodossa (DOT)"_cp,
     "  --svg TIEDOSTO   kartta SVG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
     "  --png TIEDOSTO   kartta PNG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
-    "  --help           tämä ohje"_cp,
+    "  --help           näyttää tämän ohjeen"_cp,
     "  --version        näyttää version"_cp,
     ""_cp,
-    "Paluuarvo: 0 peli on valmis eikä siinä ole korjattavaa, 1 raportissa on huomautuksia,"_cp,
-    "2 väärä käyttö tai karttaa ei saatu kirjoitetuksi."_cp,
+    "Paluuarvo: 0 peli on valmis eikä siinä ole korjattavaa, 1 raportissa on"_cp,
+    "huomautuksia, 2 väärä käyttö tai karttaa ei saatu kirjoitetuksi."_cp,
 };
 
 void setFileOption(std::string_view name, std::string_view& slot, std::string_view value) {
@@ -111,7 +113,7 @@ Project projectName(std::string_view utf8) {
         if (!utf8Next(utf8, i, cp)) failCheck("projektin nimi ei ole UTF-8-tekstiä: ", utf8);
         int byte = unicodeToCp437(cp);
         if (byte < 32 || byte == 127)
-            failCheck("projektin nimessä on merkki, jota tekijän alkuruudulle ei voi kirjoittaa: ", utf8);
+            failCheck("projektin nimessä on merkki, jota makerin alkuruudulle ei voi kirjoittaa: ", utf8);
         project.push(static_cast<char>(byte));
     }
     return project;

@@ -246,7 +246,7 @@ NameText badTargetReason(const BadTarget& bad) {
     appendShown(text, check.places[bad.place].targetTexts[bad.choice - 1].view());
     switch (bad.kind) {
     case BadTargetKind::NotNumber: text.append("\" ei ole luku"_cp); break;
-    case BadTargetKind::NotPlain: text.append("\" ei ole kirjoitettu kuten tekijä kirjoittaa numeron"_cp); break;
+    case BadTargetKind::NotPlain: text.append("\" ei ole kirjoitettu kuten maker kirjoittaa numeron"_cp); break;
     case BadTargetKind::OutOfRange: text.append("\" ei ole väliltä 0-999"_cp); break;
     }
     text.append(" (luetaan ");
@@ -359,11 +359,11 @@ NameText targetProblemReason(const TargetProblem& problem) {
 NameText noWalkReason(const UnwrittenTarget& entry) {
     NameText text;
     if (choiceOutOfKeys(entry)) {
-        text.append("tekijässä ei voi valita valintaa 10"_cp);
+        text.append("makerissa ei voi valita valintaa 10"_cp);
     } else if (check.reachable[entry.place]) {
         text.append("paikkaan "_cp);
         appendNumber(text, entry.place);
-        text.append(" pääsee vain valinnalla 10, jota tekijässä ei voi valita"_cp);
+        text.append(" pääsee vain valinnalla 10, jota makerissa ei voi valita"_cp);
     } else {
         text.append("paikkaan "_cp);
         appendNumber(text, entry.place);
@@ -433,7 +433,7 @@ void writeReport() {
         writeDropped(check.badTargets);
     }
 
-    if (writeHeading("Tiedostot, joita tekijä ei olisi kirjoittanut"_cp, check.oddFiles)) {
+    if (writeHeading("Tiedostot, joita maker ei olisi kirjoittanut"_cp, check.oddFiles)) {
         for (std::size_t i = 0; i < check.oddFiles.count; ++i) {
             const OddFile& odd = check.oddFiles.items[i];
             writeText(" - ");

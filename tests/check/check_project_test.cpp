@@ -56,7 +56,7 @@ std::vector<Case> cases() {
          {"Kirjoittamatta (1):", " - paikka 2: paikan 1 valinta 2 \"Syvemmälle?[2J.\", näppäile 12"}},
         {"KirjoittamattaValinnan10Takana",
          {{0, place({"Alku."}, ten)}},
-         {"Kirjoittamatta (1):", " - paikka 1: paikan 0 valinta 10 \"Kymmenes.\", tekijässä ei voi valita valintaa 10"}},
+         {"Kirjoittamatta (1):", " - paikka 1: paikan 0 valinta 10 \"Kymmenes.\", makerissa ei voi valita valintaa 10"}},
         {"KirjoittamattaPaikanTakana, johon ei pääse",
          {{0, place({"Alku."}, {{"Loppuun.", "999"}})}, {1, place({"Erillinen."}, {{"Eteen.", "2"}})}},
          {"Kirjoittamatta (1):", " - paikka 2: paikan 1 valinta 1 \"Eteen.\", paikkaan 1 ei pääse paikasta 0",
@@ -64,7 +64,7 @@ std::vector<Case> cases() {
         {"KirjoittamattaPaikanTakana, johon vie vain valinta 10",
          {{0, place({"Alku."}, ten)}, {1, place({"Kymmenes paikka."}, {{"Eteen.", "2"}})}},
          {"Kirjoittamatta (1):",
-          " - paikka 2: paikan 1 valinta 1 \"Eteen.\", paikkaan 1 pääsee vain valinnalla 10, jota tekijässä ei voi "
+          " - paikka 2: paikan 1 valinta 1 \"Eteen.\", paikkaan 1 pääsee vain valinnalla 10, jota makerissa ei voi "
           "valita"}},
         {"EiPääse",
          {{0, place({"Alku."}, {{"Loppuun.", "999"}})}, {1, place({"Erillinen."}, {{"Loppuun.", "999"}})}},
@@ -76,28 +76,28 @@ std::vector<Case> cases() {
          {{0, place({"Alku."}, {{"Loppuun.", "999"}, {"Kummaan.", "abc"}, {"Nollaan.", "00"}, {"Kauas.", "1000"}})}},
          {"Kohteet, jotka eivät ole numeroita 0-999 (3):",
           " - paikan 0 valinta 2: \"abc\" ei ole luku (luetaan 0)",
-          " - paikan 0 valinta 3: \"00\" ei ole kirjoitettu kuten tekijä kirjoittaa numeron (luetaan 0)",
+          " - paikan 0 valinta 3: \"00\" ei ole kirjoitettu kuten maker kirjoittaa numeron (luetaan 0)",
           " - paikan 0 valinta 4: \"1000\" ei ole väliltä 0-999 (luetaan 1000)"}},
         {"RivinvaihtonaLF",
          {{0, place({"Alku.\nToinen rivi."}, {{"Loppuun.", "999"}})}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):",
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):",
           " - LUOLA.0 rivi 1: rivinvaihtona pelkkä LF, ja rivit luetaan yhdeksi"}},
         {"YliRiviä",
          {{0, place({"Alku."}, {{"Loppuun.", "999"}}) + "Ylimääräinen\r\n"}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):", " - LUOLA.0 36 riviä, yli 35: loput jäävät lukematta"}},
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 36 riviä, yli 35: loput jäävät lukematta"}},
         {"AlleRiviä",
          {{0, thirtyLines}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):", " - LUOLA.0 vain 30 riviä, ei 35"}},
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 vain 30 riviä, ei 35"}},
         {"PitkäRivi",
          {{0, place({repeated("a", 90)}, {{"Loppuun.", "999"}})}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):", " - LUOLA.0 rivi 1: 90 merkkiä, yli 80: loppu katkeaa"}},
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 rivi 1: 90 merkkiä, yli 80: loppu katkeaa"}},
         {"PaikkaNollaPuuttuu",
          {{1, place({"Jossain."}, {{"Loppuun.", "999"}})}},
-         {"Paikat, joihin ei pääse paikasta 0 (1): 1", "Tiedostot, joita tekijä ei olisi kirjoittanut (1):",
+         {"Paikat, joihin ei pääse paikasta 0 (1): 1", "Tiedostot, joita maker ei olisi kirjoittanut (1):",
           " - LUOLA.0 paikka 0, josta peli alkaa, puuttuu"}},
         {"AukkoValinnoissa",
          {{0, place({"Alku."}, {{"Loppuun.", "999"}, {"", "0"}, {"Myös loppuun.", "999"}})}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):",
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):",
           " - LUOLA.0 rivi 17: tyhjä valinta, jonka jälkeen on valintoja", "Mikä rikkoisi käännetyn pelin (1):",
           " - Pascal ja BASIC: paikan 0 valinta 3 tulee tyhjän valinnan jälkeen, eikä peli seuraa sitä"}},
         {"BasicRivinumerotJaLaskimenLuovutus",
@@ -124,13 +124,13 @@ std::vector<Case> cases() {
         {"LaskimenValikkoJättääPois",
          {{0, place({"Alku."}, {{"1.", "999"}, {"2.", "999"}, {"3.", "999"}, {"4.", "999"}, {"5.", "999"}, {"", "0"},
                                 {"7.", "999"}})}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):",
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):",
           " - LUOLA.0 rivi 21: tyhjä valinta, jonka jälkeen on valintoja", "Mikä rikkoisi käännetyn pelin (2):",
           " - Pascal ja BASIC: paikan 0 valinta 7 tulee tyhjän valinnan jälkeen, eikä peli seuraa sitä",
           " - TI-85: paikan 0 valinta 7 jää pois valikosta, koska valintaa 6 ei ole"}},
         {"LaskimenEnsimmäinenKohta",
          {{0, place({"Alku."}, {{" ", "999"}, {"Loppuun.", "999"}})}},
-         {"Tiedostot, joita tekijä ei olisi kirjoittanut (1):", " - LUOLA.0 rivi 16: valintana pelkkä välilyönti",
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 rivi 16: valintana pelkkä välilyönti",
           "Mikä rikkoisi käännetyn pelin (1):",
           " - TI-85 ja TI-86: paikan 0 valinta 1 on tyhjä, mutta valikossa on silti kohta 1, joka vie paikkaan 999"}},
     };
@@ -167,6 +167,12 @@ TEST(CheckProject, SampleGameIsCleanAndWritesNothing) {
     EXPECT_TRUE(findings(run).empty());
     EXPECT_EQ(testing_support::directoryEntries(sample), before);
     EXPECT_TRUE(testing_support::directoryEntries(dir.path).empty());
+
+    // The README shows this report as it is.
+    std::string shown = "    $ build/bin/check-project examples/LUOLA\n";
+    for (const std::string& line : run.lines) shown += "    " + line + "\n";
+    EXPECT_NE(testing_support::readBytes(testing_support::sourceDir() / "README.md").find(shown), std::string::npos)
+        << shown;
 }
 
 TEST(CheckProject, JsonHoldsTheSameReport) {
@@ -213,7 +219,7 @@ TEST(CheckProject, Usage) {
     TempDir dir;
     // --help and --version as the kit's other programs give them: UTF-8 in
     // a UTF-8 locale, piped too, code page 437 otherwise.
-    const std::string usage = "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO] [--png TIEDOSTO] PROJEKTI";
+    const std::string usage = "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO]";
     CheckRun help = runCheck(dir.path, {"--help"}, "LC_ALL=C.UTF-8");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.substr(0, help.output.find('\n')), usage);
