@@ -157,16 +157,16 @@ TEST(CheckProject, EachFixtureShowsItsOneKindOfProblem) {
 }
 
 TEST(CheckProject, SampleGameIsCleanAndWritesNothing) {
-    TempDir dir;
     std::filesystem::path sample = testing_support::sourceDir() / "examples";
-    auto before = testing_support::directoryEntries(sample);
-    CheckRun run = runCheck(dir.path, {(sample / "LUOLA").string()});
+    auto before = testing_support::directoryEntries(testing_support::sourceDir());
+    auto samples = testing_support::directoryEntries(sample);
+    CheckRun run = runCheck(testing_support::sourceDir(), {"examples/LUOLA"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(hasLine(run, "Paikat (6): 0-5"));
     EXPECT_TRUE(hasLine(run, "Suurin numero: 5"));
     EXPECT_TRUE(findings(run).empty());
-    EXPECT_EQ(testing_support::directoryEntries(sample), before);
-    EXPECT_TRUE(testing_support::directoryEntries(dir.path).empty());
+    EXPECT_EQ(testing_support::directoryEntries(sample), samples);
+    EXPECT_EQ(testing_support::directoryEntries(testing_support::sourceDir()), before);
 
     // The README shows this report as it is.
     std::string shown = "    $ build/bin/check-project examples/LUOLA\n";

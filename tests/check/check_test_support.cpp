@@ -30,13 +30,12 @@ CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::strin
     if (!command.empty()) command += " ";
     command += shellQuote(binaryDir() / "check-project");
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
-    command += " > check.out 2> check.err";
+    TempDir streams;  // the output goes beside, so that `dir` holds only what the check writes
+    command += " > " + shellQuote(streams.path / "out") + " 2> " + shellQuote(streams.path / "err");
     CheckRun run;
     run.exitCode = runCommand(dir, command);
-    run.output = readBytes(dir / "check.out");
-    run.errors = readBytes(dir / "check.err");
-    std::filesystem::remove(dir / "check.out");
-    std::filesystem::remove(dir / "check.err");
+    run.output = readBytes(streams.path / "out");
+    run.errors = readBytes(streams.path / "err");
     for (const std::string& line : splitCrlfLines(run.output)) run.lines.push_back(utf8(line));
     if (!run.lines.empty() && run.lines.back().empty()) run.lines.pop_back();
     return run;

@@ -30,7 +30,8 @@ struct CheckRun {
 };
 
 // Runs build/bin/check-project with `arguments` (each quoted for the shell)
-// in `dir`, with `environment` (NAME=value words) in front.
+// in `dir`, with `environment` (NAME=value words) in front. Its output is
+// caught outside `dir`.
 CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                   std::string_view environment = {});
 
