@@ -35,7 +35,7 @@ struct OutputFile {
 
 OutputFile output;
 
-void terminate(PathText& text) {
+void nulTerminate(PathText& text) {
     if (text.length == text.capacity) --text.length;
     text.chars[text.length] = '\0';
 }
@@ -62,7 +62,7 @@ void createTemporary(std::string_view name) {
     std::size_t slash = name.rfind('/');
     output.temp.assign(slash == std::string_view::npos ? std::string_view("./") : name.substr(0, slash + 1));
     output.temp.append(".check-project-XXXXXX");
-    terminate(output.temp);
+    nulTerminate(output.temp);
     output.fd = mkostemp(output.temp.chars, O_CLOEXEC);
     if (output.fd < 0) {
         output.temp.clear();
@@ -79,7 +79,7 @@ void createTemporary(std::string_view name) {
 // as a plain create would, and stays what it is.
 void openOutput(std::string_view name) {
     output.name.assign(name);
-    terminate(output.name);
+    nulTerminate(output.name);
     output.temp.clear();
     output.used = 0;
     struct stat info;
@@ -87,7 +87,7 @@ void openOutput(std::string_view name) {
         char* resolved = realpath(output.name.chars, nullptr);
         if (resolved != nullptr && std::strlen(resolved) < output.name.capacity) output.name.assign(resolved);
         std::free(resolved);
-        terminate(output.name);
+        nulTerminate(output.name);
     }
     if (stat(output.name.chars, &info) == 0) {
         if (S_ISDIR(info.st_mode)) failOutput(EISDIR);
@@ -304,7 +304,7 @@ bool findDotProgram(PathText& program) {
         std::string_view dir = dirs.substr(0, colon);
         program.assign(dir.empty() ? std::string_view(".") : dir);
         program.append("/dot");
-        terminate(program);
+        nulTerminate(program);
         struct stat info;
         if (stat(program.chars, &info) == 0 && S_ISREG(info.st_mode) && access(program.chars, X_OK) == 0)
             return true;
@@ -321,7 +321,7 @@ void renderMap(const PathText& program, std::string_view format, std::string_vie
     PathText dotFile;
     dotFile.assign(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
     dotFile.append("/check-project-XXXXXX");
-    terminate(dotFile);
+    nulTerminate(dotFile);
     output.name = dotFile;
     output.fd = mkostemp(dotFile.chars, O_CLOEXEC);
     if (output.fd < 0) failOutput(errno);
@@ -337,7 +337,7 @@ void renderMap(const PathText& program, std::string_view format, std::string_vie
     close(output.fd);
     output.fd = -1;
     PathText& picture = output.temp.empty() ? output.name : output.temp;
-    terminate(picture);
+    nulTerminate(picture);
 
     BoundedText<16> formatOption;
     formatOption.assign("-T");
