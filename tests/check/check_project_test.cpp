@@ -2,6 +2,8 @@
 // that shows one kind of problem; the sample game; JSON; the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "tests/check/check_test_support.h"
@@ -270,4 +272,29 @@ TEST(CheckProject, MapFilesAreWrittenWholeOrNotAtAll) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
               (std::vector<std::string>{"LUOLA.0", "kartta.dot"}));
+}
+
+TEST(CheckProject, LineEndsThatTheReaderSmoothsOver) {
+    // Each file reads as the same place; only its bytes tell how it was made.
+    const std::string plain = place({"Alku."}, {{"Loppuun.", "999"}});
+    const std::string withoutLast = plain.substr(0, plain.size() - 2);
+    struct Case {
+        std::string bytes;
+        std::string oddFiles;
+    } cases[] = {
+        {withoutLast, R"([{"place":0,"file":"LUOLA.0","line":35,"kind":"noLastLineEnd",)"},
+        {withoutLast + "\r", R"([{"place":0,"file":"LUOLA.0","line":35,"kind":"loneCarriageReturn",)"},
+        {withoutLast + "\x1a" + "\r\nrest", R"([{"place":0,"file":"LUOLA.0","line":35,"kind":"ctrlZ",)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeProject(dir.path, "LUOLA", {{0, c.bytes}});
+        CheckRun run = runCheck(dir.path, {"--json", "LUOLA"});
+        EXPECT_EQ(run.exitCode, 1);
+        std::size_t odd = run.output.find("\"oddFiles\":");
+        ASSERT_NE(odd, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.substr(odd + 11, c.oddFiles.size()), c.oddFiles) << run.output;
+        EXPECT_NE(run.output.find("\"targetProblems\":[]"), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '{'), 2) << run.output;  // the object and one finding
+    }
 }
