@@ -259,6 +259,7 @@ void writeDot() {
             putDotText(check.places[number].choices[k - 1].view());
             put("\"");
             if (bad || isUnwrittenTarget(target)) put(", style=dashed");
+            if (!plainTarget(number, k)) put(", color=\"#c62828\", fontcolor=\"#c62828\"");
             put("];\n");
         }
     }

@@ -1,7 +1,7 @@
 // The game as a Graphviz map: places are nodes with their number and first
 // line, choices are edges with their key and text, 999 is the end node;
-// unwritten targets, unreachable places and places with no way out are
-// marked. Every file is written whole: into a temporary file beside it,
+// unwritten targets, unreachable places, places with no way out and
+// choices whose target is no plain place number are marked. Every file is written whole: into a temporary file beside it,
 // flushed, then renamed over the name.
 #pragma once
 

@@ -311,6 +311,10 @@ PlaceNumber choiceTarget(PlaceNumber place, int choice) { return targets[place][
 
 bool choiceFilled(PlaceNumber place, int choice) { return !check.places[place].choices[choice - 1].empty(); }
 
+bool plainTarget(PlaceNumber place, int choice) {
+    return isPlainTarget(check.places[place].targetTexts[choice - 1].view());
+}
+
 int placeCount() {
     int count = 0;
     for (bool p : check.present) count += p ? 1 : 0;

@@ -134,6 +134,8 @@ bool problemsFound();
 // whether that choice slot holds a choice.
 PlaceNumber choiceTarget(PlaceNumber place, int choice);
 bool choiceFilled(PlaceNumber place, int choice);
+// Whether the target line of the choice is a number as the maker writes it.
+bool plainTarget(PlaceNumber place, int choice);
 
 // The maker's keys from place 0 to the authoring screen of the target of
 // `entry`: the walk to its place, then its digit. False when the maker

@@ -104,6 +104,7 @@ TEST(CheckProjectMap, SvgFromTheRealDotHoldsEveryPlaceAndChoice) {
               std::string::npos)
         << dot;
     EXPECT_NE(dot.find("p0 [label=\"0\\nAlku <täällä> & \\\"nyt\\\".\""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("p1 -> p0 [label=\"2) Kummaan.\", color=\"#c62828\""), std::string::npos) << dot;
 
     EXPECT_TRUE(testing_support::readBytes(dir.path / "kartta.png").starts_with("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
