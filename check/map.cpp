@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "check/project_check.h"
-#include "check/report.h"
 #include "common/console.h"
 #include "common/cp437.h"
 

@@ -223,9 +223,7 @@ void writeJsonCompilers(Compiler compiler) {
     }
 }
 
-}  // namespace
-
-// ---- Texts -----------------------------------------------------------------------------
+// ---- Texts, code page 437, shared by both forms ---------------------------------------------
 
 NameText compilerName(Compiler compiler) {
     NameText name;
@@ -371,6 +369,8 @@ NameText noWalkReason(const UnwrittenTarget& entry) {
     }
     return text;
 }
+
+}  // namespace
 
 // ---- The report -------------------------------------------------------------------------
 

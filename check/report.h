@@ -7,10 +7,3 @@
 
 void writeReport();
 void writeJsonReport();
-
-// The findings' texts, code page 437, shared by both forms and the map.
-NameText compilerName(Compiler compiler);
-NameText badTargetReason(const BadTarget& bad);
-NameText oddReason(const OddFile& odd);
-NameText targetProblemReason(const TargetProblem& problem);
-NameText noWalkReason(const UnwrittenTarget& entry);
