@@ -13,6 +13,7 @@
 #include "check/project_check.h"
 #include "common/console.h"
 #include "common/cp437.h"
+#include "compilers/place_text/place_text.h"
 
 extern char** environ;
 
@@ -172,9 +173,7 @@ const LineText* firstLine(PlaceNumber number) {
     return nullptr;
 }
 
-bool isPlaceNumber(PlaceNumber n) { return n >= 0 && n < PlaceNumberCount; }
-
-bool isUnwrittenTarget(PlaceNumber n) { return isPlaceNumber(n) && n != EndPlace && !check.present[n]; }
+bool isUnwrittenTarget(PlaceNumber n) { return isGamePlace(n) && n != EndPlace && !check.present[n]; }
 
 void putPlaceNode(PlaceNumber number) {
     put("  ");
@@ -229,8 +228,8 @@ void writeDot() {
         auto number = static_cast<PlaceNumber>(n);
         for (int k = 1; k <= ChoiceSlots; ++k) {
             if (!choiceFilled(number, k)) continue;
-            PlaceNumber target = choiceTarget(number, k);
-            bool bad = !isPlaceNumber(target);
+            PlaceNumber target = targetOf(number, k);
+            bool bad = !isGamePlace(target);
             if (bad) {
                 // A target that is no place: a node of its own for this choice.
                 put("  bad");

@@ -156,7 +156,7 @@ void checkContent(PlaceNumber number) {
         std::string_view word = target.view();
         while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
         BadTargetKind kind = !parseNumberWord(word)          ? BadTargetKind::NotNumber
-                             : value < 0 || value > EndPlace ? BadTargetKind::OutOfRange
+                             : !isGamePlace(value)            ? BadTargetKind::OutOfRange
                                                              : BadTargetKind::NotPlain;
         check.badTargets.add(BadTarget{number, k, kind, value});
     }
@@ -164,8 +164,6 @@ void checkContent(PlaceNumber number) {
 }
 
 // ---- Walks ------------------------------------------------------------------------
-
-bool isPlaceNumber(PlaceNumber n) { return n >= 0 && n < PlaceNumberCount; }
 
 // Breadth first from place 0 over the choices 1 to `lastChoice` that lead
 // to present places; `seen` marks what is reached. With `record`, the
@@ -180,8 +178,8 @@ void walkFromStart(int lastChoice, bool (&seen)[PlaceNumberCount], bool record) 
         PlaceNumber p = queue[head++];
         for (int k = 1; k <= lastChoice; ++k) {
             if (!choiceFilled(p, k)) continue;
-            PlaceNumber t = choiceTarget(p, k);
-            if (!isPlaceNumber(t) || !check.present[t] || seen[t]) continue;
+            PlaceNumber t = targetOf(p, k);
+            if (!isGamePlace(t) || !check.present[t] || seen[t]) continue;
             seen[t] = true;
             if (record) {
                 check.walkFrom[t] = p;
@@ -192,9 +190,9 @@ void walkFromStart(int lastChoice, bool (&seen)[PlaceNumberCount], bool record) 
     }
 }
 
-// A place has a way out when one of its choices ends the game, leads to a
-// place still to be written (which may lead anywhere), or to a place that
-// has a way out.
+// A place has a way out when one of its choices ends the game (a target
+// outside 0-999 ends the compiled games too), leads to a place still to be
+// written (which may lead anywhere), or to a place that has a way out.
 void findWaysOut() {
     bool changed = true;
     while (changed) {
@@ -203,8 +201,8 @@ void findWaysOut() {
             if (!check.present[p] || check.wayOut[p]) continue;
             for (int k = 1; k <= ChoiceSlots; ++k) {
                 if (!choiceFilled(static_cast<PlaceNumber>(p), k)) continue;
-                PlaceNumber t = choiceTarget(static_cast<PlaceNumber>(p), k);
-                if (t == EndPlace || (isPlaceNumber(t) && (!check.present[t] || check.wayOut[t]))) {
+                PlaceNumber t = targetOf(static_cast<PlaceNumber>(p), k);
+                if (t == EndPlace || !isGamePlace(t) || !check.present[t] || check.wayOut[t]) {
                     check.wayOut[p] = true;
                     changed = true;
                     break;
@@ -263,16 +261,12 @@ void checkDesktopTargets(PlaceNumber number) {
 bool shownOnCalculator(PlaceNumber number, int k) { return isPresentLine(check.places[number].choices[k - 1]); }
 
 void checkCalculatorTargets(PlaceNumber number) {
-    const PlaceText& place = check.places[number];
     for (int k = 1; k <= ChoiceSlots; ++k) {
-        bool item = k == 1 || shownOnCalculator(number, k);
-        if (item && !calculatorLabelName(targetLabel(place.targetTexts[k - 1]).view()))
-            addProblem(Compiler::Calculators, TargetProblemKind::BadLabel, number, k, 0, choiceTarget(number, k));
-        if (k > 1 && choiceFilled(number, k) && !item)
+        if (k > 1 && choiceFilled(number, k) && !shownOnCalculator(number, k))
             addProblem(Compiler::Calculators, TargetProblemKind::LeftOutOfMenu, number, k);
     }
     if (!shownOnCalculator(number, 1))
-        addProblem(Compiler::Calculators, TargetProblemKind::FirstItemShown, number, 1, 0, choiceTarget(number, 1));
+        addProblem(Compiler::Calculators, TargetProblemKind::FirstItemShown, number, 1, 0, targetOf(number, 1));
 
     // The TI-85 menu: one page of choices 1-5 without choice 6; with it
     // choices 1-4, then 5-8 (choice 5 in slot 1 whether present or not),
@@ -284,7 +278,7 @@ void checkCalculatorTargets(PlaceNumber number) {
         return;
     }
     if (!shownOnCalculator(number, 5))
-        addProblem(Compiler::Ti85, TargetProblemKind::FirstItemShown, number, 5, 0, choiceTarget(number, 5));
+        addProblem(Compiler::Ti85, TargetProblemKind::FirstItemShown, number, 5, 0, targetOf(number, 5));
     if (!shownOnCalculator(number, 9) && shownOnCalculator(number, 10))
         addProblem(Compiler::Ti85, TargetProblemKind::LeftOutOfMenu, number, 10, 0, 9);
 }
@@ -307,7 +301,7 @@ void checkGiveUp(Compiler compiler, const CalculatorProgram& program) {
 
 }  // namespace
 
-PlaceNumber choiceTarget(PlaceNumber place, int choice) { return targets[place][choice - 1]; }
+PlaceNumber targetOf(PlaceNumber place, int choice) { return targets[place][choice - 1]; }
 
 bool choiceFilled(PlaceNumber place, int choice) { return !check.places[place].choices[choice - 1].empty(); }
 
@@ -369,8 +363,8 @@ void checkProject(const Project& project) {
         auto number = static_cast<PlaceNumber>(n);
         for (int k = 1; k <= ChoiceSlots; ++k) {
             if (!choiceFilled(number, k)) continue;
-            PlaceNumber t = choiceTarget(number, k);
-            if (isPlaceNumber(t) && leadsNowhere(t, check.present))
+            PlaceNumber t = targetOf(number, k);
+            if (isGamePlace(t) && leadsNowhere(t, check.present))
                 check.unwritten.add(UnwrittenTarget{number, k, t});
         }
         checkDesktopTargets(number);

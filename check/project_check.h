@@ -81,7 +81,6 @@ enum class TargetProblemKind : std::uint8_t {
     NotFollowed,       // choice after an empty slot: the desktop games never test its key
     BasicLines,        // value: last line of the plainest block, value2: with colours and scrolling
     LineCut,           // line: a description or choice line whose program line passes 255
-    BadLabel,          // choice: the target's label is no calculator label name
     FirstItemShown,    // choice: an empty choice that still gets a menu item
     LeftOutOfMenu,     // choice: a choice that the menu leaves out; value: the missing
                        // choice that takes it out (TI-85), 0: it is one blank
@@ -132,7 +131,7 @@ bool problemsFound();
 
 // The parsed target of choice `choice` (1-10) of a present place, and
 // whether that choice slot holds a choice.
-PlaceNumber choiceTarget(PlaceNumber place, int choice);
+PlaceNumber targetOf(PlaceNumber place, int choice);
 bool choiceFilled(PlaceNumber place, int choice);
 // Whether the target line of the choice is a number as the maker writes it.
 bool plainTarget(PlaceNumber place, int choice);

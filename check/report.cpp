@@ -203,7 +203,6 @@ std::string_view kindName(TargetProblemKind kind) {
     case TargetProblemKind::NotFollowed: return "notFollowed";
     case TargetProblemKind::BasicLines: return "basicLineNumbers";
     case TargetProblemKind::LineCut: return "lineCut";
-    case TargetProblemKind::BadLabel: return "badLabel";
     case TargetProblemKind::FirstItemShown: return "emptyMenuItem";
     case TargetProblemKind::LeftOutOfMenu: return "leftOutOfMenu";
     case TargetProblemKind::GiveUp: return "givesUp";
@@ -249,6 +248,7 @@ NameText badTargetReason(const BadTarget& bad) {
     }
     text.append(" (luetaan ");
     appendNumber(text, bad.value);
+    if (bad.kind == BadTargetKind::OutOfRange) text.append("; käännetty peli päättyy siihen"_cp);
     text.push(')');
     return text;
 }
@@ -314,13 +314,6 @@ NameText targetProblemReason(const TargetProblem& problem) {
         text.append(" rivi "_cp);
         appendNumber(text, problem.line);
         text.append(" ei mahdu 255 merkin ohjelmariville vaan katkeaa"_cp);
-        break;
-    case TargetProblemKind::BadLabel:
-        text.append(" valinnan "_cp);
-        appendNumber(text, problem.choice);
-        text.append(" kohteesta tulee nimiö P"_cp);
-        appendNumber(text, problem.value);
-        text.append(", joka ei kelpaa laskimelle"_cp);
         break;
     case TargetProblemKind::FirstItemShown:
         text.append(" valinta "_cp);

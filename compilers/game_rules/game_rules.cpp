@@ -83,10 +83,3 @@ std::size_t pascalStringLength(std::string_view text) {
 bool pascalCallFits(std::string_view call, std::string_view text) {
     return call.size() + 1 + pascalStringLength(text) + 2 <= PascalLineLimit;
 }
-
-bool calculatorLabelName(std::string_view name) {
-    if (name.empty() || name.size() > 8 || name[0] < 'A' || name[0] > 'Z') return false;
-    for (char c : name.substr(1))
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
-    return true;
-}

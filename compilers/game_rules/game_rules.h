@@ -60,9 +60,3 @@ std::size_t pascalStringLength(std::string_view text);
 
 // Whether `call(text);` fits on one Pascal line; a longer one is cut.
 bool pascalCallFits(std::string_view call, std::string_view text);
-
-// ---- Calculators ---------------------------------------------------------------
-
-// A label name of the TI-85 and TI-86: a capital letter, then capital
-// letters and digits, at most eight in all.
-bool calculatorLabelName(std::string_view name);

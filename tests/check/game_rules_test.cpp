@@ -91,9 +91,3 @@ TEST(GameRules, ProgramLinesOfThe255CharacterLimit) {
     // a Pascal line.
     EXPECT_FALSE(pascalCallFits("write", std::string(130, '\'')));
 }
-
-TEST(GameRules, CalculatorLabelNames) {
-    for (std::string_view good : {"P0", "P999", "A12", "P32767"}) EXPECT_TRUE(calculatorLabelName(good)) << good;
-    for (std::string_view bad : {"", "P-1", "p0", "0P", "P1234567890", "P 1"})
-        EXPECT_FALSE(calculatorLabelName(bad)) << bad;
-}
