@@ -104,7 +104,7 @@ void parseArguments() {
 }
 
 // The project as the maker would have it: what was typed on a UTF-8
-// terminal, turned into code page 437 bytes, at most 255 of them.
+// terminal, turned into code page 437 bytes.
 Project projectName(std::string_view utf8) {
     Project project;
     std::size_t i = 0;
@@ -144,6 +144,7 @@ void run() {
     if (!options.projectGiven || options.project.empty())
         failCheck("anna projektin nimi (katso --help)");
     Project project = projectName(options.project);
+    takeProjectName(project);  // the maker's cut
 
     PathText dot;
     if ((!options.svg.empty() || !options.png.empty()) && !findDotProgram(dot))

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "common/place_file.h"
 #include "tests/check/check_test_support.h"
 #include "tests/support/test_files.h"
 
@@ -211,6 +212,14 @@ TEST(CheckProject, ProjectNameAsTheMakerWroteItsFiles) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(hasLine(run, "Projekti: pelit/MÖKKI"));
     EXPECT_TRUE(hasLine(run, "Paikat (1): 0"));
+
+    // A longer name is cut where the maker cuts it.
+    const std::string longName = "pelit/" + std::string(80, 'A');
+    const std::string cutName = longName.substr(0, ProjectNameLimit);
+    writeProject(dir.path, cutName, {{0, place({"Alku."}, {{"Loppuun.", "999"}})}});
+    run = runCheck(dir.path, {longName});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(hasLine(run, "Projekti: " + cutName));
 
     // A character that code page 437 lacks cannot be typed into the maker.
     run = runCheck(dir.path, {"PELI€"});
