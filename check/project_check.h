@@ -141,5 +141,6 @@ bool plainTarget(PlaceNumber place, int choice);
 // cannot get there (its place is out of the walk's reach, or the choice is
 // number 10, which no digit picks).
 bool walkToTarget(const UnwrittenTarget& entry, WalkText& walk);
-// Why walkToTarget gave false.
+// Whether the entry's choice is number 10, which no digit picks in the
+// maker (one reason why walkToTarget gives false).
 bool choiceOutOfKeys(const UnwrittenTarget& entry);
