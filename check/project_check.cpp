@@ -46,7 +46,7 @@ void readPlaceFile(PlaceNumber number) {
 
 // The form of the file's bytes, which the line reader smooths over: how its
 // lines end, how many there are and how long. Lines are counted as the
-// reader counts them (a CR ends a line).
+// reader counts them (a CR, an LF or the two together end a line).
 void scanLineForm(PlaceNumber number) {
     auto name = systemFileName(placeFileName(check.project, number).view());
     char path[sizeof name.chars + 1];
@@ -76,16 +76,16 @@ void scanLineForm(PlaceNumber number) {
             if (byte == 26) {
                 addOdd(number, OddKind::CtrlZ, line);
                 ended = true;
-            } else if (byte == '\r') {
-                if (length > static_cast<long>(LineCapacity)) addOdd(number, OddKind::LongLine, line, length);
-                ++line;
-                length = 0;
-                afterCr = true;
-            } else {
+            } else if (byte == '\r' || byte == '\n') {
                 if (byte == '\n' && !loneLf) {
                     addOdd(number, OddKind::LoneLineFeed, line);
                     loneLf = true;
                 }
+                if (length > static_cast<long>(LineCapacity)) addOdd(number, OddKind::LongLine, line, length);
+                ++line;
+                length = 0;
+                afterCr = byte == '\r';
+            } else {
                 ++length;
             }
         }

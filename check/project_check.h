@@ -52,7 +52,7 @@ struct BadTarget {
 
 enum class OddKind : std::uint8_t {
     MissingStart,      // no place 0
-    LoneLineFeed,      // line: the first line holding an LF without a CR before it
+    LoneLineFeed,      // line: the first line ended by an LF without a CR before it
     LoneCarriageReturn,// line: a CR without an LF after it
     CtrlZ,             // line: a Ctrl-Z ends the text there
     NoLastLineEnd,     // the last line has no CR LF

@@ -262,7 +262,7 @@ NameText oddReason(const OddFile& odd) {
     }
     switch (odd.kind) {
     case OddKind::MissingStart: text.append("paikka 0, josta peli alkaa, puuttuu"_cp); break;
-    case OddKind::LoneLineFeed: text.append("rivinvaihtona pelkkä LF, ja rivit luetaan yhdeksi"_cp); break;
+    case OddKind::LoneLineFeed: text.append("rivinvaihtona pelkkä LF"_cp); break;
     case OddKind::LoneCarriageReturn: text.append("rivinvaihtona pelkkä CR ilman LF:ää"_cp); break;
     case OddKind::CtrlZ: text.append("Ctrl-Z lopettaa tekstin tähän"_cp); break;
     case OddKind::NoLastLineEnd: text.append("viimeiseltä riviltä puuttuu rivinvaihto"_cp); break;

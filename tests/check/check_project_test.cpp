@@ -48,6 +48,9 @@ std::vector<Case> cases() {
     std::string alternating;
     for (int i = 0; i < 40; ++i) alternating += std::string("a") + '\x01';
 
+    std::string lfOnly = place({"Alku."}, {{"Loppuun.", "999"}});
+    for (std::size_t end; (end = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(end, 1);
+
     std::string thirtyLines = place({"Alku."}, {{"Loppuun.", "999"}});
     thirtyLines.resize(thirtyLines.size() - 5 * 3);  // the last five target lines "0" CR LF
 
@@ -88,9 +91,8 @@ std::vector<Case> cases() {
           " - paikan 0 valinta 3: \"00\" ei ole kirjoitettu kuten maker kirjoittaa numeron (luetaan 0)",
           " - paikan 0 valinta 4: \"1000\" ei ole väliltä 0-999 (luetaan 1000; käännetty peli päättyy siihen)"}},
         {"RivinvaihtonaLF",
-         {{0, place({"Alku.\nToinen rivi."}, {{"Loppuun.", "999"}})}},
-         {"Tiedostot, joita maker ei olisi kirjoittanut (1):",
-          " - LUOLA.0 rivi 1: rivinvaihtona pelkkä LF, ja rivit luetaan yhdeksi"}},
+         {{0, lfOnly}},
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 rivi 1: rivinvaihtona pelkkä LF"}},
         {"YliRiviä",
          {{0, place({"Alku."}, {{"Loppuun.", "999"}}) + "Ylimääräinen\r\n"}},
          {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 36 riviä, yli 35: loput jäävät lukematta"}},
