@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,11 +26,19 @@ const ProjectCheck& check = projectCheck;
 constexpr std::size_t ShownTextLength = 40;  // of a first line or a choice on the map
 
 // ---- Whole files -------------------------------------------------------------
+// A map goes into an unnamed file in the directory of its name (a hidden
+// temporary one where the file system has no unnamed files), which is
+// flushed to the disk and only then named and renamed over the name, so
+// that a run that fails or is killed leaves the old file and no temporary
+// one.
 
 struct OutputFile {
     int fd = -1;
+    bool unnamed = false;  // an O_TMPFILE file, named only right before the rename
+    bool inPlace = false;  // a device or pipe, written as it is
+    bool toDot = false;    // writing the DOT text into dot's pipe: its exit status tells
     PathText name;
-    PathText temp;
+    PathText temp;         // the temporary file's name, once it has one
     char buffer[4096];
     std::size_t used = 0;
 };
@@ -56,17 +66,55 @@ void removeTemporary() {
     failCheck("tiedostoa ei voi kirjoittaa: ", detail.view());
 }
 
-// A hidden temporary file in the directory of `name`, with the mode that a
-// plain create would give.
-void createTemporary(std::string_view name) {
+// The directory of the name, "." when it has none.
+PathText directoryOf(std::string_view name) {
+    PathText dir;
     std::size_t slash = name.rfind('/');
-    output.temp.assign(slash == std::string_view::npos ? std::string_view("./") : name.substr(0, slash + 1));
-    output.temp.append(".check-project-XXXXXX");
-    nulTerminate(output.temp);
-    output.fd = mkostemp(output.temp.chars, O_CLOEXEC);
-    if (output.fd < 0) {
-        output.temp.clear();
-        failOutput(errno);
+    dir.assign(slash == std::string_view::npos ? std::string_view(".")
+               : slash == 0                    ? std::string_view("/")
+                                               : name.substr(0, slash));
+    nulTerminate(dir);
+    return dir;
+}
+
+// A hidden name beside the output: ".check-project-" and six characters.
+void hiddenName(const PathText& dir, PathText& temp) {
+    temp = dir;
+    temp.append("/.check-project-XXXXXX");
+    nulTerminate(temp);
+}
+
+// The trailing X of a hidden name turned into random letters.
+void randomLetters(PathText& name) {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        auto seed = static_cast<unsigned long>(getpid()) * 2654435761UL + static_cast<unsigned long>(time(nullptr));
+        for (unsigned char& r : random) r = static_cast<unsigned char>(seed >>= 5);
+    }
+    for (std::size_t i = 0; i < sizeof random; ++i)
+        name.chars[name.length - sizeof random + i] = Letters[random[i] % (sizeof Letters - 1)];
+}
+
+// The temporary file in the directory of the output, with the mode that a
+// plain create would give.
+void createTemporary() {
+    PathText dir = directoryOf(output.name.view());
+    output.unnamed = false;
+#ifdef O_TMPFILE
+    if (access("/proc/self/fd", X_OK) == 0) {
+        output.fd = open(dir.chars, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (output.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failOutput(errno);
+        output.unnamed = output.fd >= 0;
+    }
+#endif
+    if (!output.unnamed) {
+        hiddenName(dir, output.temp);
+        output.fd = mkostemp(output.temp.chars, O_CLOEXEC);
+        if (output.fd < 0) {
+            output.temp.clear();
+            failOutput(errno);
+        }
     }
     mode_t mask = umask(0);
     umask(mask);
@@ -82,6 +130,7 @@ void openOutput(std::string_view name) {
     nulTerminate(output.name);
     output.temp.clear();
     output.used = 0;
+    output.inPlace = false;
     struct stat info;
     if (lstat(output.name.chars, &info) == 0 && S_ISLNK(info.st_mode)) {
         char* resolved = realpath(output.name.chars, nullptr);
@@ -92,12 +141,13 @@ void openOutput(std::string_view name) {
     if (stat(output.name.chars, &info) == 0) {
         if (S_ISDIR(info.st_mode)) failOutput(EISDIR);
         if (!S_ISREG(info.st_mode)) {
+            output.inPlace = true;
             output.fd = open(output.name.chars, O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (output.fd < 0) failOutput(errno);
             return;
         }
     }
-    createTemporary(output.name.view());
+    createTemporary();
 }
 
 void flushOutput() {
@@ -105,6 +155,7 @@ void flushOutput() {
     while (done < output.used) {
         ssize_t n = write(output.fd, output.buffer + done, output.used - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && output.toDot) break;
         if (n < 0) failOutput(errno);
         done += static_cast<std::size_t>(n);
     }
@@ -120,22 +171,31 @@ void put(std::string_view text) {
 
 void putNumber(long value) { put(decimalText(value).view()); }
 
-// Puts the finished temporary file in the place of the name.
-void renameOutput() {
+// Syncs the finished file to the disk, names an unnamed one, closes it and
+// renames it over the name.
+void finishOutput() {
+    if (!output.inPlace && fsync(output.fd) != 0) failOutput(errno);
+    if (output.unnamed) {
+        char procPath[32];
+        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", output.fd);
+        PathText dir = directoryOf(output.name.view());
+        for (int attempt = 0;; ++attempt) {
+            hiddenName(dir, output.temp);
+            randomLetters(output.temp);
+            if (linkat(AT_FDCWD, procPath, AT_FDCWD, output.temp.chars, AT_SYMLINK_FOLLOW) == 0) break;
+            if (errno != EEXIST || attempt == 100) {
+                output.temp.clear();
+                failOutput(errno);
+            }
+        }
+        output.unnamed = false;
+    }
+    int closed = close(output.fd);
+    output.fd = -1;
+    if (closed != 0) failOutput(errno);
     if (output.temp.empty()) return;
     if (rename(output.temp.chars, output.name.chars) != 0) failOutput(errno);
     output.temp.clear();
-}
-
-// Flushes and closes the file; a temporary file is synced to the disk and
-// renamed over the name.
-void finishOutput() {
-    flushOutput();
-    bool synced = output.temp.empty() || fsync(output.fd) == 0;
-    int closed = close(output.fd);
-    output.fd = -1;
-    if (!synced || closed != 0) failOutput(errno);
-    renameOutput();
 }
 
 // ---- DOT ------------------------------------------------------------------------
@@ -292,6 +352,7 @@ void writeDot() {
 void writeMapFile(std::string_view path) {
     openOutput(path);
     writeDot();
+    flushOutput();
     finishOutput();
 }
 
@@ -313,57 +374,47 @@ bool findDotProgram(PathText& program) {
 }
 
 void renderMap(const PathText& program, std::string_view format, std::string_view path) {
-    // The DOT text goes to a temporary file of its own; dot writes the
-    // picture into the temporary file beside the name, which is renamed
-    // over the name once dot has succeeded.
-    const char* tmp = std::getenv("TMPDIR");
-    PathText dotFile;
-    dotFile.assign(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    dotFile.append("/check-project-XXXXXX");
-    nulTerminate(dotFile);
-    output.name = dotFile;
-    output.fd = mkostemp(dotFile.chars, O_CLOEXEC);
-    if (output.fd < 0) failOutput(errno);
-    output.temp = dotFile;
-    output.used = 0;
-    writeDot();
-    flushOutput();
-    close(output.fd);
-    output.fd = -1;
-    output.temp.clear();
-
+    // dot reads the DOT text from a pipe and writes the picture to its
+    // standard output, which is the output file.
     openOutput(path);
-    close(output.fd);
-    output.fd = -1;
-    PathText& picture = output.temp.empty() ? output.name : output.temp;
-    nulTerminate(picture);
+    int dotInput[2];
+    if (pipe2(dotInput, O_CLOEXEC) != 0) failOutput(errno);
 
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    posix_spawn_file_actions_adddup2(&streams, dotInput[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&streams, output.fd, STDOUT_FILENO);
     BoundedText<16> formatOption;
     formatOption.assign("-T");
     formatOption.append(format);
     formatOption.push('\0');
-    char outputOption[] = "-o";
     char name[] = "dot";
-    char* argv[] = {name, formatOption.chars, outputOption, picture.chars, dotFile.chars, nullptr};
+    char* argv[] = {name, formatOption.chars, nullptr};
     pid_t child;
-    int spawned = posix_spawn(&child, program.chars, nullptr, nullptr, argv, environ);
+    int spawned = posix_spawn(&child, program.chars, &streams, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&streams);
+    close(dotInput[0]);
+
+    // The DOT text into the pipe; a dot that stops reading shows in its
+    // exit status.
+    int pictureFd = output.fd;
+    output.fd = dotInput[1];
+    output.toDot = true;
+    if (spawned == 0) {
+        writeDot();
+        flushOutput();
+    }
+    close(dotInput[1]);
+    output.fd = pictureFd;
+    output.toDot = false;
     int status = 0;
     if (spawned == 0) {
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    unlink(dotFile.chars);
     if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         removeTemporary();
         failCheck("Graphvizin dot-ohjelma ei saanut kuvaa tehdyksi: ", output.name.view());
     }
-    if (!output.temp.empty()) {
-        int fd = open(output.temp.chars, O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || fsync(fd) != 0) {
-            if (fd >= 0) close(fd);
-            failOutput(errno);
-        }
-        close(fd);
-    }
-    renameOutput();
+    finishOutput();
 }

@@ -1,8 +1,7 @@
 // The game as a Graphviz map: places are nodes with their number and first
 // line, choices are edges with their key and text, 999 is the end node;
 // unwritten targets, unreachable places, places with no way out and
-// choices whose target is no plain place number are marked. Every file is written whole: into a temporary file beside it,
-// flushed, then renamed over the name.
+X
 #pragma once
 
 #include <string_view>

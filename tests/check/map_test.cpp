@@ -124,3 +124,18 @@ TEST(CheckProjectMap, WithoutDotThePicturesSaySoAndWriteNothing) {
         EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "tyhjä"}));
     }
 }
+
+TEST(CheckProjectMap, AFailingDotLeavesTheOldPictureAndNoOtherFile) {
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", {{0, place({"Alku."}, {{"Loppuun.", "999"}})}});
+    TempDir tools;
+    testing_support::writeBytes(tools.path / "dot", "#!/bin/sh\ncat >/dev/null\necho 'dot: rikki' >&2\nexit 3\n");
+    std::filesystem::permissions(tools.path / "dot", std::filesystem::perms::owner_all);
+    testing_support::writeBytes(dir.path / "kartta.svg", "vanha");
+    CheckRun run = runCheck(dir.path, {"--svg", "kartta.svg", "LUOLA"},
+                            "PATH=" + testing_support::shellQuote(tools.path) + ":\"$PATH\"");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("dot-ohjelma ei saanut kuvaa tehdyksi"), std::string::npos) << run.errors;
+    EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.svg"), "vanha");
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "kartta.svg"}));
+}
