@@ -242,10 +242,14 @@ bool takeEvent(KeyEvent& event) {
     return false;
 }
 
-// A row of the screen shows a character (not only blanks).
-bool rowShowsText(const ScreenModel& model, int row) {
-    for (const Cell& cell : model.cells[row - 1])
-        if (cell.character != ' ' && cell.character != 0 && cell.character != 255) return true;
+// A row of the screen shows something: a character, or a blank in a
+// background other than the terminal's black (a coloured blank row is part
+// of the screen, and the shell's prompt must not land on it).
+bool rowShowsSomething(const ScreenModel& model, int row) {
+    for (const Cell& cell : model.cells[row - 1]) {
+        bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
+        if (!blank || attributeBackground(cell.attribute) != 0) return true;
+    }
     return false;
 }
 
@@ -253,8 +257,9 @@ bool rowShowsText(const ScreenModel& model, int row) {
 EndTail endTail(const ScreenModel& model) {
     // The last screen stays standing, with the shell's prompt below it:
     // on the row after the cursor's and after every row that shows a
-    // character (a scroll when that is past the last row), so that the
-    // prompt covers no text of the screen. The rows are left as they are.
+    // character or a coloured blank (a scroll when that is past the last
+    // row), so that the prompt covers nothing of the screen and comes in
+    // the terminal's own colours. The rows are left as they are.
     EndTail tail{};
     auto add = [&](std::string_view text) {
         for (char c : text)
@@ -262,7 +267,7 @@ EndTail endTail(const ScreenModel& model) {
     };
     int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
     for (int r = ScreenRows; r > row; --r) {
-        if (rowShowsText(model, r)) {
+        if (rowShowsSomething(model, r)) {
             row = r;
             break;
         }

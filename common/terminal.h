@@ -27,7 +27,8 @@ void terminalBell();
 // waits among the keys; looks at the input without waiting.
 bool terminalBreakPending();
 // Last frame, then SGR 0 and the cursor to column 1 of the row below the
-// model's cursor row and below every row that shows a character (a line
-// feed when that is past the last row), cursor shown, settings and signal
+// model's cursor row and below every row that shows a character or a blank
+// in a background other than black (a line feed when that is past the last
+// row), cursor shown, settings and signal
 // handlers restored. Safe to call more than once.
 void terminalStop(const ScreenModel& model);
