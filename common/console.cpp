@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/cp437.h"
 #include "common/number_word.h"
 #include "common/scripted.h"
 #include "common/streams.h"
@@ -182,11 +183,17 @@ void typeLine() {
 }
 
 // A new line from standard input: up to LF, a CR before it dropped; false
-// at the end of the input.
+// at the end of the input. A line that is valid UTF-8 is read as UTF-8
+// into code page 437 ("?" for a character that code page 437 lacks); any
+// other line is code page 437 bytes as they came.
 bool receiveLine() {
     auto& line = state.line;
     line.length = 0;
     if (state.inputEnded) return false;
+    char decoded[MaxStreamLine];
+    std::size_t decodedLength = 0;
+    Utf8Decoder utf8;
+    bool valid = true;
     bool any = false;
     for (;;) {
         KeyEvent key = nextKey();
@@ -197,6 +204,16 @@ bool receiveLine() {
         any = true;
         if (key.code == 10) break;
         if (line.length < MaxStreamLine) line.chars[line.length++] = static_cast<char>(key.code);
+        if (!valid) continue;
+        Utf8Step step = utf8Step(utf8, key.code);
+        if (step == Utf8Step::Invalid || step == Utf8Step::Cut) valid = false;
+        if (step != Utf8Step::Done) continue;
+        int code = unicodeToCp437(utf8.codePoint);
+        if (decodedLength < MaxStreamLine) decoded[decodedLength++] = code < 0 ? '?' : static_cast<char>(code);
+    }
+    if (valid && utf8.left == 0) {
+        std::memcpy(line.chars, decoded, decodedLength);
+        line.length = decodedLength;
     }
     if (line.length > 0 && line.chars[line.length - 1] == 13) --line.length;
     return any;

@@ -53,7 +53,7 @@ int runProgram(void (*body)());
 enum class ConsoleKind { Screen, Lines };
 
 void startTerminalConsole();  // screen model on the terminal (or piped keys)
-void startStreamsConsole();   // lines on standard input and output (UTF-8 <-> cp437 on a UTF-8 terminal)
+void startStreamsConsole();   // lines on standard input and output (streams.h)
 // Tests: keys come from `keys` (a 0 byte followed by a scan code is an
 // extended key; byte 3 is Ctrl-Break). For ConsoleKind::Lines the script is
 // standard input (lines end in LF or CR LF) and output is captured.
@@ -82,7 +82,9 @@ unsigned char readKey();
 
 // Line reads share one line buffer. When nothing is pending, a new line is
 // taken with echo (printable characters up to 126; Backspace, Esc, Ctrl-D,
-// Ctrl-F, Enter) or, on the streams console, from standard input.
+// Ctrl-F, Enter) or, on the streams console, from standard input: a line
+// that is valid UTF-8 is read as UTF-8 into code page 437 ("?" for a
+// character it lacks), any other line as code page 437 bytes.
 std::size_t readLineChars(char* out, std::size_t capacity);  // drops the rest and the line end
 std::size_t readTextChars(char* out, std::size_t capacity);  // leaves the line end pending
 template <std::size_t N>

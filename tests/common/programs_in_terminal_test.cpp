@@ -1,10 +1,13 @@
-// The terminal console of the real programs in a real terminal (tmux): how
+// The console of the real programs: in a real terminal (tmux, or a pseudo
+// terminal whose every byte is kept and replayed on pyte) and piped. How
 // they end, suspend, live in small windows, name themselves in the window
-// title and report errors.
+// title, report errors, and what reaches the terminal of the line programs.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -40,6 +43,92 @@ TEST_F(ProgramsInTerminal, PromptAfterCtrlCOnTheTitleComesBelowItsBlueRows) {
     EXPECT_EQ(s.cell(1, 25).foreground, -1);
     EXPECT_EQ(s.cell(1, 25).background, -1);
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// Runs `command` (a shell command line) with its output on a pseudo
+// terminal of 80x25 (tests/support/pty_screen.py); stdin from `input`.
+struct PtyRun {
+    int status;
+    std::string raw;     // every byte that reached the terminal
+    std::string screen;  // what it shows then (pyte), rows joined by LF
+    std::string title;   // the window title those bytes set
+};
+
+PtyRun runOnPty(const TempDir& dir, const std::string& command, std::string_view input) {
+    writeBytes(dir.path / "pty.in", input);
+    PtyRun run;
+    run.status = runCommand(dir.path, "/usr/bin/python3 " + shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
+                                          " pty 80 25 /bin/sh -c " + shellQuote(command) + " <pty.in");
+    run.raw = readBytes(dir.path / "pty.raw");
+    run.screen = readBytes(dir.path / "pty.screen");
+    run.title = readBytes(dir.path / "pty.title");
+    return run;
+}
+
+// The control bytes among `bytes` other than CR, LF, BEL and BS, as codes.
+std::string rawControlBytes(std::string_view bytes) {
+    std::string found;
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if ((b < 32 || b == 127) && b != 13 && b != 10 && b != 7 && b != 8) found += std::to_string(b) + " ";
+    }
+    return found;
+}
+
+// A project name that would retitle the window and clear the screen, in
+// the give-up message of compile-ti86 on a terminal: in every locale it
+// shows as glyphs (UTF-8) or "?" (C), and no control byte of it reaches
+// the terminal.
+TEST_F(ProgramsInTerminal, NamesOnTheLineProgramsTerminalShowNoControlBytes) {
+    const std::string name = "X\033]0;KAAPATTU\007\033[2JY";
+    struct Case {
+        const char* locale;
+        const char* shown;  // the name as the terminal shows it
+    } cases[] = {
+        {"C.UTF-8", "X←]0;KAAPATTU•←[2JY"},
+        {"C", "X?]0;KAAPATTU??[2JY"},
+    };
+    for (const Case& c : cases) {
+        PtyRun run = runOnPty(dir, std::string("LC_ALL=") + c.locale + " " + program("compile-ti86"), name + "\n5\n");
+        EXPECT_EQ(run.status, 0) << c.locale << "\n" << run.screen;
+        EXPECT_EQ(rawControlBytes(run.raw), "") << c.locale;
+        EXPECT_EQ(run.title, "") << c.locale;
+        EXPECT_NE(run.screen.find(c.shown), std::string::npos) << c.locale << "\n" << run.screen;
+        EXPECT_NE(run.screen.find(std::string("Paljonko siit") + (c.locale[1] == 0 ? "?" : "ä")), std::string::npos)
+            << "the earlier lines stay: no clear\n" << run.screen;
+    }
+}
+
+// Piped answers in UTF-8 find the files that the maker wrote for the name
+// typed in code page 437 (their names are UTF-8 on the file system); a line
+// that is not UTF-8 is code page 437 bytes. In a UTF-8 locale the screen
+// texts are UTF-8 also when piped; the output file is the same.
+TEST_F(ProgramsInTerminal, PipedUtf8AnswersFindTheMakersFiles) {
+    writeBytes(dir.path / "PÄÄ.0", placeFileBytes({{"Alku"}, {"Loppuun"}, {"999"}}));
+    struct Case {
+        const char* locale;
+        std::string answer;
+        bool utf8Shown;
+    } cases[] = {
+        {"C.UTF-8", "PÄÄ", true},
+        {"C", "PÄÄ", false},
+        {"C.UTF-8", "P\x8E\x8E", true},  // code page 437
+    };
+    std::string firstOutput;
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.path / "PÄÄ.txt");
+        writeBytes(dir.path / "answers", c.answer + "\n0\n");
+        int status = runCommand(dir.path, std::string("LC_ALL=") + c.locale + " " + program("compile-ti85") +
+                                              " <answers >shown");
+        EXPECT_EQ(status, 0) << c.locale << " " << c.answer;
+        std::string output = readBytes(dir.path / "PÄÄ.txt");
+        EXPECT_NE(output.find("Alku"), std::string::npos) << c.locale << " " << c.answer;
+        if (firstOutput.empty()) firstOutput = output;
+        EXPECT_EQ(output, firstOutput) << c.locale << " " << c.answer;
+        std::string shown = readBytes(dir.path / "shown");
+        std::string question = c.utf8Shown ? "Paljonko siitä käännetään" : cp437("Paljonko siitä käännetään");
+        EXPECT_NE(shown.find(question), std::string::npos) << c.locale << " " << c.answer;
+    }
 }
 
 }  // namespace
