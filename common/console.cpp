@@ -48,6 +48,15 @@ struct ConsoleState {
 
 ConsoleState state;
 
+// The files last opened, for the fatal stop's explanation (kept across
+// console starts: a file may be opened before the console is).
+struct FileNotes {
+    NameText reading;
+    NameText writing;
+};
+
+FileNotes files;
+
 bool isScreen() { return state.kind == ConsoleKind::Screen; }
 
 [[noreturn]] void outputFailed(int error) {
@@ -233,17 +242,21 @@ bool ensureLine() {
     return true;
 }
 
-// The fatal message where standard output is: on the screen model for a
-// screen console, else on the line backend. A failing standard output
-// cannot take it: no new error.
-// With no console (yet or any more) it goes straight to standard output.
-void showFatalMessage(std::string_view message) {
-    if (state.backend == Backend::None || state.backend == Backend::Streams) {
-        streamsWrite(message);
-        streamsFlush();
+// The fatal message on standard output and its explanation on standard
+// error: on the terminal after the console has stopped (below the last
+// screen); kept by the scripted console; on the line backend or with no
+// console straight out. A failing standard output cannot take the message:
+// no new error.
+void showFatalMessage(std::string_view message, std::string_view explanation) {
+    if (state.backend == Backend::Scripted) {
+        putText(message);
+        scriptedWriteError(explanation);
         return;
     }
-    putText(message);
+    if (state.backend == Backend::Terminal) stopConsole();
+    streamsWrite(message);
+    streamsFlush();
+    streamsWriteError(explanation);
 }
 
 }  // namespace
@@ -253,9 +266,17 @@ void showFatalMessage(std::string_view message) {
 void endProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
 void fatalIoError(int code, IoOperation where) {
-    showFatalMessage(fatalMessage(code, where).view());
+    // The system's reason, when errno still holds the one that gave `code`.
+    int error = errno;
+    if (error == 0 || ioErrorCode(error, where) != code) error = 0;
+    bool reading = where == IoOperation::OpenRead || where == IoOperation::ReadFile;
+    const NameText& file = reading ? files.reading : files.writing;
+    auto explanation = fatalExplanation(program_invocation_short_name, file.view(), code, where, error);
+    showFatalMessage(fatalMessage(code, where).view(), explanation.view());
     endProgram(code);
 }
+
+void noteFileInUse(std::string_view name, bool writing) { (writing ? files.writing : files.reading).assign(name); }
 
 int runProgram(void (*body)()) {
     // A file size limit shows as a failed write (EFBIG), a closed pipe as a
@@ -440,5 +461,6 @@ void noSound() {}
 
 const ScreenModel& screenModel() { return state.model; }
 std::string_view scriptedOutput() { return scriptedWritten(); }
+std::string_view scriptedErrorOutput() { return scriptedErrorWritten(); }
 std::size_t scriptedKeysLeft() { return scriptedUnread(); }
 int bellCount() { return state.bells; }

@@ -38,10 +38,19 @@ struct ScriptExhausted {};
 
 [[noreturn]] void endProgram(int exitCode);
 
-// The fatal stop: writes the fatal message (fatal_error.h) where the
-// program's standard output is (on the screen model for a screen console)
-// and ends the program with `code` as exit code.
+// The fatal stop: writes the fatal message (fatal_error.h) on standard
+// output and the line that explains it on standard error, and ends the
+// program with `code` as exit code. On the terminal the console is stopped
+// first, so that both lines come below the last screen; the scripted
+// console keeps them (the message on the screen model or among the
+// written lines, the explanation for `scriptedErrorOutput`).
 [[noreturn]] void fatalIoError(int code, IoOperation where);
+
+// The text files (text_file.cpp) note each file they open, so that the
+// fatal stop can name the file that an error of a file operation concerns:
+// the last one opened for reading (open and read errors) or for writing
+// (open, write and close errors).
+void noteFileInUse(std::string_view name, bool writing);
 
 // Runs a program body: `body` starts its console and does its work. Every
 // way out (normal return = 0, `endProgram`, `fatalIoError`, Ctrl-Break)
@@ -115,5 +124,6 @@ const ScreenModel& screenModel();
 
 // Scripted backend only.
 std::string_view scriptedOutput();   // everything written in Lines mode
+std::string_view scriptedErrorOutput();  // what went to standard error
 std::size_t scriptedKeysLeft();
 int bellCount();                     // bells rung since the console started

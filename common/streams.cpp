@@ -23,9 +23,14 @@ struct ShownByte {
     unsigned char length;
 };
 
+struct ShownBytes {
+    bool built = false;         // not yet: bytes pass as they are
+    ShownByte bytes[256] = {};  // by byte (see buildShownBytes)
+};
+
 struct StreamsState {
-    bool shownBuilt = false;    // before the start, bytes pass as they are
-    ShownByte shown[256] = {};  // by byte (see buildShownBytes)
+    ShownBytes shown;        // standard output
+    ShownBytes errorShown;   // standard error (built at its first line)
     char output[BufferSize] = {};
     std::size_t outputLength = 0;
     unsigned char input[BufferSize] = {};
@@ -68,13 +73,13 @@ ShownByte localGlyph(unsigned char byte) {
 // character where it has one), never as a raw control byte: "?" where the
 // locale lacks the glyph. Redirected, the screen texts are UTF-8 in a
 // UTF-8 locale and code page 437 bytes otherwise.
-void buildShownBytes() {
-    bool terminal = isatty(STDOUT_FILENO) != 0;
+void buildShownBytes(ShownBytes& table, int fd) {
+    bool terminal = isatty(fd) != 0;
     std::setlocale(LC_CTYPE, "");
     bool utf8 = isUtf8Locale();
     for (int b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
-        ShownByte& shown = streams.shown[b];
+        ShownByte& shown = table.bytes[b];
         if (byte == 13 || byte == 10 || (byte >= 32 && byte < 127) || (!terminal && !utf8)) {
             shown = ShownByte{{static_cast<char>(byte)}, 1};
         } else if (utf8) {
@@ -84,7 +89,7 @@ void buildShownBytes() {
         }
     }
     std::setlocale(LC_CTYPE, "C");
-    streams.shownBuilt = true;
+    table.built = true;
 }
 
 // What one read of a byte gave.
@@ -107,6 +112,21 @@ ByteRead nextByte(unsigned char& byte) {
     return ByteRead::Byte;
 }
 
+// Puts `bytes` through `table` to `put`; false when `put` failed.
+template <typename Put>
+bool showBytes(const ShownBytes& table, std::string_view bytes, Put put) {
+    for (char c : bytes) {
+        if (!table.built) {
+            if (!put(c)) return false;
+            continue;
+        }
+        const ShownByte& shown = table.bytes[static_cast<unsigned char>(c)];
+        for (unsigned char i = 0; i < shown.length; ++i)
+            if (!put(shown.bytes[i])) return false;
+    }
+    return true;
+}
+
 bool put(char byte) {
     if (streams.outputLength == BufferSize && !streamsFlush()) return false;
     streams.output[streams.outputLength++] = byte;
@@ -119,7 +139,7 @@ void streamsStart() {
     streams.outputLength = 0;
     streams.inputStart = streams.inputEnd = 0;
     interrupted = 0;
-    buildShownBytes();
+    buildShownBytes(streams.shown, STDOUT_FILENO);
     // Ctrl-C: the terminal has shown "^C"; a blocked read wakes up.
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
@@ -141,17 +161,24 @@ KeyEvent streamsReadKey() {
     return KeyEvent{KeyEventKind::Character, byte};
 }
 
-bool streamsWrite(std::string_view bytes) {
-    for (char c : bytes) {
-        if (!streams.shownBuilt) {
-            if (!put(c)) return false;
-            continue;
-        }
-        const ShownByte& shown = streams.shown[static_cast<unsigned char>(c)];
-        for (unsigned char i = 0; i < shown.length; ++i)
-            if (!put(shown.bytes[i])) return false;
+bool streamsWrite(std::string_view bytes) { return showBytes(streams.shown, bytes, put); }
+
+void streamsWriteError(std::string_view bytes) {
+    if (!streams.errorShown.built) buildShownBytes(streams.errorShown, STDERR_FILENO);
+    char line[4 * 255];
+    std::size_t length = 0;
+    showBytes(streams.errorShown, bytes, [&](char c) {
+        if (length < sizeof line) line[length++] = c;
+        return true;
+    });
+    const char* next = line;
+    while (length > 0) {
+        ssize_t n = ::write(STDERR_FILENO, next, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        next += n;
+        length -= static_cast<std::size_t>(n);
     }
-    return true;
 }
 
 bool streamsFlush() {

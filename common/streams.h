@@ -23,6 +23,10 @@ KeyEvent streamsReadKey();
 // Buffers `bytes` for standard output; false when a full buffer could not
 // be written (errno tells why; the buffer is emptied).
 bool streamsWrite(std::string_view bytes);
+// Writes a line of code page 437 text to standard error at once, shown
+// by the same rules as standard output; a failure is not reported (the
+// program is ending).
+void streamsWriteError(std::string_view bytes);
 // Writes out what is buffered; false (errno) when standard output failed.
 bool streamsFlush();
 // A SIGINT arrived since the start.

@@ -102,6 +102,7 @@ void startFile(TextFile& file, std::string_view name, bool writing) {
     file.replacing = false;
     file.tempName.clear();
     file.systemName = systemFileName(name);
+    noteFileInUse(name.substr(0, FileNameLimit), writing);
     file.bufferStart = 0;
     file.bufferEnd = 0;
 }

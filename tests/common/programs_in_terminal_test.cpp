@@ -75,6 +75,60 @@ std::string rawControlBytes(std::string_view bytes) {
     return found;
 }
 
+// A place file that cannot be written: the runtime error line and the one
+// that explains it, both below the last screen, which stays whole.
+TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
+    writeBytes(dir.path / "PELI", "not a folder");
+    TmuxSession s(program("maker"), dir.path);
+    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
+    s.sendText("PELI/LUOLA");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << s.screenText();
+    s.sendText("Alku.");
+    s.sendKey("Enter");
+    s.sendText("#");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("No, mitä sitten teet  ?")) << s.screenText();
+    s.sendText("Eteenpäin.");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
+    auto before = s.screen();
+    s.sendKey("Enter");
+    ASSERT_EQ(s.waitForExit(), 3) << s.screenText();
+    auto after = s.screen();
+    int message = 0;
+    while (message < 25 && !after[message].starts_with("Runtime error 003 at ")) ++message;
+    ASSERT_LT(message, 24) << s.screenText();
+    EXPECT_EQ(after[message + 1], "maker: PELI/LUOLA.0: polkua ei ole (Not a directory)") << s.screenText();
+    // What stands above the two lines is the last screen, scrolled up as
+    // far as the lines need, and not written over: its rows down to the
+    // suggestion as they were (the program itself changes the rows below
+    // at the key), its bottom edge above the message.
+    int shift = 0;
+    while (shift < 25 && before[shift] != after[0]) ++shift;
+    int suggestion = 0;
+    while (suggestion < 25 && before[suggestion].find("Kone ehdottaa:") == std::string::npos) ++suggestion;
+    ASSERT_LT(suggestion, 25);
+    for (int row = 0; row + shift <= suggestion; ++row)
+        EXPECT_EQ(after[row], before[row + shift]) << "row " << row + 1 << "\n" << s.screenText();
+    int bottomEdge = message - 1;
+    while (bottomEdge > 0 && after[bottomEdge].find("╝") == std::string::npos) --bottomEdge;
+    EXPECT_GT(bottomEdge, suggestion - shift) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// A line program's fatal error: the message on standard output, its
+// explanation on standard error.
+TEST_F(ProgramsInTerminal, FatalErrorOfALineProgramIsExplainedOnStandardError) {
+    writeBytes(dir.path / "LUOLA.0", placeFileBytes({{"Alku"}, {"Loppuun"}, {"999"}}));
+    std::filesystem::create_directory(dir.path / "LUOLA.txt");
+    writeBytes(dir.path / "answers", "LUOLA\n0\n");
+    int status = runCommand(dir.path, "LC_ALL=C " + program("compile-ti85") + " <answers >shown 2>errors");
+    EXPECT_EQ(status, 5);
+    EXPECT_TRUE(readBytes(dir.path / "shown").ends_with("Runtime error 005 at 0000:0200.\r\n"));
+    EXPECT_EQ(readBytes(dir.path / "errors"), "compile-ti85: LUOLA.txt: ei voi kirjoittaa (Is a directory)\r\n");
+}
+
 // A project name that would retitle the window and clear the screen, in
 // the give-up message of compile-ti86 on a terminal: in every locale it
 // shows as glyphs (UTF-8) or "?" (C), and no control byte of it reaches

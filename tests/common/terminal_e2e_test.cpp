@@ -178,7 +178,12 @@ TEST_F(TerminalEndToEnd, FatalErrorShowsItsMessageAndRestoresTheTerminal) {
     ASSERT_TRUE(s.waitForText("Paina jotain")) << s.screenText();
     s.sendText("x");
     ASSERT_EQ(s.waitForExit(), 5) << s.screenText();
-    EXPECT_TRUE(s.row(2).starts_with("Runtime error 005 at ")) << s.screenText();
+    // Both lines below the last screen (its cursor row 2 included), the
+    // explanation from standard error after the message.
+    EXPECT_EQ(s.row(1), "Paina jotain");
+    EXPECT_EQ(s.row(2), "");
+    EXPECT_TRUE(s.row(3).starts_with("Runtime error 005 at ")) << s.screenText();
+    EXPECT_EQ(s.row(4), "console-demo: ei voi lukea") << s.screenText();
     expectTerminalGivenBack(s, "fatal error");
 }
 
@@ -241,7 +246,8 @@ TEST_F(TerminalEndToEnd, PipedKeysAreReadAndTheirEndIsAnError) {
     EXPECT_EQ(s.row(3), "K98");
     EXPECT_EQ(s.row(4), "E72");
     EXPECT_EQ(s.row(5), "K27");
-    EXPECT_TRUE(s.row(6).starts_with("Runtime error 100 at ")) << s.screenText();
+    EXPECT_TRUE(s.row(7).starts_with("Runtime error 100 at ")) << s.screenText();
+    EXPECT_EQ(s.row(8), "console-demo: vakiosyöte: syöte loppui kesken") << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 
     // A Ctrl-C among piped keys counts in its turn.
