@@ -53,7 +53,7 @@ struct TerminalState {
     KeyEvent events[64] = {};     // decoded, not yet returned
     std::size_t eventsStart = 0;
     std::size_t eventsEnd = 0;
-    struct sigaction oldInt{}, oldWinch{}, oldCont{}, oldTerm{}, oldHup{}, oldQuit{};
+    struct sigaction oldInt{}, oldWinch{}, oldCont{}, oldTerm{}, oldHup{}, oldQuit{}, oldTstp{};
 };
 
 TerminalState terminal;
@@ -65,7 +65,8 @@ volatile sig_atomic_t resizeArrived = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t settingsChanged = 0;
 int wakeWrite = -1;
-termios signalSettings{};
+termios signalSettings{};     // the terminal's own settings
+termios signalRawSettings{};  // raw mode
 // The end bytes for the last frame sent, for the fatal-signal handler; two
 // buffers, so that the handler never meets one half written (-1: none yet).
 EndTail signalTails[2] = {};
@@ -110,8 +111,8 @@ void onResize(int) {
     errno = saved;
 }
 
-// Back from a stop (SIGSTOP from outside): the shell may have changed the
-// settings and the screen meanwhile.
+// Back from a stop (Ctrl-Z, SIGTSTP or SIGSTOP): the shell may have changed
+// the settings and the screen meanwhile.
 void onContinue(int) {
     int saved = errno;
     continued = 1;
@@ -129,6 +130,34 @@ void onFatalSignal(int sig) {
     (void)ignored;
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+// Ctrl-Z (typed, or SIGTSTP from outside): the terminal given back as at
+// an end while the program is stopped; once continued, raw mode again and
+// (by the continue flags) the whole screen drawn anew at the next frame.
+void onSuspend(int sig) {
+    int saved = errno;
+    if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
+    int tail = signalTail;
+    ssize_t ignored = tail >= 0 ? write(OutputFd, signalTails[tail].bytes, signalTails[tail].length)
+                                : write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
+    (void)ignored;
+    struct sigaction stop{}, mine{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(sig, &stop, &mine);
+    sigset_t unblock, old;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, &old);
+    kill(getpid(), sig);  // stops here until continued
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    sigaction(sig, &mine, nullptr);
+    if (settingsChanged) tcsetattr(InputFd, TCSANOW, &signalRawSettings);
+    continued = 1;
+    resizeArrived = 1;
+    wake();
+    errno = saved;
 }
 
 void install(int sig, void (*handler)(int), struct sigaction& old) {
@@ -320,6 +349,7 @@ void terminalStart() {
     install(SIGTERM, onFatalSignal, terminal.oldTerm);
     install(SIGHUP, onFatalSignal, terminal.oldHup);
     install(SIGQUIT, onFatalSignal, terminal.oldQuit);
+    install(SIGTSTP, onSuspend, terminal.oldTstp);
 
     if (terminalInput) {
         termios raw = terminal.savedSettings;
@@ -329,6 +359,7 @@ void terminalStart() {
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         terminal.rawSettings = raw;
+        signalRawSettings = raw;
         settingsChanged = 1;
         // TCSANOW, not TCSAFLUSH: keys typed ahead stay.
         if (tcsetattr(InputFd, TCSANOW, &raw) == 0) terminal.rawMode = true;
@@ -347,7 +378,14 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
         if (breakArrived) return KeyEvent{KeyEventKind::Break, 0};
         decodeBuffered();
         KeyEvent event;
-        if (takeEvent(event)) return event;
+        if (takeEvent(event)) {
+            // Ctrl-Z on a terminal in raw mode: stop as the shell's Ctrl-Z would.
+            if (terminal.rawMode && event.kind == KeyEventKind::Character && event.code == 26) {
+                raise(SIGTSTP);
+                continue;
+            }
+            return event;
+        }
         if (terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
             if (queuedEvents() == 0) return KeyEvent{KeyEventKind::End, 0};
         }
@@ -422,6 +460,7 @@ void terminalStop(const ScreenModel& model) {
     sigaction(SIGTERM, &terminal.oldTerm, nullptr);
     sigaction(SIGHUP, &terminal.oldHup, nullptr);
     sigaction(SIGQUIT, &terminal.oldQuit, nullptr);
+    sigaction(SIGTSTP, &terminal.oldTstp, nullptr);
     int oldWrite = wakeWrite;
     wakeWrite = -1;
     if (oldWrite >= 0) close(oldWrite);

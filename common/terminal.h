@@ -9,8 +9,10 @@
 #include "common/screen_model.h"
 
 // Remembers the terminal settings, sets raw mode (no echo, no ISIG: Ctrl-C
-// arrives as byte 3) and the signal handlers; the first frame draws the
-// whole screen. When stdin is not a terminal: no raw mode, keys are read
+// arrives as byte 3, Ctrl-Z as byte 26) and the signal handlers; the first
+// frame draws the whole screen. A Ctrl-Z typed (never given as a key) or a
+// SIGTSTP stops the program with the terminal given back as at an end; once
+// continued, raw mode comes back and the whole screen is drawn again. When stdin is not a terminal: no raw mode, keys are read
 // from stdin's bytes through the same decoder.
 void terminalStart();
 // Sends the frame for `model` (only what changed since the last frame, in

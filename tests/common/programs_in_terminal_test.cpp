@@ -75,6 +75,81 @@ std::string rawControlBytes(std::string_view bytes) {
     return found;
 }
 
+// A job-control shell around `command`: when the program stops, the shell
+// prints "PYSAYTETTY", waits for a line, then brings the program back with
+// fg. The session's own process is the shell.
+std::string underJobControl(const std::string& command) {
+    return "bash --norc --noprofile -c " + shellQuote("set -m; " + command + "; echo PYSAYTETTY; read x; fg");
+}
+
+// The program under the job-control shell (the shell's one child).
+int childOf(int shell) {
+    std::string children;
+    for (int i = 0; i < 200 && children.empty(); ++i) {
+        children = readBytes("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+        if (children.empty()) usleep(10000);
+    }
+    return children.empty() ? -1 : std::stoi(children);
+}
+
+// While stopped, the terminal is the shell's: its settings as before, the
+// cursor shown, the shell's text below the last screen.
+void expectTerminalGivenBackWhileStopped(TmuxSession& s, const TempDir& dir, const std::string& lastScreenText) {
+    ASSERT_TRUE(s.waitForText("PYSAYTETTY")) << s.screenText();
+    ASSERT_EQ(runCommand(dir.path, "stty -g -F " + shellQuote(s.paneTty()) + " >stty.now"), 0);
+    std::string settings = readBytes(dir.path / "stty.now");
+    while (!settings.empty() && settings.back() == '\n') settings.pop_back();
+    EXPECT_EQ(settings, s.sttyBefore());
+    EXPECT_TRUE(s.cursorVisible());
+    auto screen = s.screen();
+    int text = 0, stopped = 0;
+    while (text < 25 && screen[text].find(lastScreenText) == std::string::npos) ++text;
+    while (stopped < 25 && screen[stopped].find("PYSAYTETTY") == std::string::npos) ++stopped;
+    EXPECT_LT(text, stopped) << s.screenText();
+}
+
+// Ctrl-Z typed into the maker's line editor stops the maker; fg brings it
+// back in raw mode with the whole screen drawn again, the line being typed
+// included, and the line goes on.
+TEST_F(ProgramsInTerminal, CtrlZInTheLineEditorSuspendsTheMaker) {
+    TmuxSession s(underJobControl(program("maker")), dir.path);
+    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
+    s.sendText("LUO");
+    ASSERT_TRUE(s.waitForText(">LUO")) << s.screenText();
+    s.sendKey("C-z");
+    expectTerminalGivenBackWhileStopped(s, dir, ">LUO");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForTextGone("PYSAYTETTY")) << s.screenText();
+    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Stopped"), std::string::npos) << "the whole screen drawn again\n" << s.screenText();
+    EXPECT_NE(s.row(13).find("║>LUO "), std::string::npos) << s.screenText();
+    EXPECT_EQ(s.cell(40, 25).background, 1) << "the blue bottom row drawn again\n" << s.screenText();
+    s.sendText("LA");  // raw mode: no echo by the terminal, the maker shows it
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << s.screenText();
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// SIGTSTP from outside stops a desktop compiler the same way.
+TEST_F(ProgramsInTerminal, SigtstpSuspendsADesktopCompiler) {
+    TmuxSession s(underJobControl(program("compile-pascal")), dir.path);
+    ASSERT_TRUE(s.waitForText("Paina jotain nappia.")) << s.screenText();
+    int compiler = childOf(s.pid());
+    ASSERT_GT(compiler, 0);
+    ASSERT_EQ(kill(compiler, SIGTSTP), 0);
+    expectTerminalGivenBackWhileStopped(s, dir, "Paina jotain nappia.");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForTextGone("PYSAYTETTY")) << s.screenText();
+    ASSERT_TRUE(s.waitForText("Paina jotain nappia.")) << s.screenText();
+    EXPECT_NE(s.screenText().find("║  Pascalkääntäjä"), std::string::npos) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Stopped"), std::string::npos) << "the whole screen drawn again\n" << s.screenText();
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
 // A place file that cannot be written: the runtime error line and the one
 // that explains it, both below the last screen, which stays whole.
 TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
