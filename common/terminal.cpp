@@ -24,8 +24,10 @@ namespace {
 constexpr int InputFd = 0;
 constexpr int OutputFd = 1;
 
-// Shown instead of the screen while the window is too small.
-constexpr char TooSmallNotice[] = "Ikkuna on liian pieni: Tarinakone tarvitsee 80\xC3\x97" "25 merkki\xC3\xA4.";
+// Asks the terminal to make its window 80x25 (xterm's window-size request;
+// terminals that do not take it ignore it).
+constexpr char ResizeRequest[] = "\033[8;25;80t";
+constexpr char Times[] = "\xC3\x97";  // UTF-8 of the multiplication sign
 // Written by the fatal-signal handler before the settings go back.
 constexpr char ResetSequence[] = "\033[0m\033[?25h\r\n";
 
@@ -45,6 +47,7 @@ struct TerminalState {
     bool haveLastFrame = false;
     ScreenModel lastFrame{};
     bool tooSmall = false;
+    bool resizeRequested = false;  // once per run
     bool inputEnded = false;
     KeyDecoder decoder{};
     unsigned char bytes[256] = {};  // read, not yet decoded
@@ -169,16 +172,43 @@ void install(int sig, void (*handler)(int), struct sigaction& old) {
     sigaction(sig, &action, &old);
 }
 
-// The window is big enough for the screen (or its size is unknown).
-bool windowBigEnough() {
+// The window's size in columns and rows; false when it is not known.
+bool windowSize(int& columns, int& rows) {
     winsize size{};
-    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0 && ioctl(InputFd, TIOCGWINSZ, &size) != 0) return true;
-    if (size.ws_col == 0 || size.ws_row == 0) return true;
-    return size.ws_col >= ScreenColumns && size.ws_row >= ScreenRows;
+    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0 && ioctl(InputFd, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
 }
 
-// Takes in a resize: the notice when the window got too small, a full
-// redraw at the next frame when it is big enough again.
+// The window is big enough for the screen (or its size is unknown).
+bool windowBigEnough() {
+    int columns = 0, rows = 0;
+    return !windowSize(columns, rows) || (columns >= ScreenColumns && rows >= ScreenRows);
+}
+
+// Shown instead of the screen while the window is too small: the size it
+// has and the size it needs.
+void showTooSmallNotice() {
+    int columns = 0, rows = 0;
+    windowSize(columns, rows);
+    BoundedText<160> notice;
+    notice.assign("\033[0m\033[2J\033[1;1HIkkuna on liian pieni: ");
+    notice.append(decimalText(columns).view());
+    notice.append(Times);
+    notice.append(decimalText(rows).view());
+    notice.append(" merkki\xC3\xA4.\r\nTarinakone tarvitsee ");
+    notice.append(decimalText(ScreenColumns).view());
+    notice.append(Times);
+    notice.append(decimalText(ScreenRows).view());
+    notice.append(" merkki\xC3\xA4.");
+    writeAll(notice.chars, notice.length);
+}
+
+// Takes in a resize: the notice when the window got too small (the first
+// time with a request to the terminal to resize itself), a full redraw at
+// the next frame when it is big enough again.
 void checkResize() {
     if (!resizeArrived) return;
     resizeArrived = 0;
@@ -187,11 +217,11 @@ void checkResize() {
         if (terminal.rawMode) tcsetattr(InputFd, TCSANOW, &terminal.rawSettings);
     }
     bool small = !windowBigEnough();
-    if (small) {
-        static constexpr char clear[] = "\033[0m\033[2J\033[1;1H";
-        writeAll(clear, sizeof clear - 1);
-        writeAll(TooSmallNotice, sizeof TooSmallNotice - 1);
+    if (small && !terminal.resizeRequested) {
+        terminal.resizeRequested = true;
+        writeAll(ResizeRequest, sizeof ResizeRequest - 1);
     }
+    if (small) showTooSmallNotice();
     terminal.tooSmall = small;
     terminal.haveLastFrame = false;
 }
@@ -322,6 +352,7 @@ void terminalStart() {
     terminal.started = true;
     terminal.haveLastFrame = false;
     terminal.tooSmall = false;
+    terminal.resizeRequested = false;
     terminal.inputEnded = false;
     terminal.decoder = KeyDecoder{};
     terminal.bytesStart = terminal.bytesEnd = 0;

@@ -17,9 +17,12 @@
 void terminalStart();
 // Sends the frame for `model` (only what changed since the last frame, in
 // one write), then waits for one key event. Typeahead is never discarded.
-// Byte 3 or a SIGINT -> Break. End of input -> End. While it waits, a
-// window smaller than 80x25 shows a notice instead of the screen, and the
-// screen is drawn again in full once the window is big enough.
+// Byte 3 or a SIGINT -> Break. End of input -> End. A window smaller than
+// 80x25 is asked once per run to resize itself (xterm's CSI 8;25;80 t);
+// while it stays small, a notice of the size it has and the size it needs
+// shows instead of the screen, the keys typed meanwhile wait (only a Break
+// goes through), and the screen is drawn again in full once the window is
+// big enough.
 KeyEvent terminalReadKey(const ScreenModel& model);
 // Sends a frame now without waiting (at the end and before delays).
 void terminalPresent(const ScreenModel& model);

@@ -150,6 +150,46 @@ TEST_F(ProgramsInTerminal, SigtstpSuspendsADesktopCompiler) {
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
+// A window of 80x24: the terminal is asked once to resize itself; tmux does
+// not, so the notice names both sizes. The keys typed meanwhile, enough to
+// write place 0, wait: nothing is written until the window is big enough,
+// and then they are acted on as typed.
+TEST_F(ProgramsInTerminal, KeysWaitWhileTheWindowIsTooSmall) {
+    TmuxSession s(program("maker"), dir.path, 80, 24);
+    ASSERT_TRUE(s.waitForText("Ikkuna on liian pieni: 80×24 merkkiä.")) << s.screenText();
+    EXPECT_EQ(s.row(2), "Tarinakone tarvitsee 80×25 merkkiä.");
+    for (const char* line : {"LUOLA", "Alku.", "#", "Eteenpäin."}) {
+        s.sendText(line);
+        s.sendKey("Enter");
+    }
+    s.sendKey("Enter");  // takes the suggestion: place 0 would be written now
+    usleep(300000);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "written blind";
+    EXPECT_NE(s.screenText().find("liian pieni"), std::string::npos) << s.screenText();
+
+    s.resize(80, 25);
+    ASSERT_TRUE(s.waitForText("No mitä nyt tapahtuu ??")) << s.screenText();
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "LUOLA.0"));
+    EXPECT_EQ(s.screenText().find("pieni"), std::string::npos) << s.screenText();
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// What the terminal is sent in a small window: the resize request once,
+// then the notice.
+TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
+    int status = runCommand(dir.path, "/usr/bin/python3 " +
+                                          shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
+                                          " --seconds 0.5 --tty-input pty 70 25 " + program("maker"));
+    EXPECT_EQ(status, 128 + SIGTERM);
+    std::string raw = readBytes(dir.path / "pty.raw");
+    std::size_t request = raw.find("\033[8;25;80t");
+    ASSERT_EQ(request, 0u) << raw;
+    EXPECT_EQ(raw.find("\033[8;25;80t", request + 1), std::string::npos) << raw;
+    EXPECT_NE(readBytes(dir.path / "pty.screen").find("Ikkuna on liian pieni: 70×25 merkkiä."), std::string::npos);
+}
+
 // A place file that cannot be written: the runtime error line and the one
 // that explains it, both below the last screen, which stays whole.
 TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {

@@ -2,9 +2,11 @@
 """Runs a command with its standard output and error on a new pseudo
 terminal and keeps every byte that reaches the terminal.
 
-    pty_screen.py OUT_PREFIX COLUMNS ROWS COMMAND [ARG...]
+    pty_screen.py [--seconds N] [--tty-input] OUT_PREFIX COLUMNS ROWS COMMAND [ARG...]
 
-Standard input is this script's own (a file or a pipe). When the command
+Standard input is this script's own (a file or a pipe), or with --tty-input
+the pseudo terminal too (nothing is typed on it). With --seconds the
+command gets SIGTERM after N seconds if it is still running. When the command
 has ended, OUT_PREFIX.raw holds the bytes it wrote, OUT_PREFIX.screen the
 screen that a terminal (pyte) shows after them, one row per line with
 trailing blanks removed, and OUT_PREFIX.title the window title that they
@@ -13,21 +15,36 @@ signal n).
 """
 import fcntl
 import os
+import signal
 import struct
 import subprocess
 import sys
 import termios
+import threading
 
 import pyte
 
 
 def main():
-    prefix, columns, rows = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-    command = sys.argv[4:]
+    args = sys.argv[1:]
+    seconds = None
+    if args[0] == "--seconds":
+        seconds = float(args[1])
+        args = args[2:]
+    tty_input = args[0] == "--tty-input"
+    if tty_input:
+        args = args[1:]
+    prefix, columns, rows = args[0], int(args[1]), int(args[2])
+    command = args[3:]
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-    child = subprocess.Popen(command, stdout=slave, stderr=slave, close_fds=True)
+    child = subprocess.Popen(command, stdin=slave if tty_input else None, stdout=slave, stderr=slave,
+                             close_fds=True)
     os.close(slave)
+    if seconds is not None:
+        timer = threading.Timer(seconds, lambda: child.poll() is None and child.send_signal(signal.SIGTERM))
+        timer.daemon = True
+        timer.start()
     raw = bytearray()
     while True:
         try:
