@@ -44,6 +44,7 @@ struct ConsoleState {
     bool inputEnded = false;
 
     int bells = 0;
+    NameText title;
 };
 
 ConsoleState state;
@@ -314,6 +315,7 @@ void resetState(Backend backend, ConsoleKind kind) {
     state.previousLength = 0;
     state.inputEnded = false;
     state.bells = 0;
+    state.title.assign(program_invocation_short_name);
 }
 
 }  // namespace
@@ -321,6 +323,7 @@ void resetState(Backend backend, ConsoleKind kind) {
 void startTerminalConsole() {
     resetState(Backend::Terminal, ConsoleKind::Screen);
     terminalStart();
+    terminalSetTitle(state.title.view());
 }
 
 void startStreamsConsole() {
@@ -383,6 +386,29 @@ void writeLine(std::string_view text) {
 }
 
 void writeInt(long value) { writeText(decimalText(value).view()); }
+
+void setWindowTitle(std::string_view text) {
+    auto& title = state.title;
+    title.assign(program_invocation_short_name);
+    if (!text.empty()) {
+        title.append(": ");
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            title.push(byte < 32 || byte == 127 ? '?' : c);
+        }
+    }
+    if (state.backend == Backend::Terminal) terminalSetTitle(title.view());
+}
+
+void setWindowTitle(std::string_view project, int place) {
+    NameText text;
+    text.assign(project);
+    text.append(", paikka ");
+    text.append(decimalText(place).view());
+    setWindowTitle(text.view());
+}
+
+std::string_view windowTitle() { return state.title.view(); }
 
 // ---- Keyboard and line input ---------------------------------------------------------
 

@@ -82,6 +82,17 @@ void writeText(std::string_view text);
 void writeLine(std::string_view text = {});  // text, then CR LF
 void writeInt(long value);      // decimal, no blanks
 
+// The terminal window's title: the program's name, then ": " and `text`
+// (code page 437; control bytes show as "?"), or the name alone for an
+// empty text. The terminal console pushes the window's own title at the
+// start and brings it back at the end (and while suspended) where the
+// terminal keeps a title stack; the other consoles only remember it.
+void setWindowTitle(std::string_view text);
+// The maker's title: "<project>, paikka <place>".
+void setWindowTitle(std::string_view project, int place);
+// The title last set (code page 437), for tests.
+std::string_view windowTitle();
+
 // ---- Keyboard and line input ---------------------------------------------
 
 // One key, no echo. An extended key gives 0, then its scan code at the next

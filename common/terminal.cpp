@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/ansi_renderer.h"
+#include "common/cp437.h"
 #include "common/key_decoder.h"
 #include "common/number_word.h"
 
@@ -28,6 +29,9 @@ constexpr int OutputFd = 1;
 // terminals that do not take it ignore it).
 constexpr char ResizeRequest[] = "\033[8;25;80t";
 constexpr char Times[] = "\xC3\x97";  // UTF-8 of the multiplication sign
+// The terminal's title stack: push the window's own title, bring it back.
+constexpr char TitlePush[] = "\033[22;0t";
+constexpr char TitlePop[] = "\033[23;0t";
 // Written by the fatal-signal handler before the settings go back.
 constexpr char ResetSequence[] = "\033[0m\033[?25h\r\n";
 
@@ -48,6 +52,7 @@ struct TerminalState {
     ScreenModel lastFrame{};
     bool tooSmall = false;
     bool resizeRequested = false;  // once per run
+    bool titled = false;           // the window's title pushed, ours set
     bool inputEnded = false;
     KeyDecoder decoder{};
     unsigned char bytes[256] = {};  // read, not yet decoded
@@ -74,6 +79,19 @@ termios signalRawSettings{};  // raw mode
 // buffers, so that the handler never meets one half written (-1: none yet).
 EndTail signalTails[2] = {};
 volatile sig_atomic_t signalTail = -1;
+// The sequence that sets our title, for the suspend handler (two buffers as
+// for the tails; -1: no title set).
+struct TitleSequence {
+    char bytes[4 + 3 * 255 + 1];
+    std::size_t length;
+};
+TitleSequence signalTitles[2] = {};
+volatile sig_atomic_t signalTitle = -1;
+
+void writeSignalSafe(const char* bytes, std::size_t length) {
+    ssize_t ignored = write(OutputFd, bytes, length);
+    (void)ignored;
+}
 
 void writeAll(const char* data, std::size_t length) {
     while (length > 0) {
@@ -128,9 +146,9 @@ void onContinue(int) {
 void onFatalSignal(int sig) {
     if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
     int tail = signalTail;
-    ssize_t ignored = tail >= 0 ? write(OutputFd, signalTails[tail].bytes, signalTails[tail].length)
-                                : write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
-    (void)ignored;
+    if (tail >= 0) writeSignalSafe(signalTails[tail].bytes, signalTails[tail].length);
+    else writeSignalSafe(ResetSequence, sizeof ResetSequence - 1);
+    if (signalTitle >= 0) writeSignalSafe(TitlePop, sizeof TitlePop - 1);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -142,9 +160,10 @@ void onSuspend(int sig) {
     int saved = errno;
     if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
     int tail = signalTail;
-    ssize_t ignored = tail >= 0 ? write(OutputFd, signalTails[tail].bytes, signalTails[tail].length)
-                                : write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
-    (void)ignored;
+    if (tail >= 0) writeSignalSafe(signalTails[tail].bytes, signalTails[tail].length);
+    else writeSignalSafe(ResetSequence, sizeof ResetSequence - 1);
+    int title = signalTitle;
+    if (title >= 0) writeSignalSafe(TitlePop, sizeof TitlePop - 1);
     struct sigaction stop{}, mine{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
@@ -157,6 +176,11 @@ void onSuspend(int sig) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
     sigaction(sig, &mine, nullptr);
     if (settingsChanged) tcsetattr(InputFd, TCSANOW, &signalRawSettings);
+    title = signalTitle;
+    if (title >= 0) {
+        writeSignalSafe(TitlePush, sizeof TitlePush - 1);
+        writeSignalSafe(signalTitles[title].bytes, signalTitles[title].length);
+    }
     continued = 1;
     resizeArrived = 1;
     wake();
@@ -353,12 +377,14 @@ void terminalStart() {
     terminal.haveLastFrame = false;
     terminal.tooSmall = false;
     terminal.resizeRequested = false;
+    terminal.titled = false;
     terminal.inputEnded = false;
     terminal.decoder = KeyDecoder{};
     terminal.bytesStart = terminal.bytesEnd = 0;
     terminal.eventsStart = terminal.eventsEnd = 0;
     breakArrived = 0;
     signalTail = -1;
+    signalTitle = -1;
 
     int fds[2];
     if (pipe(fds) == 0) {
@@ -450,6 +476,31 @@ void terminalPresent(const ScreenModel& model) {
     sendFrame(model);
 }
 
+void terminalSetTitle(std::string_view title) {
+    if (!terminal.started || !isatty(OutputFd)) return;
+    if (!terminal.titled) {
+        writeAll(TitlePush, sizeof TitlePush - 1);
+        terminal.titled = true;
+    }
+    int next = signalTitle == 0 ? 1 : 0;
+    TitleSequence& sequence = signalTitles[next];
+    sequence.length = 0;
+    auto add = [&](std::string_view bytes) {
+        for (char c : bytes)
+            if (sequence.length < sizeof sequence.bytes) sequence.bytes[sequence.length++] = c;
+    };
+    add("\033]0;");
+    for (char c : title) {
+        auto byte = static_cast<unsigned char>(c);
+        char glyph[3];
+        if (byte < 32 || byte == 127) add("?");
+        else add(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
+    }
+    add("\a");
+    writeAll(sequence.bytes, sequence.length);
+    signalTitle = next;
+}
+
 void terminalBell() {
     static constexpr char bell = '\a';
     writeAll(&bell, 1);
@@ -480,7 +531,9 @@ void terminalStop(const ScreenModel& model) {
     sendFrame(model);
     EndTail tail = endTail(model);
     signalTail = -1;
+    signalTitle = -1;
     writeAll(tail.bytes, tail.length);
+    if (terminal.titled) writeAll(TitlePop, sizeof TitlePop - 1);
 
     if (terminal.rawMode) tcsetattr(InputFd, TCSADRAIN, &terminal.savedSettings);
     settingsChanged = 0;

@@ -5,6 +5,8 @@
 // the console decides what follows.
 #pragma once
 
+#include <string_view>
+
 #include "common/key_decoder.h"
 #include "common/screen_model.h"
 
@@ -26,6 +28,11 @@ void terminalStart();
 KeyEvent terminalReadKey(const ScreenModel& model);
 // Sends a frame now without waiting (at the end and before delays).
 void terminalPresent(const ScreenModel& model);
+// Sets the window title to the code page 437 `title` (no control bytes),
+// shown as UTF-8. The window's own title is pushed at the first title and
+// brought back at the end and while suspended (xterm's title stack, CSI
+// 22;0 t and 23;0 t). Only when standard output is a terminal.
+void terminalSetTitle(std::string_view title);
 // Rings the bell (BEL byte) once.
 void terminalBell();
 // A SIGINT arrived since the start, or a Ctrl-C (byte 3) has been typed and

@@ -41,6 +41,7 @@ void runMaker() {
     showTitle();
     currentPlace = StartPlace;
     for (;;) {
+        setWindowTitle(projectName.view(), currentPlace);
         if (!placeFileExists(currentPlace)) {
             clearScreen();
             clearPlace(placeRecord);

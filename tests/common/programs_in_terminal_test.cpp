@@ -116,13 +116,16 @@ TEST_F(ProgramsInTerminal, CtrlZInTheLineEditorSuspendsTheMaker) {
     ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
     s.sendText("LUO");
     ASSERT_TRUE(s.waitForText(">LUO")) << s.screenText();
+    EXPECT_EQ(s.paneTitle(), "maker");
     s.sendKey("C-z");
     expectTerminalGivenBackWhileStopped(s, dir, ">LUO");
+    EXPECT_NE(s.paneTitle(), "maker") << "the window's own title while stopped";
     s.sendKey("Enter");
     ASSERT_TRUE(s.waitForTextGone("PYSAYTETTY")) << s.screenText();
     ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
     EXPECT_EQ(s.screenText().find("Stopped"), std::string::npos) << "the whole screen drawn again\n" << s.screenText();
     EXPECT_NE(s.row(13).find("║>LUO "), std::string::npos) << s.screenText();
+    EXPECT_EQ(s.paneTitle(), "maker");
     EXPECT_EQ(s.cell(40, 25).background, 1) << "the blue bottom row drawn again\n" << s.screenText();
     s.sendText("LA");  // raw mode: no echo by the terminal, the maker shows it
     s.sendKey("Enter");
@@ -185,9 +188,36 @@ TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
     EXPECT_EQ(status, 128 + SIGTERM);
     std::string raw = readBytes(dir.path / "pty.raw");
     std::size_t request = raw.find("\033[8;25;80t");
-    ASSERT_EQ(request, 0u) << raw;
+    ASSERT_NE(request, std::string::npos) << raw;
+    EXPECT_LT(request, raw.find("Ikkuna on liian pieni")) << raw;
     EXPECT_EQ(raw.find("\033[8;25;80t", request + 1), std::string::npos) << raw;
     EXPECT_NE(readBytes(dir.path / "pty.screen").find("Ikkuna on liian pieni: 70×25 merkkiä."), std::string::npos);
+}
+
+// The window title names the program and, in the maker, the project and the
+// place on the screen; at the end the window's own title (tmux: the host
+// name) comes back.
+TEST_F(ProgramsInTerminal, WindowTitleNamesTheProjectAndThePlace) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    TmuxSession s(program("maker"), dir.path);
+    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
+    EXPECT_EQ(s.paneTitle(), "maker");
+    s.sendText("LUOLA");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << s.screenText();
+    EXPECT_EQ(s.paneTitle(), "maker: LUOLA, paikka 0");
+    for (const char* line : {"Alku.", "#", "Eteenpäin."}) {
+        s.sendText(line);
+        s.sendKey("Enter");
+    }
+    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("No mitä nyt tapahtuu ??")) << s.screenText();
+    EXPECT_EQ(s.paneTitle(), "maker: LUOLA, paikka 1");
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.paneTitle(), host);
 }
 
 // A place file that cannot be written: the runtime error line and the one
