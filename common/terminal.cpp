@@ -49,7 +49,8 @@ struct TerminalState {
     termios rawSettings{};
     int wakeRead = -1;           // self-pipe
     bool haveLastFrame = false;
-    ScreenModel lastFrame{};
+    ScreenModel lastFrame{};     // what the terminal shows
+    TerminalPen pen{};           // its colours
     bool tooSmall = false;
     bool resizeRequested = false;  // once per run
     bool titled = false;           // the window's title pushed, ours set
@@ -253,7 +254,7 @@ void checkResize() {
 void sendFrame(const ScreenModel& model) {
     checkResize();
     if (terminal.tooSmall) return;
-    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, model, frame);
+    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, model, terminal.pen, frame);
     if (frame.length > 0) writeAll(frame.bytes, frame.length);
     terminal.lastFrame = model;
     terminal.haveLastFrame = true;
