@@ -165,6 +165,9 @@ void renderFrame(const ScreenModel* previous, const ScreenModel& model, Terminal
             cursorRow = row;
         }
     }
+    // What the program writes next (the echo of a typed key) comes in the
+    // model's current colours: the pen is left in them.
+    if (out.length > 0) setPen(&w, pen, model.attribute);
     int targetColumn = clamp(model.cursorColumn, 1, ScreenColumns);
     int targetRow = clamp(model.cursorRow, 1, ScreenRows);
     if (targetColumn == cursorColumn && targetRow == cursorRow) return;

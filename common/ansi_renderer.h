@@ -3,7 +3,9 @@
 //
 // The terminal's colours after each frame are remembered (TerminalPen), so
 // a frame changes colours (SGR) only where a cell needs others than the
-// terminal has, and then only the parts that differ. The cursor is where
+// terminal has, and then only the parts that differ; a frame that sent
+// anything leaves them in the model's current colours, those of the echo
+// that comes next. The cursor is where
 // the last frame left it (the model's cursor); a frame moves it only where
 // a changed run of cells starts elsewhere: along the row (CUF, CUB) or to
 // a place (CUP), whichever is shorter, and a short run of unchanged cells
@@ -41,6 +43,11 @@ struct TerminalPen {
 // into `model`; `pen` is then the terminal's pen after them. `previous`
 // null: the whole screen. Nothing changed: an empty frame.
 void renderFrame(const ScreenModel* previous, const ScreenModel& model, TerminalPen& pen, Frame& out);
+// The same for a terminal whose colours are not known.
+inline void renderFrame(const ScreenModel* previous, const ScreenModel& model, Frame& out) {
+    TerminalPen pen;
+    renderFrame(previous, model, pen, out);
+}
 
 // The ANSI colour number (0-7) of a PC colour's low three bits.
 constexpr int ansiColour(int pcColour) {

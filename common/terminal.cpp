@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <ctime>
 #include <unistd.h>
 
 #include "common/ansi_renderer.h"
@@ -54,6 +55,7 @@ struct TerminalState {
     bool tooSmall = false;
     bool resizeRequested = false;  // once per run
     bool titled = false;           // the window's title pushed, ours set
+    long lastInputLook = 0;        // monotonic ms of the last look at the input
     bool inputEnded = false;
     KeyDecoder decoder{};
     unsigned char bytes[256] = {};  // read, not yet decoded
@@ -309,6 +311,28 @@ void readInput() {
     }
 }
 
+// Standard input has bytes (or its end) within `milliseconds`.
+bool inputReadable(int milliseconds) {
+    pollfd in{InputFd, POLLIN, 0};
+    return poll(&in, 1, milliseconds) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
+}
+
+// The break check looks at the terminal's input at most this often while
+// the program writes without waiting for a key.
+constexpr long BreakLookMilliseconds = 20;
+
+long monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The input was looked at (a key taken, or the break check): the next look
+// of the break check is due a while later.
+void noteInputLooked() { terminal.lastInputLook = monotonicMilliseconds(); }
+
+bool inputLookDue() { return monotonicMilliseconds() - terminal.lastInputLook >= BreakLookMilliseconds; }
+
 // The next queued event. While the window is too small only a Break goes
 // through; the other keys wait for the screen to be visible again.
 bool takeEvent(KeyEvent& event) {
@@ -431,8 +455,7 @@ void terminalStart() {
 KeyEvent terminalReadKey(const ScreenModel& model) {
     if (!terminal.started) terminalStart();
     for (;;) {
-        drainWake();
-        sendFrame(model);
+        checkResize();
         if (breakArrived) return KeyEvent{KeyEventKind::Break, 0};
         decodeBuffered();
         KeyEvent event;
@@ -442,15 +465,23 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
                 raise(SIGTSTP);
                 continue;
             }
+            noteInputLooked();
             return event;
         }
         if (terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
             if (queuedEvents() == 0) return KeyEvent{KeyEventKind::End, 0};
         }
+        // More keys already there are taken first: no frame is sent while
+        // keys wait, only when the program is about to wait for one.
+        bool roomForBytes = terminal.bytesEnd - terminal.bytesStart < sizeof terminal.bytes;
+        if (!terminal.inputEnded && roomForBytes && inputReadable(0)) {
+            readInput();
+            continue;
+        }
 
+        sendFrame(model);
         pollfd fds[2];
         nfds_t count = 0;
-        bool roomForBytes = terminal.bytesEnd - terminal.bytesStart < sizeof terminal.bytes;
         if (!terminal.inputEnded && roomForBytes) fds[count++] = pollfd{InputFd, POLLIN, 0};
         if (terminal.wakeRead >= 0) fds[count++] = pollfd{terminal.wakeRead, POLLIN, 0};
         bool awaitingEsc = keyDecoderAwaitsMore(terminal.decoder) && terminal.bytesStart == terminal.bytesEnd;
@@ -467,8 +498,11 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
             }
             continue;
         }
-        if (count > 0 && fds[0].fd == InputFd && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
-            readInput();
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == InputFd) readInput();
+            else drainWake();
+        }
     }
 }
 
@@ -513,11 +547,12 @@ bool terminalBreakPending() {
     // counts in its turn, when the keys before it have been read.
     if (!terminal.started || !terminal.rawMode) return false;
     // A Ctrl-C typed while the program writes and reads no key: look at
-    // what has come in, without waiting. The keys stay queued.
+    // what has come in, without waiting, at most once in a while (the
+    // clock costs no system call). The keys stay queued.
     decodeBuffered();
-    if (!terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
-        pollfd in{InputFd, POLLIN, 0};
-        if (poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+    if (!terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd && inputLookDue()) {
+        noteInputLooked();
+        if (inputReadable(0)) {
             readInput();
             decodeBuffered();
         }

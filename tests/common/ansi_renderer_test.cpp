@@ -30,8 +30,9 @@ std::string render(const ScreenModel* previous, const ScreenModel& model, Termin
 }
 
 std::string render(const ScreenModel* previous, const ScreenModel& model) {
-    TerminalPen pen;
-    return render(previous, model, pen);
+    auto frame = std::make_unique<Frame>();
+    renderFrame(previous, model, *frame);
+    return std::string(frame->view());
 }
 
 // A small terminal: enough of xterm to follow what the renderer sends (CUP,
@@ -162,6 +163,7 @@ TEST(AnsiRenderer, ColoursMapToAnsiWithRedAndBlueSwapped) {
         ScreenModel before = blankModel();
         ScreenModel after = before;
         after.cells[4][9] = Cell{'X', c.attribute};
+        after.attribute = c.attribute;  // written in its colours
         after.cursorColumn = 11;
         after.cursorRow = 5;
         EXPECT_EQ(render(&before, after), std::string("\033[5;10H") + c.sgr + "X")
@@ -214,6 +216,7 @@ TEST(AnsiRenderer, SendsOnlyWhatChanged) {
     run.cells[1][5] = Cell{'d', 0x1C};
     run.cells[1][6] = Cell{'e', 0x4C};
     run.cells[1][9] = Cell{'f', 0x4C};
+    run.attribute = 0x4C;
     run.cursorColumn = 11;
     run.cursorRow = 2;
     EXPECT_EQ(render(&before, run),
@@ -284,6 +287,7 @@ TEST(AnsiRenderer, ColoursCarryAcrossFrames) {
     TerminalPen pen;
     ScreenModel first = blankModel();
     first.cells[2][4] = Cell{'a', 0x1E};
+    first.attribute = 0x1E;
     first.cursorColumn = 6;
     first.cursorRow = 3;
     ScreenModel blank = blankModel();
@@ -294,8 +298,19 @@ TEST(AnsiRenderer, ColoursCarryAcrossFrames) {
     EXPECT_EQ(render(&first, second, pen), "b") << "same colours: no SGR";
     ScreenModel third = second;
     third.cells[2][6] = Cell{'c', 0x1C};
+    third.attribute = 0x1C;
     third.cursorColumn = 8;
     EXPECT_EQ(render(&second, third, pen), "\033[91mc") << "only the foreground";
+
+    // A frame that sent anything leaves the pen in the model's current
+    // colours, ready for the echo that comes next.
+    ScreenModel prompt = third;
+    prompt.cells[3][0] = Cell{'?', 0x1C};
+    prompt.attribute = 0x0E;
+    prompt.cursorColumn = 2;
+    prompt.cursorRow = 4;
+    EXPECT_EQ(render(&third, prompt, pen), "\033[4;1H?\033[93;40m");
+    EXPECT_EQ(render(&prompt, prompt, pen), "") << "nothing changed: nothing sent";
 
     // After a whole screen the pen is that of its last cell.
     TerminalPen wholePen;
@@ -315,6 +330,7 @@ TEST(AnsiRenderer, TypedCharacterCostsItsGlyph) {
     for (int c = 0; c < 6; ++c) prompt.cells[12][c] = Cell{static_cast<unsigned char>("Nimi? "[c]), 0x0F};
     prompt.cursorColumn = 7;
     prompt.cursorRow = 13;
+    prompt.attribute = 0x0E;  // the prompt in white, the answer in yellow
     ScreenModel blank = blankModel();
     render(&blank, prompt, pen);
     ScreenModel state = prompt;
@@ -322,7 +338,7 @@ TEST(AnsiRenderer, TypedCharacterCostsItsGlyph) {
     for (int code : {int('L'), 0x84, 0x94, int('o')}) {
         auto typed = static_cast<unsigned char>(code);
         ScreenModel next = state;
-        next.cells[12][next.cursorColumn - 1] = Cell{typed, 0x0F};
+        next.cells[12][next.cursorColumn - 1] = Cell{typed, 0x0E};
         ++next.cursorColumn;
         std::string frame = render(&state, next, pen);
         EXPECT_LE(frame.size(), 2u) << int(typed);
@@ -332,7 +348,7 @@ TEST(AnsiRenderer, TypedCharacterCostsItsGlyph) {
     EXPECT_EQ(frames, "L\u00e4\u00f6o");
     ScreenModel erased = state;
     --erased.cursorColumn;
-    erased.cells[12][erased.cursorColumn - 1] = Cell{' ', 0x0F};
+    erased.cells[12][erased.cursorColumn - 1] = Cell{' ', 0x0E};
     EXPECT_EQ(render(&state, erased, pen), "\033[D \033[D");
 }
 
