@@ -220,6 +220,36 @@ TEST_F(ProgramsInTerminal, WindowTitleNamesTheProjectAndThePlace) {
     EXPECT_EQ(s.paneTitle(), host);
 }
 
+// 100 page keys typed at once in the maker's browser: the frames skipped
+// while keys wait leave the same screen as keys typed one at a time.
+TEST_F(ProgramsInTerminal, PageKeysTypedAtOnceLeaveTheRightScreen) {
+    writeBytes(dir.path / "LUOLA.0", placeFileBytes({{"Alku."}, {"Eteen."}, {"1"}}));
+    writeBytes(dir.path / "LUOLA.100", placeFileBytes({{"Sadas paikka.", "Toinen rivi."}, {"Takaisin."}, {"0"}}));
+    TmuxSession s(program("maker"), dir.path);
+    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
+    s.sendText("LUOLA");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("HEI!! Mul on idea")) << s.screenText();
+    s.sendText("0");
+    ASSERT_TRUE(s.waitForText("No, mitä sitten teet  ?")) << s.screenText();
+    s.sendText("Toinen.");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
+    s.sendText("P");
+    ASSERT_TRUE(s.waitForText("Paikka = 0")) << s.screenText();
+    s.sendText(std::string(101, '6'));
+    ASSERT_TRUE(s.waitForText("Paikka = 101")) << s.screenText();
+    auto atOnce = s.screen();
+    s.sendText("4");
+    ASSERT_TRUE(s.waitForText("Paikka = 100")) << s.screenText();
+    EXPECT_EQ(s.row(4), "Sadas paikka.") << s.screenText();
+    s.sendText("6");
+    ASSERT_TRUE(s.waitForText("Paikka = 101")) << s.screenText();
+    EXPECT_EQ(s.screen(), atOnce);
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+}
+
 // A place file that cannot be written: the runtime error line and the one
 // that explains it, both below the last screen, which stays whole.
 TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
