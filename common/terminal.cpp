@@ -532,6 +532,10 @@ void terminalSetTitle(std::string_view title) {
         else add(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
     }
     add("\a");
+    int current = signalTitle;
+    if (current >= 0 && std::string_view(signalTitles[current].bytes, signalTitles[current].length) ==
+                            std::string_view(sequence.bytes, sequence.length))
+        return;  // the title it has
     writeAll(sequence.bytes, sequence.length);
     signalTitle = next;
 }
