@@ -1,9 +1,10 @@
 // The terminal backend: raw mode, frames out, key events in.
 //
 // Input is read with poll() on standard input and on a self-pipe that the
-// SIGINT and SIGWINCH handlers write to, so that a blocked wait wakes for
-// them. Bytes read but not yet decoded stay in a buffer (typeahead is
-// never discarded); decoded events wait in a small queue.
+// SIGINT, SIGWINCH, SIGCONT and SIGTSTP handlers write to, so that a
+// blocked wait wakes for them. Bytes read but not yet decoded stay in a
+// buffer (typeahead is never discarded); decoded events wait in a small
+// queue. A frame goes out only when no key waits.
 #include "common/terminal.h"
 
 #include <cerrno>

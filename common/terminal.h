@@ -17,8 +17,10 @@
 // continued, raw mode comes back and the whole screen is drawn again. When stdin is not a terminal: no raw mode, keys are read
 // from stdin's bytes through the same decoder.
 void terminalStart();
-// Sends the frame for `model` (only what changed since the last frame, in
-// one write), then waits for one key event. Typeahead is never discarded.
+// The next key event. A key already waiting (typed ahead) is given at once
+// and no frame is sent; only when none is waiting is the frame for `model`
+// sent (only what changed since the last frame sent, in one write) and a
+// key waited for. Typeahead is never discarded.
 // Byte 3 or a SIGINT -> Break. End of input -> End. A window smaller than
 // 80x25 is asked once per run to resize itself (xterm's CSI 8;25;80 t);
 // while it stays small, a notice of the size it has and the size it needs
@@ -36,7 +38,8 @@ void terminalSetTitle(std::string_view title);
 // Rings the bell (BEL byte) once.
 void terminalBell();
 // A SIGINT arrived since the start, or a Ctrl-C (byte 3) has been typed and
-// waits among the keys; looks at the input without waiting.
+// waits among the keys; looks at the terminal's input without waiting, at
+// most every 20 ms (counted from the last key taken).
 bool terminalBreakPending();
 // Last frame, then SGR 0 and the cursor to column 1 of the row below the
 // model's cursor row and below every row that shows a character or a blank
