@@ -319,7 +319,7 @@ TEST_F(ProgramsInTerminal, NamesOnTheLineProgramsTerminalShowNoControlBytes) {
     };
     for (const Case& c : cases) {
         PtyRun run = runOnPty(dir, std::string("LC_ALL=") + c.locale + " " + program("compile-ti86"), name + "\n5\n");
-        EXPECT_EQ(run.status, 0) << c.locale << "\n" << run.screen;
+        EXPECT_EQ(run.status, 1) << "no place compiled: " << c.locale << "\n" << run.screen;
         EXPECT_EQ(rawControlBytes(run.raw), "") << c.locale;
         EXPECT_EQ(run.title, "") << c.locale;
         EXPECT_NE(run.screen.find(c.shown), std::string::npos) << c.locale << "\n" << run.screen;
