@@ -31,10 +31,13 @@ check_files() {
 # check_starts PROGRAM_FILE: the program runs and ends by itself when its
 # input is at an end (the screen programs stop with "Runtime error 100",
 # the calculator compilers after asking): it was not killed, it was found
-# and could be executed, and it wrote its first screen.
+# and could be executed, and it wrote its first screen. It runs in an empty
+# folder of its own (a calculator compiler writes ".txt" there).
 check_starts() {
+    rm -rf "$tmp/run"
+    mkdir "$tmp/run"
     status=0
-    timeout 10 "$1" </dev/null >"$tmp/out" 2>&1 || status=$?
+    (cd "$tmp/run" && timeout 10 "$1" </dev/null >"$tmp/out" 2>&1) || status=$?
     case "$status" in
         124) fail "$1 did not end within 10 s when its input ended" ;;
         126 | 127) fail "$1 could not be run (status $status): $(cat "$tmp/out")" ;;
