@@ -4,11 +4,13 @@
 # C and C++ runtime alone; whose programs start from the folder that
 # dpkg-deb -x unpacks it to; and that dpkg installs and purges cleanly in
 # a private root with its own package database (the system's is never
-# touched). Arguments: the build folder, the source folder, the programs.
+# touched). Arguments: the build folder, the source folder, the kit's
+# version, the programs.
 set -eu
 build="$1"
 source_dir="$2"
-shift 2
+version="$3"
+shift 3
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/checks.sh"
@@ -22,6 +24,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 names="$(echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/ //g' | LC_ALL=C sort | tr '\n' ' ')"
 [ "$names" = "libc6 libgcc-s1 libstdc++6 " ] || fail "Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = tarinakone ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 
 # The contents, unpacked and run in place.
@@ -29,7 +32,7 @@ dpkg-deb -x "$deb" "$tmp/unpacked"
 check_files "$tmp/unpacked/usr" "$source_dir" "$@"
 (cd "$tmp/unpacked" && find . -mindepth 1 ! -path './usr' ! -path './usr/*') >"$tmp/outside"
 [ ! -s "$tmp/outside" ] || fail "files outside /usr: $(cat "$tmp/outside")"
-for p in "$@"; do check_starts "$tmp/unpacked/usr/bin/tarinakone-$p"; done
+for p in "$@"; do check_starts "$tmp/unpacked/usr/bin/tarinakone-$p" "$p" "$version"; done
 
 # Install and purge with dpkg in a root of its own. The runtime packages
 # are not in that root's empty database, hence --force-depends.
@@ -38,7 +41,7 @@ mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 touch "$admin/status" "$admin/available"
 dpkg_here() { dpkg --root="$tmp/root" --force-not-root --force-script-chrootless "$@" >>"$tmp/dpkg.log" 2>&1; }
 dpkg_here --force-depends -i "$deb" || fail "dpkg -i: $(cat "$tmp/dpkg.log")"
-for p in "$@"; do check_starts "$tmp/root/usr/bin/tarinakone-$p"; done
+for p in "$@"; do check_starts "$tmp/root/usr/bin/tarinakone-$p" "$p" "$version"; done
 dpkg_here -P tarinakone || fail "dpkg -P: $(cat "$tmp/dpkg.log")"
 (cd "$tmp/root" && find . -mindepth 1 ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg' ! -path './var/lib/dpkg/*') >"$tmp/left"
 [ ! -s "$tmp/left" ] || fail "left after purge: $(cat "$tmp/left")"
