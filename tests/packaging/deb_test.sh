@@ -1,7 +1,8 @@
 #!/bin/sh
 # cpack -G DEB builds a package that holds every program in /usr/bin as
-# tarinakone-<name>, the README and the sample game; that depends on the
-# C and C++ runtime alone; whose programs start from the folder that
+# tarinakone-<name>, the README and the sample game; that depends on
+# exactly the packages of the libraries its programs load, the C library
+# alone (as the README says); whose programs start from the folder that
 # dpkg-deb -x unpacks it to; and that dpkg installs and purges cleanly in
 # a private root with its own package database (the system's is never
 # touched). Arguments: the build folder, the source folder, the kit's
@@ -19,16 +20,28 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.
     fail "cpack: $(cat "$tmp/cpack.log")"
 deb="$(ls "$tmp"/package/tarinakone_*.deb)"
 
-# Dependencies: exactly the runtime packages of the C and C++ libraries.
-depends="$(dpkg-deb -f "$deb" Depends)"
-names="$(echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/ //g' | LC_ALL=C sort | tr '\n' ' ')"
-[ "$names" = "libc6 libgcc-s1 libstdc++6 " ] || fail "Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = tarinakone ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
-
-# The contents, unpacked and run in place.
 dpkg-deb -x "$deb" "$tmp/unpacked"
+
+# Dependencies: exactly the packages that hold the shared libraries the
+# programs load (their NEEDED entries, found as ldd finds them).
+needed_packages() {
+    for program in "$@"; do
+        objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }' | while read -r soname; do
+            path="$(ldd "$program" | awk -v soname="$soname" '$1 == soname { print $3 }')"
+            dpkg -S "$path" | sed 's/:.*//'
+        done
+    done | LC_ALL=C sort -u | tr '\n' ' '
+}
+depends="$(dpkg-deb -f "$deb" Depends)"
+names="$(echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/ //g' | LC_ALL=C sort | tr '\n' ' ')"
+loaded="$(needed_packages "$tmp"/unpacked/usr/bin/*)"
+[ "$names" = "$loaded" ] || fail "Depends: $depends; the programs load libraries of: $loaded"
+[ "$names" = "libc6 " ] || fail "Depends: $depends, not the C library alone"
+
+# The contents, run where they were unpacked.
 check_files "$tmp/unpacked/usr" "$source_dir" "$@"
 (cd "$tmp/unpacked" && find . -mindepth 1 ! -path './usr' ! -path './usr/*') >"$tmp/outside"
 [ ! -s "$tmp/outside" ] || fail "files outside /usr: $(cat "$tmp/outside")"
