@@ -26,8 +26,9 @@ void writeProject(const std::filesystem::path& dir, std::string_view prefix, con
 
 CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                   std::string_view environment) {
-    std::string command(environment);
-    if (!command.empty()) command += " ";
+    // The report as a UTF-8 locale shows it, piped too.
+    std::string command = "LC_ALL=C.UTF-8 ";
+    if (!environment.empty()) command += std::string(environment) + " ";
     command += shellQuote(binaryDir() / "check-project");
     for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     TempDir streams;  // the output goes beside, so that `dir` holds only what the check writes
@@ -36,7 +37,7 @@ CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::strin
     run.exitCode = runCommand(dir, command);
     run.output = readBytes(streams.path / "out");
     run.errors = readBytes(streams.path / "err");
-    for (const std::string& line : splitCrlfLines(run.output)) run.lines.push_back(utf8(line));
+    run.lines = splitCrlfLines(run.output);
     if (!run.lines.empty() && run.lines.back().empty()) run.lines.pop_back();
     return run;
 }

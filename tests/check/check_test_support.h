@@ -25,13 +25,13 @@ void writeProject(const std::filesystem::path& dir, std::string_view prefix, con
 struct CheckRun {
     int exitCode = -1;
     std::string output;              // standard output, as the bytes came
-    std::vector<std::string> lines;  // standard output as UTF-8 lines
+    std::vector<std::string> lines;  // standard output, line by line
     std::string errors;              // standard error (UTF-8)
 };
 
 // Runs build/bin/check-project with `arguments` (each quoted for the shell)
-// in `dir`, with `environment` (NAME=value words) in front. Its output is
-// caught outside `dir`.
+// in `dir` in a UTF-8 locale, with `environment` (NAME=value words) in
+// front. Its output is caught outside `dir`.
 CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                   std::string_view environment = {});
 

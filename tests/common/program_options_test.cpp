@@ -86,11 +86,12 @@ TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
         EXPECT_EQ(wrong.err, name + ": tuntematon argumentti: " + shown + "\n\n" + usage) << argument;
     }
     // --play is the maker's only: there it starts the program, which meets
-    // the end of its input at once.
+    // the end of its input at once (and says so on standard error).
     Answer play = run("--play");
     if (name == "maker") {
         EXPECT_EQ(play.status, 100);
-        EXPECT_EQ(play.err, "");
+        EXPECT_TRUE(play.err.starts_with("maker: vakiosy")) << play.err;
+        EXPECT_TRUE(play.err.ends_with(" loppui kesken\r\n")) << play.err;
     } else {
         EXPECT_EQ(play.status, 2);
         EXPECT_EQ(play.err, name + ": tuntematon argumentti: --play\n\n" + usage);
