@@ -38,6 +38,24 @@ constexpr FrontEndVariant BasicVariant{
     true,
 };
 
+// The page plays as the Pascal program does, so it takes the Pascal
+// front end's limits and quote pair: the place texts show with the same
+// double quotes in place of apostrophes as in the Pascal game. The web
+// itself needs no quote filter: the separator, the command keys and the
+// frame character go into the page's data as typed, and its JSON escaping
+// keeps every character as the text it is.
+constexpr FrontEndVariant HtmlVariant{
+    "  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
+    "  Tarinakoneen tekijät: pelistäsi verkkosivu. Paina jotain nappia."_cp,
+    PascalVariant.nameBoxWidth,
+    PascalVariant.stringQuote,
+    PascalVariant.otherQuote,
+    "Pelin kääntö verkkosivuksi  (c) Tarinakoneen tekijät"_cp,
+    {},
+    PascalVariant.lastCursorRow,
+    PascalVariant.choiceTextsFollowKeys,
+};
+
 constexpr PlaceNumber HighestScanned = PresentPlaceCount - 1;
 
 // A row of `width` columns: left border, text, blanks, right border.
@@ -101,7 +119,12 @@ void showNameBox(const FrontEndVariant& variant) {
 }  // namespace
 
 const FrontEndVariant& frontEndVariant() {
-    return targetLanguage == TargetLanguage::Basic ? BasicVariant : PascalVariant;
+    switch (targetLanguage) {
+    case TargetLanguage::Basic: return BasicVariant;
+    case TargetLanguage::Html: return HtmlVariant;
+    case TargetLanguage::Pascal: break;
+    }
+    return PascalVariant;
 }
 
 GameSettings initialGameSettings() {
