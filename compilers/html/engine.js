@@ -512,13 +512,15 @@
             screen.focus();
         }
 
-        // The largest whole-pixel cell that lets 80x25 cells and the
-        // buttons fit in the window; cells twice as high as wide.
+        // The largest cell of whole device pixels that lets 80x25 cells and
+        // the buttons fit in the window; cells twice as high as wide.
         function fit() {
             const controls = doc.getElementById('controls');
-            const width = win.innerWidth - 8;
-            const height = win.innerHeight - controls.offsetHeight - 8;
-            const cellWidth = Math.max(3, Math.floor(Math.min(width / Columns, height / Rows / 2)));
+            const width = doc.documentElement.clientWidth - 8;
+            const height = doc.documentElement.clientHeight - controls.offsetHeight - 8;
+            const ratio = win.devicePixelRatio || 1;
+            const fitting = Math.min(width / Columns, height / Rows / 2);
+            const cellWidth = Math.max(3, Math.floor(fitting * ratio)) / ratio;
             const style = doc.documentElement.style;
             style.setProperty('--cell-w', cellWidth + 'px');
             style.setProperty('--cell-h', 2 * cellWidth + 'px');
