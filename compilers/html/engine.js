@@ -116,32 +116,26 @@
         crt.attrs.fill(crt.attr, (Rows - 1) * Columns);
     }
 
-    // One byte at the cursor. Past column 80 the text goes on at column 1
-    // of the next row, and going down from row 25 scrolls the screen up.
-    // Control bytes act as the Pascal game's writes show them in a
-    // terminal: BS one column back, TAB one blank, LF a new line, VT and FF
-    // one row down, CR column 1; the others show nothing and take no column.
+    // One byte at the cursor, as Crt writes it: BEL shows nothing, BS goes
+    // one column back (not past column 1), LF one row down in the same
+    // column, CR to column 1; every other byte shows its glyph. Past column
+    // 80 the text goes on at column 1 of the next row, and going down from
+    // row 25 scrolls the screen up.
     function putByte(crt, byte) {
         switch (byte) {
+        case 7:
+            return;
         case 8:
             if (crt.x > 1) --crt.x;
             return;
-        case 9:
-            byte = Blank;
-            break;
         case 10:
-            crt.x = 1;
-            lineFeed(crt);
-            return;
-        case 11:
-        case 12:
             lineFeed(crt);
             return;
         case 13:
             crt.x = 1;
             return;
         default:
-            if (byte < 32 || byte === 127) return;
+            break;
         }
         const at = (crt.y - 1) * Columns + (crt.x - 1);
         crt.chars[at] = byte;
@@ -157,9 +151,7 @@
     }
 
     function writeln(crt, bytes) {
-        write(crt, bytes);
-        crt.x = 1;
-        lineFeed(crt);
+        write(crt, bytes.concat([13, 10]));
     }
 
     // The screen as 25 rows of 80 cells.
@@ -364,8 +356,10 @@
         if (Object.prototype.hasOwnProperty.call(NamedKeys, key)) return [NamedKeys[key]];
         if ([...key].length !== 1) return null;
         if (event.ctrlKey) {
+            // Ctrl+C stays the browser's copy (in the Pascal game it ends
+            // the program).
             const c = key.toLowerCase();
-            return c >= 'a' && c <= 'z' ? [c.charCodeAt(0) - 96] : null;
+            return c >= 'a' && c <= 'z' && c !== 'c' ? [c.charCodeAt(0) - 96] : null;
         }
         const byte = ByteOf.get(key);
         return byte === undefined || byte < 32 || byte === 127 ? null : [byte];

@@ -70,20 +70,19 @@ test('colours: 16-31 blink, the background is taken mod 8 and keeps blink, clrsc
     assert.deepEqual(E.screenCells(crt)[0][0], { ch: 'v', fg: 15, bg: 3, blink: true });
 });
 
-test('control bytes act as in the terminal of the Pascal game', () => {
+test('control bytes: BEL nothing, BS back, LF down, CR to column 1, every other byte its glyph', () => {
     // "ab" + byte + "cd" written at (10,5): rows 5 and 6 and the cursor.
     const cases = [
         [7, '         abcd', '', [14, 5]],
         [8, '         acd', '', [13, 5]],
-        [9, '         ab cd', '', [15, 5]],
-        [10, '         ab', 'cd', [3, 6]],
-        [11, '         ab', '           cd', [14, 6]],
-        [12, '         ab', '           cd', [14, 6]],
+        [10, '         ab', '           cd', [14, 6]],
         [13, 'cd       ab', '', [3, 5]],
-        [0, '         abcd', '', [14, 5]],
-        [1, '         abcd', '', [14, 5]],
-        [27, '         abcd', '', [14, 5]],
-        [127, '         abcd', '', [14, 5]],
+        [9, '         ab\u25cbcd', '', [15, 5]],
+        [12, '         ab\u2640cd', '', [15, 5]],
+        [27, '         ab\u2190cd', '', [15, 5]],
+        [1, '         ab\u263acd', '', [15, 5]],
+        [127, '         ab\u2302cd', '', [15, 5]],
+        [0, '         ab cd', '', [15, 5]],
     ];
     for (const [byte, row5, row6, cursor] of cases) {
         const crt = E.createCrt();
@@ -91,6 +90,10 @@ test('control bytes act as in the terminal of the Pascal game', () => {
         E.write(crt, [97, 98, byte, 99, 100]);
         assert.deepEqual([rowText(crt, 5), rowText(crt, 6), [crt.x, crt.y]], [row5, row6, cursor], 'byte ' + byte);
     }
+    const crt = E.createCrt();
+    E.write(crt, [8, 97]);
+    E.write(crt, new Array(25).fill(10));
+    assert.deepEqual([rowText(crt, 1), [crt.x, crt.y]], ['', [2, 25]], 'BS stops at column 1, LF scrolls at row 25');
 });
 
 test('the worked example plays from place 0 to the end', () => {
@@ -213,6 +216,7 @@ test('browser keys map to the bytes that readkey gives', () => {
         [{ key: 'a' }, [97]], [{ key: 'A' }, [65]], [{ key: 'ä' }, [132]], [{ key: 'Ä' }, [142]],
         [{ key: '½' }, [171]], [{ key: '€' }, null], [{ key: 'Shift' }, null], [{ key: 'Dead' }, null],
         [{ key: 'a', ctrlKey: true }, [1]], [{ key: 'Z', ctrlKey: true }, [26]], [{ key: '1', ctrlKey: true }, null],
+        [{ key: 'c', ctrlKey: true }, null],
         [{ key: 'a', altKey: true }, null], [{ key: 'a', metaKey: true }, null],
     ];
     for (const [event, expected] of cases) assert.deepEqual(E.keyBytes(event), expected, JSON.stringify(event));
