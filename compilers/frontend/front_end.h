@@ -1,6 +1,6 @@
 // The desktop compilers' shared front end: banner, project name, highest
 // place number, settings questionnaire, line colour editor, the scan of the
-// place numbers and the loading of one place at a time. compile-pascal and
+// place numbers and the loading of one place at a time. compile-pascal,
 // compile-basic and compile-html differ only in the data of `FrontEndVariant`.
 #pragma once
 
@@ -34,7 +34,7 @@ struct GameSettings {
     LineColours lineColours;
 };
 
-// ---- The two compilers' differences ----------------------------------------
+// ---- The compilers' differences ----------------------------------------------
 
 enum class TargetLanguage { Pascal, Basic, Html };
 
@@ -78,8 +78,16 @@ bool readYesNo();
 void runQuestionnaire();
 void editLineColours();
 void scanPlaces(const Project& project, std::int16_t highest);
+// The place read as text, description and choice lines through quoteFilter.
 PlaceText loadPlace(const Project& project, PlaceNumber number);
 NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
+
+// The loop over the present places of `projectName`, in ascending order,
+// one loaded at a time: from `number` BeforeFirstPlace, each call loads the
+// next present place after `number` into `place`, notes it for the list of
+// problems and sets `number` to it; false when none is left.
+constexpr PlaceNumber BeforeFirstPlace = -1;
+bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place);
 
 // ---- What would break the generated game ------------------------------------
 // Listed on the screen, in Finnish, below what is there, after the output
@@ -87,6 +95,6 @@ NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BAS
 // exit code do not change.
 
 void clearCompileProblems();
-void noteCompiledPlace(PlaceNumber number, const PlaceText& place);  // after each loadPlace
+void noteCompiledPlace(PlaceNumber number, const PlaceText& place);  // each place compiled
 void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);   // a block's line above 65529
 void showCompileProblems();

@@ -10,13 +10,9 @@ void runCompileHtml() {
     // replaces an earlier page only once it is complete.
     openHtmlPage(projectName);
     scanPlaces(projectName, highestNumber);
-    for (int n = 0; n <= highestNumber && n < PresentPlaceCount; ++n) {
-        if (!presentPlaces[n]) continue;
-        PlaceNumber number = static_cast<PlaceNumber>(n);
-        PlaceText place = loadPlace(projectName, number);
-        noteCompiledPlace(number, place);
-        writeHtmlPlace(number, place);
-    }
+    PlaceNumber number = BeforeFirstPlace;
+    PlaceText place;
+    while (loadNextPresentPlace(number, place)) writeHtmlPlace(number, place);
     closeHtmlPage();
     showCompileProblems();
 }

@@ -8,7 +8,7 @@
 #include "common/console.h"
 #include "compilers/html/compile_html.h"
 #include "compilers/html/html_generator.h"
-#include "tests/common/child_run.h"
+#include "tests/support/child_run.h"
 #include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
 #include "tests/support/tmux_session.h"
@@ -53,7 +53,7 @@ class HtmlCompiler : public FrontEndTest {};
 
 TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
     targetLanguage = TargetLanguage::Html;
-    ASSERT_EQ(runScripted("", runFrontEnd).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(runScript("", runFrontEnd).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(11), padded("║  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan" + std::string(26, ' ') + "║"));
     EXPECT_NE(screenRow(12).find("verkkosivu"), std::string::npos) << screenRow(12);
     stopConsole();
@@ -62,7 +62,7 @@ TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
     pascal_fixtures::writeLuolaFiles(dir.path);
     {
         CurrentDirectory inside(dir.path);
-        ASSERT_EQ(runScripted(LuolaKeys, runCompileHtml).stop, Stop::Returned);
+        ASSERT_EQ(runScript(LuolaKeys, runCompileHtml).stop, Stop::Returned);
     }
     EXPECT_EQ(screenText(10, 2, 26), "Pelin kääntö verkkosivuksi");
     EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html"}));
@@ -71,7 +71,7 @@ TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
     EXPECT_EQ(filtered.view(), "\"Vaara\" \"x\"");
     stopConsole();
     targetLanguage = TargetLanguage::Html;
-    ASSERT_EQ(runScripted("x" "LUOLA\r" "5\r" ")\r" "k" "\r" "ABCDEFGHIJ" "k" "q", runFrontEnd).stop, Stop::Returned);
+    ASSERT_EQ(runScript("x" "LUOLA\r" "5\r" ")\r" "k" "\r" "ABCDEFGHIJ" "k" "q", runFrontEnd).stop, Stop::Returned);
     EXPECT_EQ(screenText(40, 3, 25), "Kursori on nyt rivilla 1 ");  // the colour editor of compile-pascal
 }
 
