@@ -548,7 +548,6 @@
     if (typeof module === 'object' && module.exports) {
         module.exports = api;
     } else if (root.document && root.document.getElementById('tarinakone-data')) {
-        root.Tarinakone = api;
         startPage(root.document, root);
     }
 })(this);
