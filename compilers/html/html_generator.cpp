@@ -134,9 +134,9 @@ void openHtmlPage(const Project& project) {
     out("</title>\n<style>\n");
     out(PageCss);
     out("</style>\n</head>\n<body>\n"
-        "<div id=\"screen\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
+        "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
         "<div id=\"controls\">\n"
-        "<div id=\"keys\" aria-label=\"Valinnat\"></div>\n"
+        "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
         "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
         "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
         "</div>\n"
