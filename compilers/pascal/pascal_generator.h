@@ -12,6 +12,8 @@
 #include "common/bounded_text.h"
 #include "common/place_file.h"
 
+constexpr std::string_view PascalExtension = ".pas";
+
 // Creates the project name + ".pas" (replacing any file of that name) and
 // writes the program heading, the unit and the variables.
 void openPascalProgram(const Project& project);
