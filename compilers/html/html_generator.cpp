@@ -16,7 +16,15 @@ namespace {
 TextFile pageFile;
 bool firstPlace = true;
 
-void out(std::string_view text) { fileWrite(pageFile, text); }
+// The page's lines end in CR LF, as every file of the kit (the JSON data
+// holds no raw line end).
+void out(std::string_view text) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        fileWriteLine(pageFile, text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    fileWrite(pageFile, text);
+}
 
 void outNumber(int value) { out(formatPlaceNumber(value).view()); }
 
