@@ -75,9 +75,7 @@ bool writeStringCall(std::string_view call, std::string_view text) {
     NameText line;
     line.assign(call);
     line.push('(');
-    const std::size_t room = NameText::capacity - 2 - line.length;
-    // Plain text takes one character each, and the two quotes.
-    std::size_t fitting = isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
+    std::size_t fitting = pascalStringKept(call, text);
     appendPascalString(line, text.substr(0, fitting));
     line.append(");");
     writeOut(line);
@@ -163,6 +161,12 @@ void appendPascalString(NameText& line, std::string_view text) {
         if (c == '\'') line.push('\'');
     }
     if (quoted) line.push('\'');
+}
+
+std::size_t pascalStringKept(std::string_view call, std::string_view text) {
+    const std::size_t room = NameText::capacity - 2 - (call.size() + 1);  // call + "(" ... ");"
+    // Plain text takes one character each, and the two quotes.
+    return isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
 }
 
 NameText pascalProgramName(const Project& project) {
