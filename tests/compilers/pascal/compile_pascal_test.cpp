@@ -55,7 +55,7 @@ protected:
 TEST_F(CompilePascal, TypedAnswersGiveTheWorkedExample) {
     writeLuolaFiles(dir.path);
     ASSERT_EQ(runIn(dir, answers("LUOLA", "5")), 0);
-    EXPECT_EQ(readBytes(dir.path / "LUOLA.pas"), golden("LUOLA.pas"));
+    EXPECT_EQ(outsideFreePascalBlock(readBytes(dir.path / "LUOLA.pas")), golden("LUOLA.pas"));
     // Nothing is wrong with this game: no list of problems.
     EXPECT_EQ(screenText().find(cp437("Huom! Nämä")), std::string::npos);
 }
@@ -63,7 +63,7 @@ TEST_F(CompilePascal, TypedAnswersGiveTheWorkedExample) {
 TEST_F(CompilePascal, NegativeHighestNumberCompilesNoPlace) {
     writeLuolaFiles(dir.path);
     ASSERT_EQ(runIn(dir, answers("LUOLA", "-1")), 0);
-    std::vector<std::string> all = crlfSplit(readBytes(dir.path / "LUOLA.pas"));
+    std::vector<std::string> all = crlfSplit(outsideFreePascalBlock(readBytes(dir.path / "LUOLA.pas")));
     EXPECT_EQ(all.size(), 14u);
     EXPECT_TRUE(calls(readBytes(dir.path / "LUOLA.pas")).empty());
 }
@@ -73,7 +73,7 @@ TEST_F(CompilePascal, PresentPlacesUpToTheHighestNumberInAscendingOrder) {
     ASSERT_EQ(runIn(dir, answers("LUOLA", "7")), 0);
     std::string bytes = readBytes(dir.path / "LUOLA.pas");
     EXPECT_EQ(calls(bytes), (std::vector<std::string>{" P0;", " P3;", " P7;"}));
-    std::vector<std::string> all = crlfSplit(bytes);
+    std::vector<std::string> all = crlfSplit(outsideFreePascalBlock(bytes));
     std::vector<std::string> headings;
     std::copy_if(all.begin(), all.end(), std::back_inserter(headings),
                  [](const std::string& l) { return l.starts_with("procedure "); });
