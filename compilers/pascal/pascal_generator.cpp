@@ -101,7 +101,7 @@ constexpr std::string_view ProgramWords[] = {
     "write", "writeln", "textcolor", "textbackground", "clrscr",
     // and the Free Pascal block
     "fpcmerkki", "fpcsarake", "word", "length", "ord", "chr", "stdout", "flush",
-    "inc", "dec", "halt",
+    "inc", "dec", "halt", "longint",
 };
 
 // "p" and the decimal number of a place 0-999, as in "procedure P12;".
@@ -135,11 +135,14 @@ char identifierChar(char c) {
 }
 
 // Free Pascal on Unix writes the texts through its own write, writeln and
-// clrscr: code page 437 goes to the terminal as UTF-8, and the cursor wraps
-// after column 80 as on the PC, whatever the terminal's width. Its Crt unit
-// leaves the terminal raw, so Ctrl-C reaches readkey as #3: the game ends
-// with exit code 255 and Crt restores the terminal on the way out. Turbo
-// Pascal skips the block; no brace stands inside it.
+// clrscr: code page 437 goes to the terminal as UTF-8, control characters
+// other than BEL, BS, LF and CR show as the PC's glyphs, and the cursor
+// wraps after column 80 as on the PC, whatever the terminal's width. Its
+// readkey takes a key typed as UTF-8 as its code page 437 character ("?"
+// when there is none). Crt leaves the terminal raw, so Ctrl-C reaches
+// readkey as #3: the game ends with exit code 255 and Crt restores the
+// terminal on the way out. Turbo Pascal skips the block; no brace stands
+// inside it.
 constexpr std::string_view FreePascalHead[] = {
     "{$IFDEF FPC}",
     "{$IFDEF UNIX}",
@@ -180,8 +183,20 @@ constexpr std::string_view FreePascalTail[] = {
     "procedure clrscr;",
     "begin crt.clrscr;fpcSarake:=0 end;",
     "function readkey:char;",
-    "var c:char;",
-    "begin c:=crt.readkey;if c=#3 then halt(255);readkey:=c end;",
+    "var c:char;i,n:integer;m:longint;",
+    "begin",
+    "c:=crt.readkey;",
+    "if c=#3 then halt(255);",
+    "if c>=#192 then",
+    "begin",
+    "n:=1;if c>=#224 then inc(n);if c>=#240 then inc(n);",
+    "m:=ord(c) and (63 shr n);",
+    "for i:=1 to n do m:=m*64+ord(crt.readkey) and 63;",
+    "c:='?';",
+    "for i:=127 to 255 do if fpcMerkki[i]=m then c:=chr(i)",
+    "end;",
+    "readkey:=c",
+    "end;",
     "{$ENDIF}",
     "{$ENDIF}",
 };

@@ -278,15 +278,18 @@ TEST(PascalWithFpc, SampleGameShowsItsLettersAndFrameInAUtf8Terminal) {
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
-TEST(PascalWithFpc, SampleGameEndsOnCtrlCWithTheTerminalRestored) {
+// A key typed as UTF-8 is read as its code page 437 character.
+TEST(PascalWithFpc, SampleGameTakesAUtf8KeyAndEndsOnCtrlCWithTheTerminalRestored) {
     TempDir dir;
     gameSettings = luolaSettings();
+    gameSettings.commandKeys[0] = cp437("ä")[0];
     std::filesystem::path game = compiledGame(dir, generate(dir, "LUOLA", examplePlaces(dir)));
     ASSERT_TRUE(std::filesystem::exists(game));
     TmuxSession s(shellQuote(game), dir.path);
 
     ASSERT_TRUE(s.waitForRow(1, "Heräät kylmältä kiveltä vuoren juurelta.")) << s.screenText();
-    s.sendText("A");
+    EXPECT_TRUE(s.waitForRow(8, "ä)  Mene luolaan.")) << s.screenText();
+    s.sendText("ä");
     ASSERT_TRUE(s.waitForRow(1, "Luolassa on pimeää ja kosteaa. Jalkasi osuu johonkin puiseen:")) << s.screenText();
     EXPECT_FALSE(s.hasExited());
     s.sendKey("C-c");
