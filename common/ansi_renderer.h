@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/console.h"
+#include "common/screen_model.h"
 
 // Room for the largest frame: every cell with a cursor move, a full colour
 // change and a three-byte glyph.

@@ -1,21 +1,18 @@
-// The console core: the screen model, the two keyboard sources, the line
-// editor, the number reader, and the standard-streams and scripted
-// backends. The terminal backend lives in terminal.cpp.
+// The console: the dispatch to the backend in use (terminal.h, streams.h,
+// scripted.h), the line editor and the line buffer, the number reader, and
+// the ways out of the program. The backends only report what happened; the
+// decisions (a fatal error, Ctrl-Break, the end of the script) are made
+// here.
 #include "common/console.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <langinfo.h>
-#include <string>
-#include <unistd.h>
 
-#include "common/console_internal.h"
-#include "common/cp437.h"
-#include "common/fatal_error.h"
 #include "common/number_word.h"
+#include "common/scripted.h"
+#include "common/streams.h"
 #include "common/terminal.h"
 
 namespace {
@@ -24,7 +21,6 @@ enum class Backend { None, Terminal, Streams, Scripted };
 
 constexpr std::size_t MaxTypedLine = 126;    // the keyboard line editor's limit
 constexpr std::size_t MaxStreamLine = 255;   // lines read from standard input
-constexpr std::size_t OutputBufferSize = 4096;
 
 struct LineBuffer {
     char chars[MaxStreamLine] = {};
@@ -46,237 +42,110 @@ struct ConsoleState {
     std::size_t previousLength = 0;
     bool inputEnded = false;
 
-    bool breaking = false;
     int bells = 0;
-
-    // standard streams
-    bool convertOutput = false;  // stdout is a UTF-8 terminal
-    bool convertInput = false;   // stdin is a UTF-8 terminal
-    char output[OutputBufferSize] = {};
-    std::size_t outputLength = 0;
-    unsigned char inputBytes[OutputBufferSize] = {};
-    std::size_t inputStart = 0;
-    std::size_t inputEnd = 0;
 };
 
 ConsoleState state;
 
-// Tests only: the script and what was written in Lines mode.
-std::string scriptKeys;
-std::size_t scriptPosition = 0;
-std::string scriptOutput;
-
-volatile std::sig_atomic_t streamsBreak = 0;
-
-void onStreamsInterrupt(int) { streamsBreak = 1; }
-
 bool isScreen() { return state.kind == ConsoleKind::Screen; }
 
-// ---- Screen model ----------------------------------------------------------
-
-void scrollUp() {
-    auto& m = state.model;
-    std::memmove(&m.cells[0][0], &m.cells[1][0], sizeof(Cell) * ScreenColumns * (ScreenRows - 1));
-    for (auto& cell : m.cells[ScreenRows - 1]) cell = Cell{' ', m.attribute};
+[[noreturn]] void outputFailed(int error) {
+    fatalIoError(ioErrorCode(error, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
 }
 
-void lineFeed() {
-    auto& m = state.model;
-    if (m.cursorRow == ScreenRows) scrollUp();
-    else ++m.cursorRow;
-}
+// ---- The backend in use ------------------------------------------------------
 
 void ringBell() {
     ++state.bells;
     if (state.backend == Backend::Terminal) terminalBell();
 }
 
-void putScreenByte(unsigned char byte) {
-    auto& m = state.model;
-    switch (byte) {
-    case 13: m.cursorColumn = 1; return;
-    case 10: lineFeed(); return;
-    case 7: ringBell(); return;
-    case 8:
-        if (m.cursorColumn > 1) --m.cursorColumn;
-        return;
-    default: break;
-    }
-    m.cells[m.cursorRow - 1][m.cursorColumn - 1] = Cell{byte, m.attribute};
-    if (++m.cursorColumn > ScreenColumns) {
-        m.cursorColumn = 1;
-        lineFeed();
-    }
-}
-
-// ---- Standard streams -------------------------------------------------------
-
-// All of `bytes` to standard output; false (errno set) when it fails.
-bool writeStandardOutput(const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void flushOutput() {
-    bool written = writeStandardOutput(state.output, state.outputLength);
-    state.outputLength = 0;
-    if (!written) fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
-}
-
-void putOutputBytes(const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (state.outputLength == OutputBufferSize) flushOutput();
-        state.output[state.outputLength++] = bytes[i];
-    }
-}
-
-void putStreamByte(unsigned char byte) {
-    if (state.backend == Backend::Scripted) {
-        scriptOutput.push_back(static_cast<char>(byte));
-        return;
-    }
-    // On a UTF-8 terminal every byte shows as its code page 437 glyph (line
-    // ends stay line ends); redirected, the bytes go out as they are.
-    if (state.convertOutput && byte != 13 && byte != 10 && (byte >= 128 || byte < 32 || byte == 127)) {
-        char glyph[3];
-        putOutputBytes(glyph, cp437GlyphUtf8(byte, glyph));
-        return;
-    }
-    char c = static_cast<char>(byte);
-    putOutputBytes(&c, 1);
-}
-
-// The next byte of standard input (or of the script in Lines mode), -1 at
-// its end.
-int nextInputByte() {
-    if (state.backend == Backend::Scripted) {
-        if (scriptPosition >= scriptKeys.size()) return -1;
-        return static_cast<unsigned char>(scriptKeys[scriptPosition++]);
-    }
-    if (state.inputStart == state.inputEnd) {
-        flushOutput();
-        ssize_t n;
-        for (;;) {
-            n = ::read(STDIN_FILENO, state.inputBytes, sizeof state.inputBytes);
-            if (n >= 0) break;
-            if (errno == EINTR) {
-                if (streamsBreak) return -2;
-                continue;
-            }
-            fatalIoError(ioErrorCode(errno, IoOperation::ConsoleInput), IoOperation::ConsoleInput);
+// Writes bytes at once, with no look for a break: on the screen model for a
+// screen console, else to the line backend.
+void putText(std::string_view text) {
+    if (isScreen()) {
+        for (char c : text) {
+            if (c == 7) ringBell();
+            else putScreenByte(state.model, static_cast<unsigned char>(c));
         }
-        if (n == 0) return -1;
-        state.inputStart = 0;
-        state.inputEnd = static_cast<std::size_t>(n);
+        return;
     }
-    return state.inputBytes[state.inputStart++];
+    if (state.backend == Backend::Streams && !streamsWrite(text)) outputFailed(errno);
+    if (state.backend == Backend::Scripted) scriptedWrite(text);
 }
 
-[[noreturn]] void ctrlBreak(bool echoed);
-
-// A character typed on a UTF-8 terminal, `lead` and the bytes after it, as
-// its code page 437 byte; -1 for a character that code page 437 lacks or a
-// broken sequence (a byte that cannot continue it is left for the next read).
-int typedCharacter(int lead) {
-    char32_t cp = 0;
-    int more = utf8Lead(static_cast<unsigned char>(lead), cp);
-    if (more <= 0) return -1;
-    for (int i = 0; i < more; ++i) {
-        int next = nextInputByte();
-        if (next == -2) ctrlBreak(true);
-        if (next < 0) return -1;
-        if ((next & 0xC0) != 0x80) {
-            --state.inputStart;
-            return -1;
-        }
-        cp = (cp << 6) | static_cast<char32_t>(next & 0x3F);
-    }
-    int code = unicodeToCp437(cp);
-    return code >= 0x80 ? code : -1;
+// What is written so far shows now.
+void backendPresent() {
+    if (state.backend == Backend::Terminal) terminalPresent(state.model);
+    if (state.backend == Backend::Streams && !streamsFlush()) outputFailed(errno);
 }
 
-void checkBreak() {
-    if (state.breaking) return;
-    if (state.backend == Backend::Terminal && terminalBreakPending()) ctrlBreak(false);
-    if (state.backend == Backend::Streams && streamsBreak) ctrlBreak(true);
-}
-
-// ---- Keys -------------------------------------------------------------------
-
-KeyEvent nextKeyEvent() {
-    checkBreak();
+// The next key event of the backend, as it came.
+KeyEvent backendKey() {
     switch (state.backend) {
     case Backend::Terminal: return terminalReadKey(state.model);
-    case Backend::Scripted:
-        if (state.kind == ConsoleKind::Screen) {
-            if (scriptPosition >= scriptKeys.size()) throw ScriptExhausted{};
-            auto byte = static_cast<unsigned char>(scriptKeys[scriptPosition++]);
-            if (byte == 3) return KeyEvent{KeyEventKind::Break, 3};
-            if (byte == 0) {
-                if (scriptPosition >= scriptKeys.size()) throw ScriptExhausted{};
-                return KeyEvent{KeyEventKind::Extended, static_cast<unsigned char>(scriptKeys[scriptPosition++])};
-            }
-            return KeyEvent{KeyEventKind::Character, byte};
-        }
-        [[fallthrough]];
-    case Backend::Streams: {
-        int byte = nextInputByte();
-        if (byte == -2) ctrlBreak(true);
-        // Typed on a UTF-8 terminal: the text is taken as code page 437,
-        // as it is shown.
-        while (byte >= 0x80 && state.backend == Backend::Streams && state.convertInput) {
-            byte = typedCharacter(byte);
-            if (byte >= 0) break;
-            byte = nextInputByte();
-            if (byte == -2) ctrlBreak(true);
-        }
-        if (byte < 0) return KeyEvent{KeyEventKind::End, 0};
-        if (byte == 3) return KeyEvent{KeyEventKind::Break, 3};
-        return KeyEvent{KeyEventKind::Character, static_cast<unsigned char>(byte)};
-    }
+    case Backend::Streams:
+        backendPresent();
+        return streamsReadKey();
+    case Backend::Scripted: return scriptedReadKey();
     case Backend::None: break;
     }
     return KeyEvent{KeyEventKind::End, 0};
 }
 
-[[noreturn]] void inputEnd() { fatalIoError(InputEndedCode, IoOperation::ConsoleInput); }
+bool backendBreakPending() {
+    switch (state.backend) {
+    case Backend::Terminal: return terminalBreakPending();
+    case Backend::Streams: return streamsBreakPending();
+    default: return false;
+    }
+}
+
+// ---- Ctrl-Break and the end of the keys ----------------------------------------
+
+// "^C" and a line end, then the end with exit code 255. On the streams
+// console an interrupt signal has had its "^C" shown by the terminal.
+[[noreturn]] void ctrlBreak(bool shownByTerminal) {
+    if (isScreen() || !shownByTerminal) putText("^C");
+    putText("\r\n");
+    endProgram(255);
+}
+
+// A Ctrl-Break that came while no key was read counts at the next output
+// or key.
+void checkBreak() {
+    if (backendBreakPending()) ctrlBreak(state.backend == Backend::Streams);
+}
+
+// The next key: Character, Extended or End. A break and a failed read end
+// the program here.
+KeyEvent nextKey() {
+    checkBreak();
+    KeyEvent key = backendKey();
+    if (key.kind == KeyEventKind::Break) ctrlBreak(key.code == 0);
+    if (key.kind == KeyEventKind::Failed)
+        fatalIoError(ioErrorCode(errno, IoOperation::ConsoleInput), IoOperation::ConsoleInput);
+    return key;
+}
+
+// No more keys where one is needed: the scripted screen console's script is
+// used up; on any other console it is fatal.
+[[noreturn]] void keysEnded() {
+    if (state.backend == Backend::Scripted && isScreen()) throw ScriptExhausted{};
+    fatalIoError(InputEndedCode, IoOperation::ConsoleInput);
+}
 
 // ---- Line input ----------------------------------------------------------------
 
-// Moves the cursor back one cell (onto the row above from column 1) and
-// blanks that cell; the line editor's erase.
-void eraseBack() {
-    auto& m = state.model;
-    if (m.cursorColumn > 1) {
-        --m.cursorColumn;
-    } else if (m.cursorRow > 1) {
-        --m.cursorRow;
-        m.cursorColumn = ScreenColumns;
-    } else {
-        return;
-    }
-    m.cells[m.cursorRow - 1][m.cursorColumn - 1] = Cell{' ', m.attribute};
-}
-
-void echo(unsigned char byte) {
-    checkBreak();
-    putScreenByte(byte);
-}
+void echo(char c) { writeText(std::string_view(&c, 1)); }
 
 // A new line from the keyboard, edited with echo on the screen.
 void typeLine() {
     auto& line = state.line;
     line.length = 0;
     for (;;) {
-        KeyEvent key = nextKeyEvent();
-        if (key.kind == KeyEventKind::Break) ctrlBreak(false);
-        if (key.kind == KeyEventKind::End) inputEnd();
+        KeyEvent key = nextKey();
+        if (key.kind == KeyEventKind::End) keysEnded();
         if (key.kind == KeyEventKind::Extended) continue;
         unsigned char c = key.code;
         if (c == 13) {
@@ -287,25 +156,25 @@ void typeLine() {
         if (c == 8) {
             if (line.length > 0) {
                 --line.length;
-                eraseBack();
+                eraseScreenBack(state.model);
             }
         } else if (c == 27) {
             while (line.length > 0) {
                 --line.length;
-                eraseBack();
+                eraseScreenBack(state.model);
             }
         } else if (c == 4 || c == 6) {
             // Ctrl-D brings back one further character of the previous
             // line, Ctrl-F all of them.
             do {
                 if (line.length >= state.previousLength || line.length >= MaxTypedLine) break;
-                unsigned char again = static_cast<unsigned char>(state.previousLine[line.length]);
-                line.chars[line.length++] = static_cast<char>(again);
+                char again = state.previousLine[line.length];
+                line.chars[line.length++] = again;
                 echo(again);
             } while (c == 6);
         } else if (c >= 32 && c != 127 && line.length < MaxTypedLine) {
             line.chars[line.length++] = static_cast<char>(c);
-            echo(c);
+            echo(static_cast<char>(c));
         }
     }
     std::memcpy(state.previousLine, line.chars, line.length);
@@ -320,8 +189,7 @@ bool receiveLine() {
     if (state.inputEnded) return false;
     bool any = false;
     for (;;) {
-        KeyEvent key = nextKeyEvent();
-        if (key.kind == KeyEventKind::Break) ctrlBreak(false);
+        KeyEvent key = nextKey();
         if (key.kind == KeyEventKind::End) {
             state.inputEnded = true;
             break;
@@ -348,44 +216,28 @@ bool ensureLine() {
     return true;
 }
 
+// The fatal message where standard output is: on the screen model for a
+// screen console, else on the line backend. A failing standard output
+// cannot take it: no new error.
+// With no console (yet or any more) it goes straight to standard output.
+void showFatalMessage(std::string_view message) {
+    if (state.backend == Backend::None || state.backend == Backend::Streams) {
+        streamsWrite(message);
+        streamsFlush();
+        return;
+    }
+    putText(message);
+}
+
 }  // namespace
 
 // ---- Ending ------------------------------------------------------------------------
 
 void endProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
-namespace {
-
-void ctrlBreak(bool echoed) {
-    state.breaking = true;
-    if (isScreen()) {
-        writeText("^C");
-        writeLine();
-    } else {
-        if (!echoed) writeText("^C");
-        writeLine();
-    }
-    endProgram(255);
-}
-
-}  // namespace
-
-void writeFatalMessage(std::string_view message) {
-    state.breaking = true;  // the message itself never turns into a break
-    if (state.backend == Backend::None) {
-        writeStandardOutput(message.data(), message.size());
-        return;
-    }
-    if (isScreen()) {
-        for (char c : message) putScreenByte(static_cast<unsigned char>(c));
-        return;
-    }
-    for (char c : message) putStreamByte(static_cast<unsigned char>(c));
-    if (state.backend == Backend::Streams) {
-        // A failing standard output cannot take the message: no new error.
-        writeStandardOutput(state.output, state.outputLength);
-        state.outputLength = 0;
-    }
+void fatalIoError(int code, IoOperation where) {
+    showFatalMessage(fatalMessage(code, where).view());
+    endProgram(code);
 }
 
 int runProgram(void (*body)()) {
@@ -418,22 +270,12 @@ namespace {
 void resetState(Backend backend, ConsoleKind kind) {
     state.backend = backend;
     state.kind = kind;
-    state.model.attribute = 0x07;
-    state.model.cursorColumn = 1;
-    state.model.cursorRow = 1;
-    for (auto& row : state.model.cells)
-        for (auto& cell : row) cell = Cell{' ', 0x07};
+    resetScreen(state.model);
     state.scanPending = false;
     state.line = LineBuffer{};
     state.previousLength = 0;
     state.inputEnded = false;
-    state.breaking = false;
     state.bells = 0;
-    state.convertOutput = false;
-    state.convertInput = false;
-    state.outputLength = 0;
-    state.inputStart = state.inputEnd = 0;
-    streamsBreak = 0;
 }
 
 }  // namespace
@@ -445,54 +287,30 @@ void startTerminalConsole() {
 
 void startStreamsConsole() {
     resetState(Backend::Streams, ConsoleKind::Lines);
-    if (isatty(STDOUT_FILENO) || isatty(STDIN_FILENO)) {
-        std::setlocale(LC_CTYPE, "");
-        const char* codeset = nl_langinfo(CODESET);
-        bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-        std::setlocale(LC_CTYPE, "C");
-        state.convertOutput = utf8 && isatty(STDOUT_FILENO);
-        state.convertInput = utf8 && isatty(STDIN_FILENO);
-    }
-    // Ctrl-C: the terminal has shown "^C"; a blocked read wakes up.
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = onStreamsInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
+    streamsStart();
 }
 
 void startScriptedConsole(std::string_view keys, ConsoleKind kind) {
     resetState(Backend::Scripted, kind);
-    scriptKeys.assign(keys);
-    scriptPosition = 0;
-    scriptOutput.clear();
+    scriptedStart(keys, kind == ConsoleKind::Screen);
 }
 
 void stopConsole() {
     Backend backend = state.backend;
     state.backend = Backend::None;
-    switch (backend) {
-    case Backend::Terminal: terminalStop(state.model); break;
-    case Backend::Streams:
-        state.backend = Backend::Streams;
-        flushOutput();
-        state.backend = Backend::None;
-        std::signal(SIGINT, SIG_DFL);
-        break;
-    default: break;
+    if (backend == Backend::Terminal) terminalStop(state.model);
+    if (backend == Backend::Streams) {
+        bool flushed = streamsFlush();
+        int error = errno;
+        streamsStop();
+        if (!flushed) outputFailed(error);
     }
 }
 
 // ---- Screen ----------------------------------------------------------------------
 
 void clearScreen() {
-    if (!isScreen()) return;
-    auto& m = state.model;
-    for (auto& row : m.cells)
-        for (auto& cell : row) cell = Cell{' ', m.attribute};
-    m.cursorColumn = 1;
-    m.cursorRow = 1;
+    if (isScreen()) eraseScreen(state.model);
 }
 
 void gotoXY(int column, int row) {
@@ -518,10 +336,7 @@ void textBackground(int colour) {
 
 void writeText(std::string_view text) {
     checkBreak();
-    for (char c : text) {
-        if (isScreen()) putScreenByte(static_cast<unsigned char>(c));
-        else putStreamByte(static_cast<unsigned char>(c));
-    }
+    putText(text);
 }
 
 void writeLine(std::string_view text) {
@@ -538,17 +353,14 @@ unsigned char readKey() {
         state.scanPending = false;
         return state.pendingScan;
     }
-    KeyEvent key = nextKeyEvent();
-    switch (key.kind) {
-    case KeyEventKind::Character: return key.code;
-    case KeyEventKind::Extended:
+    KeyEvent key = nextKey();
+    if (key.kind == KeyEventKind::Extended) {
         state.scanPending = true;
         state.pendingScan = key.code;
         return 0;
-    case KeyEventKind::Break: ctrlBreak(false);
-    case KeyEventKind::End: break;
     }
-    inputEnd();
+    if (key.kind != KeyEventKind::Character) keysEnded();
+    return key.code;
 }
 
 std::size_t readTextChars(char* out, std::size_t capacity) {
@@ -566,11 +378,11 @@ std::size_t readLineChars(char* out, std::size_t capacity) {
 }
 
 unsigned char readChar() {
-    if (!ensureLine()) return 26;
+    if (!ensureLine()) return ReadCharInputEnd;
     auto& line = state.line;
     if (line.position < line.length) return static_cast<unsigned char>(line.chars[line.position++]);
     line.present = false;
-    return 13;
+    return ReadCharLineEnd;
 }
 
 std::int16_t readInt() {
@@ -599,8 +411,7 @@ void sound(int hertz) {
 
 void delay(int milliseconds) {
     if (milliseconds <= 0 || state.backend == Backend::Scripted) return;
-    if (state.backend == Backend::Terminal) terminalPresent(state.model);
-    if (state.backend == Backend::Streams) flushOutput();
+    backendPresent();  // what is written so far shows during the wait
     timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
@@ -608,9 +419,9 @@ void delay(int milliseconds) {
 
 void noSound() {}
 
-// ---- The model, for backends and tests ------------------------------------------------------
+// ---- The model and the script, for tests ---------------------------------------------------
 
 const ScreenModel& screenModel() { return state.model; }
-std::string_view scriptedOutput() { return scriptOutput; }
-std::size_t scriptedKeysLeft() { return scriptKeys.size() - scriptPosition; }
+std::string_view scriptedOutput() { return scriptedWritten(); }
+std::size_t scriptedKeysLeft() { return scriptedUnread(); }
 int bellCount() { return state.bells; }

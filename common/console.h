@@ -1,16 +1,17 @@
 // The console: the one layer between program logic and the outside world.
 //
 // Program logic talks only to the functions below. They act on a model of
-// the PC's 80x25 colour text screen and on two keyboard sources (`readKey`
-// takes single keys; the line reads take whole edited lines into a line
-// buffer of their own), and the chosen backend carries the model to the
-// user:
-//   - the terminal backend (maker, desktop compilers): raw mode, frames of
-//     ANSI bytes, keys decoded from the terminal's bytes;
-//   - the standard-streams backend (calculator compilers): whole lines out
-//     on standard output and in from standard input, no screen control;
-//   - the scripted backend (tests): keys from a string, the screen model
-//     and the written lines readable afterwards.
+// the PC's 80x25 colour text screen (screen_model.h) and on two keyboard
+// sources (`readKey` takes single keys; the line reads take whole edited
+// lines into a line buffer of their own), and the chosen backend carries
+// the model to the user:
+//   - the terminal backend (terminal.cpp; maker, desktop compilers): raw
+//     mode, frames of ANSI bytes, keys decoded from the terminal's bytes;
+//   - the standard-streams backend (streams.cpp; calculator compilers):
+//     whole lines out on standard output and in from standard input, no
+//     screen control;
+//   - the scripted backend (scripted.cpp; tests): keys from a string, the
+//     screen model and the written lines readable afterwards.
 //
 // Every text is code page 437 bytes. Positions are (column, row) from (1,1).
 #pragma once
@@ -20,6 +21,8 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/fatal_error.h"
+#include "common/screen_model.h"
 
 // ---- Ending the program -------------------------------------------------
 
@@ -29,10 +32,16 @@ struct ProgramEnd {
     int exitCode;
 };
 
-// Thrown by the scripted backend when a read finds the script used up.
+// Thrown when a key read of the scripted screen console finds the script
+// used up.
 struct ScriptExhausted {};
 
 [[noreturn]] void endProgram(int exitCode);
+
+// The fatal stop: writes the fatal message (fatal_error.h) where the
+// program's standard output is (on the screen model for a screen console)
+// and ends the program with `code` as exit code.
+[[noreturn]] void fatalIoError(int code, IoOperation where);
 
 // Runs a program body: `body` starts its console and does its work. Every
 // way out (normal return = 0, `endProgram`, `fatalIoError`, Ctrl-Break)
@@ -53,9 +62,6 @@ void startScriptedConsole(std::string_view keys, ConsoleKind kind = ConsoleKind:
 void stopConsole();
 
 // ---- Screen --------------------------------------------------------------
-
-constexpr int ScreenColumns = 80;
-constexpr int ScreenRows = 25;
 
 void clearScreen();             // all blank in the current background, cursor (1,1)
 void gotoXY(int column, int row);  // off the screen: ignored
@@ -83,7 +89,12 @@ template <std::size_t N>
 void readLine(BoundedText<N>& out) { out.length = readLineChars(out.chars, N); }
 template <std::size_t N>
 void readText(BoundedText<N>& out) { out.length = readTextChars(out.chars, N); }
-unsigned char readChar();       // next character; 13 at a line end
+// What `readChar` gives besides the characters of the line.
+enum ReadCharCode : unsigned char {
+    ReadCharLineEnd = 13,   // the end of a line (the next call takes a new one)
+    ReadCharInputEnd = 26,  // Ctrl-Z: standard input has ended (streams console)
+};
+unsigned char readChar();       // next character, or a ReadCharCode
 // Skips blanks, control characters and line ends, takes the next word
 // (sign, decimal digits or "$" and hex digits, formed in 32 bits, low 16
 // bits kept) and drops the rest of its line. No word (end of input): 0.
@@ -96,25 +107,9 @@ void sound(int hertz);  // above 18 Hz: the terminal bell, once per call
 void delay(int milliseconds);
 void noSound();
 
-// ---- The model, for backends and tests ----------------------------------------
-
-struct Cell {
-    unsigned char character;  // code page 437 byte
-    unsigned char attribute;  // PC attribute: bits 0-3 fg, 4-6 bg, 7 blink
-};
-
-struct ScreenModel {
-    Cell cells[ScreenRows][ScreenColumns];
-    int cursorColumn;  // 1-based
-    int cursorRow;     // 1-based
-    unsigned char attribute;  // current colours
-};
+// ---- The model and the script, for tests ------------------------------------
 
 const ScreenModel& screenModel();
-
-constexpr int attributeForeground(unsigned char a) { return a & 0x0F; }
-constexpr int attributeBackground(unsigned char a) { return (a >> 4) & 0x07; }
-constexpr bool attributeBlink(unsigned char a) { return (a & 0x80) != 0; }
 
 // Scripted backend only.
 std::string_view scriptedOutput();   // everything written in Lines mode

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/utf8.h"
+
 // Unicode code point of each code page 437 byte. Bytes 1-31 and 127 are the
 // PC's glyphs (smileys, arrows, ...): the screen shows them, never the
 // control character itself. Byte 0 and 255 show as blanks.
@@ -62,50 +64,26 @@ constexpr int unicodeToCp437(char32_t cp) {
 // UTF-8 encoding of one code page 437 byte's glyph into out (at most 3
 // bytes); gives the number of bytes written.
 constexpr std::size_t cp437GlyphUtf8(unsigned char byte, char* out) {
-    char32_t cp = Cp437ToUnicode[byte];
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-}
-
-// The lead byte of a UTF-8 sequence: gives how many continuation bytes
-// follow (0 for ASCII) and sets `bits` to the lead's share of the code
-// point; -1 for a byte that cannot begin a sequence.
-constexpr int utf8Lead(unsigned char byte, char32_t& bits) {
-    if (byte < 0x80) { bits = byte; return 0; }
-    if ((byte & 0xE0) == 0xC0) { bits = byte & 0x1Fu; return 1; }
-    if ((byte & 0xF0) == 0xE0) { bits = byte & 0x0Fu; return 2; }
-    if ((byte & 0xF8) == 0xF0) { bits = byte & 0x07u; return 3; }
-    return -1;
+    char bytes[4] = {};
+    std::size_t length = utf8Encode(Cp437ToUnicode[byte], bytes);
+    for (std::size_t i = 0; i < length; ++i) out[i] = bytes[i];
+    return length;
 }
 
 // A UTF-8 literal of the source turned into code page 437 bytes at compile
-// time. A character that code page 437 lacks stops the build.
+// time. Malformed UTF-8 or a character that code page 437 lacks stops the
+// build.
 template <std::size_t N>
 struct Cp437Literal {
     char chars[N] = {};
     std::size_t length = 0;
 
     consteval Cp437Literal(const char (&utf8)[N]) {
+        std::string_view text(utf8, N - 1);
         std::size_t i = 0;
-        while (i + 1 < N) {
+        while (i < text.size()) {
             char32_t cp = 0;
-            int more = utf8Lead(static_cast<unsigned char>(utf8[i]), cp);
-            if (more < 0) throw "not UTF-8";
-            auto extra = static_cast<std::size_t>(more);
-            for (std::size_t k = 1; k <= extra; ++k)
-                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-            i += extra + 1;
+            if (!utf8Next(text, i, cp)) throw "not UTF-8";
             int byte = unicodeToCp437(cp);
             if (byte < 0) throw "character not in code page 437";
             chars[length++] = static_cast<char>(byte);

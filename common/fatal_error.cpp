@@ -1,10 +1,8 @@
 #include "common/fatal_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
-#include "common/console.h"
-#include "common/console_internal.h"
 
 // The runtime error codes of the system's failures:
 //
@@ -58,10 +56,10 @@ int ioErrorCode(int errnoValue, IoOperation where) {
     }
 }
 
-void fatalIoError(int code, IoOperation where) {
-    char message[40];
-    std::snprintf(message, sizeof message, "Runtime error %03d at 0000:%04X.\r\n", code % 1000,
-                  static_cast<unsigned>(where) * 0x100u);
-    writeFatalMessage(message);
-    endProgram(code);
+BoundedText<40> fatalMessage(int code, IoOperation where) {
+    BoundedText<40> message;
+    int length = std::snprintf(message.chars, sizeof message.chars, "Runtime error %03d at 0000:%04X.\r\n",
+                               code % 1000, static_cast<unsigned>(where) * 0x100u);
+    message.length = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof message.chars - 1);
+    return message;
 }

@@ -1,8 +1,10 @@
-// The fatal stop of every program: "Runtime error NNN at XXXX:XXXX." and
-// the code as exit code.
+// The runtime error codes and the text of the fatal message. Pure: the
+// stop itself is the console's `fatalIoError` (console.h).
 #pragma once
 
 #include <cstdint>
+
+#include "common/bounded_text.h"
 
 // Where a fatal error came from; shown as the second half of the location.
 enum class IoOperation : std::uint16_t {
@@ -22,6 +24,6 @@ constexpr int InputEndedCode = 100;    // screen console: keyboard input ended
 // Maps an errno value onto the runtime error codes (see fatal_error.cpp).
 int ioErrorCode(int errnoValue, IoOperation where = IoOperation::WriteFile);
 
-// Writes the message to standard output (the screen on a screen console)
-// and ends the program with `code` as exit code.
-[[noreturn]] void fatalIoError(int code, IoOperation where);
+// "Runtime error NNN at 0000:XXXX." and CR LF: the code in three digits,
+// the operation as the second half of the location.
+BoundedText<40> fatalMessage(int code, IoOperation where);

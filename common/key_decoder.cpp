@@ -86,14 +86,8 @@ std::size_t ground(KeyDecoder& d, unsigned char byte, KeyEvent out[]) {
     bool afterCr = d.afterCr;
     d.afterCr = byte == 13;
     if (byte >= 0x80) {
-        char32_t bits = 0;
-        int more = utf8Lead(byte, bits);
-        if (more < 0) return 0;  // not a UTF-8 lead byte
-        d.codePoint = bits;
-        d.utf8Left = static_cast<decltype(d.utf8Left)>(more);
-        d.utf8Length = static_cast<unsigned char>(d.utf8Left + 1);
-        d.state = DecoderState::Utf8;
-        return 0;
+        if (utf8Step(d.utf8, byte) == Utf8Step::More) d.state = DecoderState::Utf8;
+        return 0;  // a lead byte, or one that cannot begin a character
     }
     switch (byte) {
     case 0: return 0;
@@ -111,19 +105,17 @@ std::size_t ground(KeyDecoder& d, unsigned char byte, KeyEvent out[]) {
 }
 
 std::size_t utf8(KeyDecoder& d, unsigned char byte, KeyEvent out[]) {
-    if ((byte & 0xC0) != 0x80) {
-        // Cut short: the broken character is dropped, the byte starts anew.
+    switch (utf8Step(d.utf8, byte)) {
+    case Utf8Step::More: return 0;
+    case Utf8Step::Cut:
+        // The broken character is dropped, the byte starts anew.
         d.state = DecoderState::Ground;
         return ground(d, byte, out);
+    case Utf8Step::Invalid: d.state = DecoderState::Ground; return 0;
+    case Utf8Step::Done: break;
     }
-    d.codePoint = (d.codePoint << 6) | (byte & 0x3F);
-    if (--d.utf8Left > 0) return 0;
     d.state = DecoderState::Ground;
-    char32_t cp = d.codePoint;
-    bool overlong = (d.utf8Length == 2 && cp < 0x80) || (d.utf8Length == 3 && cp < 0x800) ||
-                    (d.utf8Length == 4 && cp < 0x10000);
-    if (overlong) return 0;
-    int code = unicodeToCp437(cp);
+    int code = unicodeToCp437(d.utf8.codePoint);
     if (code < 0x80) return 0;  // a control or ASCII code only comes as its own byte
     out[0] = character(static_cast<unsigned char>(code));
     return 1;

@@ -339,7 +339,7 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
     for (;;) {
         drainWake();
         sendFrame(model);
-        if (breakArrived) return KeyEvent{KeyEventKind::Break, 3};
+        if (breakArrived) return KeyEvent{KeyEventKind::Break, 0};
         decodeBuffered();
         KeyEvent event;
         if (takeEvent(event)) return event;

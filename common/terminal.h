@@ -1,12 +1,12 @@
 // Internal to the console layer: the terminal backend. It carries the
 // screen model to the terminal as frames of ANSI bytes (ansi_renderer.h)
-// and turns the terminal's bytes into key events (key_decoder.h).
+// and turns the terminal's bytes into key events (key_decoder.h). Like the
+// other backends (streams.h, scripted.h) it only reports what happened;
+// the console decides what follows.
 #pragma once
 
-#include "common/console.h"
-
-enum class KeyEventKind : unsigned char { Character, Extended, Break, End };
-struct KeyEvent { KeyEventKind kind; unsigned char code; };  // Character: cp437 byte; Extended: PC scan code
+#include "common/key_decoder.h"
+#include "common/screen_model.h"
 
 // Remembers the terminal settings, sets raw mode (no echo, no ISIG: Ctrl-C
 // arrives as byte 3) and the signal handlers; the first frame draws the

@@ -195,12 +195,8 @@ void closeBasicProgram() {
 void generateBasic() {
     openBasicProgram(projectName);
     scanPlaces(projectName, highestNumber);
-    for (int n = 0; n <= highestNumber && n < PresentPlaceCount; ++n) {
-        if (!presentPlaces[n]) continue;
-        const PlaceNumber number = static_cast<PlaceNumber>(n);
-        const PlaceText place = loadPlace(projectName, number);
-        noteCompiledPlace(number, place);
-        writeBasicPlace(number, place);
-    }
+    PlaceNumber number = BeforeFirstPlace;
+    PlaceText place;
+    while (loadNextPresentPlace(number, place)) writeBasicPlace(number, place);
     closeBasicProgram();
 }

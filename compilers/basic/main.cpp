@@ -1,13 +1,9 @@
 #include "common/console.h"
-#include "compilers/basic/basic_generator.h"
-#include "compilers/frontend/front_end.h"
+#include "compilers/basic/compile_basic.h"
 
 int main() {
     return runProgram([] {
         startTerminalConsole();
-        targetLanguage = TargetLanguage::Basic;
-        runFrontEnd();
-        generateBasic();
-        showCompileProblems();
+        runCompileBasic();
     });
 }

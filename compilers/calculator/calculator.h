@@ -51,12 +51,12 @@ struct LetterReplacement {
 
 // Finnish and Swedish letters that become a calculator byte instead of a blank.
 inline constexpr LetterReplacement LetterReplacements[6] = {
-    {148, 169},  // ö
-    {153, 165},  // Ö
-    {132, 145},  // ä
-    {142, 141},  // Ä
-    {143, 65},   // Å -> A
-    {134, 97},   // å -> a
+    {.in = 148, .out = 169},  // ö
+    {.in = 153, .out = 165},  // Ö
+    {.in = 132, .out = 145},  // ä
+    {.in = 142, .out = 141},  // Ä
+    {.in = 143, .out = 65},   // Å -> A
+    {.in = 134, .out = 97},   // å -> a
 };
 
 // Same length: every character kept, replaced or turned into a blank.
@@ -66,7 +66,7 @@ NameText calculatorFilter(const NameText& text);
 // does not open is a missing place: false, nothing shown, nothing pending.
 bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& place);
 
-// ---- Generators -------------------------------------------------------------
+// ---- The text part that both generators share (calculator_text.cpp) --------
 
 inline constexpr std::size_t PieceWidth = 20;
 inline constexpr int PiecesPerLine = 4;
@@ -86,6 +86,10 @@ bool isPresentLine(const LineText& line);
 // The label of a choice's target: "P" and the target line's number.
 NameText targetLabel(const LineText& targetText);
 
+// Label, screen clear, description and choices in pieces of 20, and the line
+// of one blank that ends them.
+void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& place);
+
 // A menu item: slot, title between double quotes and label, no blanks.
 void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string_view label);
 // The item of choice k, titled k, leading to the label of its target.
@@ -97,13 +101,11 @@ void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& 
 // slot k - shift.
 void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place);
 
+// ---- Generators -------------------------------------------------------------
+
 // The pages of a TI-85 menu of more than five choices; each page's label is
 // its letter and the place number.
 enum class MenuPage : char { A = 'A', B = 'B', C = 'C' };
-
-// Label, screen clear, description and choices in pieces of 20, and the line
-// of one blank that ends them: the part that both calculators share.
-void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& place);
 
 void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place);
 void writeTi86Menu(TextFile& file, PlaceNumber number, const PlaceText& place);

@@ -4,27 +4,28 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "compilers/place_text/place_text.h"
 
 const CalculatorProgram Ti85Program = {
-    CalculatorModel::Ti85,
-    "Ti-85 kääntäjä Tarinakone ohjelmaan"_cp,
-    1,
-    0,
-    "Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"_cp,
-    "Paljonko siitä käännetään ? (eli montako paikkaa)"_cp,
-    500,
-    false,
+    .model = CalculatorModel::Ti85,
+    .bannerText = "Ti-85 kääntäjä Tarinakone ohjelmaan"_cp,
+    .blankLinesAfterBanner = 1,
+    .emptyLinesAfterBanner = 0,
+    .projectQuestion = "Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"_cp,
+    .countQuestion = "Paljonko siitä käännetään ? (eli montako paikkaa)"_cp,
+    .missLimit = 500,
+    .showsGiveUpMessage = false,
 };
 
 const CalculatorProgram Ti86Program = {
-    CalculatorModel::Ti86,
-    "Ti-86 kääntäjä Tarinakone ohjelmaan"_cp,
-    0,
-    2,
-    "Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"_cp,
-    "Paljonko siitä käännetään ?"_cp,
-    13,
-    true,
+    .model = CalculatorModel::Ti86,
+    .bannerText = "Ti-86 kääntäjä Tarinakone ohjelmaan"_cp,
+    .blankLinesAfterBanner = 0,
+    .emptyLinesAfterBanner = 2,
+    .projectQuestion = "Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"_cp,
+    .countQuestion = "Paljonko siitä käännetään ?"_cp,
+    .missLimit = 13,
+    .showsGiveUpMessage = true,
 };
 
 namespace {
@@ -78,44 +79,37 @@ void showGiveUpMessage(const Project& project) {
     writeLine(message.view());
 }
 
-}  // namespace
-
-NameText calculatorFilter(const NameText& text) {
-    NameText result = text;
-    for (std::size_t i = 0; i < result.length; ++i) {
-        char c = result.chars[i];
+// Every character kept, replaced or turned into a blank, in place.
+template <std::size_t Capacity>
+void filterForCalculator(BoundedText<Capacity>& text) {
+    for (std::size_t i = 0; i < text.length; ++i) {
+        char c = text.chars[i];
         if (AllowedCharacters.find(c) != std::string_view::npos) continue;
         char replaced = ' ';
         for (const LetterReplacement& letter : LetterReplacements)
             if (static_cast<unsigned char>(c) == letter.in) replaced = static_cast<char>(letter.out);
-        result.chars[i] = replaced;
+        text.chars[i] = replaced;
     }
-    return result;
-}
-
-namespace {
-
-void readFilteredLine(TextFile& file, LineText& line) {
-    NameText read;
-    fileReadLine(file, read);
-    line.assign(calculatorFilter(read).view());
 }
 
 }  // namespace
+
+NameText calculatorFilter(const NameText& text) {
+    NameText result = text;
+    filterForCalculator(result);
+    return result;
+}
 
 // The probe decides whether the place is there: it never fails and leaves
 // nothing pending, and it takes a directory or an unreadable file as no
 // place file. Only a file that passed it is opened, so a failing open here
 // is a real fault of the file system and ends the program like any other.
 bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& place) {
-    NameText name = placeFileName(project, number);
-    if (!placeExists(name.view())) return false;
-    TextFile file;
-    openRead(file, name.view());
-    for (LineText& line : place.description) readFilteredLine(file, line);
-    for (LineText& line : place.choices) readFilteredLine(file, line);
-    for (LineText& line : place.targetTexts) readFilteredLine(file, line);
-    closeFile(file);
+    if (!placeExists(placeFileName(project, number).view())) return false;
+    place = readPlaceText(project, number);
+    for (LineText& line : place.description) filterForCalculator(line);
+    for (LineText& line : place.choices) filterForCalculator(line);
+    for (LineText& line : place.targetTexts) filterForCalculator(line);
     return true;
 }
 

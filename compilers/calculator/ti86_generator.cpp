@@ -1,5 +1,5 @@
-// The TI-86 program text of one place: the TI-85 text part and one menu
-// line holding every present choice.
+// The TI-86 program text of one place: the text part that the TI-85 writes
+// too, and one menu line holding every present choice.
 #include "compilers/calculator/calculator.h"
 
 void writeTi86Menu(TextFile& file, PlaceNumber /*number*/, const PlaceText& place) {

@@ -44,12 +44,14 @@ void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
     for (int i = 0; i < ChoiceSlots && !place.choices[i].empty(); ++i) {
         PlaceNumber target = parsePlaceNumber(place.targetTexts[i].view());
         if (target != EndPlace && !isCompiled(target))
-            noteProblem(CompileProblem{ProblemKind::MissingTarget, number, i + 1, target});
+            noteProblem(CompileProblem{
+                .kind = ProblemKind::MissingTarget, .place = number, .choice = i + 1, .value = target});
     }
 }
 
 void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber) {
-    noteProblem(CompileProblem{ProblemKind::LineOverflow, number, 0, lastLineNumber});
+    noteProblem(CompileProblem{
+        .kind = ProblemKind::LineOverflow, .place = number, .choice = 0, .value = lastLineNumber});
 }
 
 void showCompileProblems() {
@@ -58,7 +60,8 @@ void showCompileProblems() {
     // another place, or the end line 999 itself when no place below 10 is
     // there, so that the game ends at once.
     if (!isCompiled(StartPlace))
-        noteProblem(CompileProblem{ProblemKind::MissingStart, StartPlace, 0, 0});
+        noteProblem(CompileProblem{
+            .kind = ProblemKind::MissingStart, .place = StartPlace, .choice = 0, .value = 0});
     if (problemCount == 0) return;
     int row = frontEndBottomRow < ScreenRows ? frontEndBottomRow + 1 : ScreenRows;
     if (row < 1) row = 1;

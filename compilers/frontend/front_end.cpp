@@ -4,7 +4,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/text_file.h"
+#include "compilers/place_text/place_text.h"
 
 TargetLanguage targetLanguage = TargetLanguage::Pascal;
 Project projectName;
@@ -15,30 +15,61 @@ bool presentPlaces[PresentPlaceCount] = {};
 namespace {
 
 constexpr FrontEndVariant PascalVariant{
-    "  Pascalkääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
-    "  Tarinakoneen tekijät: pelistäsi Pascal-ohjelma. Paina jotain nappia."_cp,
-    78,
-    '\'',
-    '"',
-    "Pelin kääntö Pascaliksi  (c) Tarinakoneen tekijät"_cp,
-    {},
-    36,
-    false,
+    .bannerTitle = "  Pascalkääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
+    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi Pascal-ohjelma. Paina jotain nappia."_cp,
+    .nameBoxWidth = 78,
+    .stringQuote = '\'',
+    .otherQuote = '"',
+    .heading = "Pelin kääntö Pascaliksi  (c) Tarinakoneen tekijät"_cp,
+    .colourNote = {},
+    .lastCursorRow = 36,
+    .choiceTextsFollowKeys = false,
 };
 
 constexpr FrontEndVariant BasicVariant{
-    " \"BASIC\" kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
-    "  Tarinakoneen tekijät: pelistäsi BASIC-ohjelma. Paina jotain nappia."_cp,
-    79,
-    '"',
-    '\'',
-    "Pelin kääntö Vanhaksi basicksi  (c) Tarinakoneen tekijät"_cp,
-    "(toimii kuitenkin hyvin Q-basicissa, joka löytyy melkein joka pc:stä)"_cp,
-    26,
-    true,
+    .bannerTitle = " \"BASIC\" kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
+    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi BASIC-ohjelma. Paina jotain nappia."_cp,
+    .nameBoxWidth = 79,
+    .stringQuote = '"',
+    .otherQuote = '\'',
+    .heading = "Pelin kääntö Vanhaksi basicksi  (c) Tarinakoneen tekijät"_cp,
+    .colourNote = "(toimii kuitenkin hyvin Q-basicissa, joka löytyy melkein joka pc:stä)"_cp,
+    .lastCursorRow = 26,
+    .choiceTextsFollowKeys = true,
 };
 
-constexpr PlaceNumber HighestScanned = PresentPlaceCount - 1;
+// The page plays as the Pascal program does, so it takes the Pascal
+// front end's limits and quote pair: the place texts show with the same
+// double quotes in place of apostrophes as in the Pascal game. The web
+// itself needs no quote filter: the separator, the command keys and the
+// frame character go into the page's data as typed, and its JSON escaping
+// keeps every character as the text it is.
+constexpr FrontEndVariant HtmlVariant{
+    .bannerTitle = "  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
+    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi verkkosivu. Paina jotain nappia."_cp,
+    .nameBoxWidth = PascalVariant.nameBoxWidth,
+    .stringQuote = PascalVariant.stringQuote,
+    .otherQuote = PascalVariant.otherQuote,
+    .heading = "Pelin kääntö verkkosivuksi  (c) Tarinakoneen tekijät"_cp,
+    .colourNote = {},
+    .lastCursorRow = PascalVariant.lastCursorRow,
+    .choiceTextsFollowKeys = PascalVariant.choiceTextsFollowKeys,
+};
+
+// The table of present places ends at 999: a larger highest number scans
+// up to it.
+constexpr std::int16_t scannedHighest(std::int16_t highest) {
+    constexpr std::int16_t LastInTable = PresentPlaceCount - 1;
+    return highest > LastInTable ? LastInTable : highest;
+}
+
+// Every string quote of the target language becomes the other quote.
+template <std::size_t Capacity>
+void replaceQuotes(BoundedText<Capacity>& text) {
+    const FrontEndVariant& variant = frontEndVariant();
+    for (std::size_t i = 0; i < text.length; ++i)
+        if (text.chars[i] == variant.stringQuote) text.chars[i] = variant.otherQuote;
+}
 
 // A row of `width` columns: left border, text, blanks, right border.
 NameText framedRow(std::string_view left, std::string_view text, std::string_view right, int width) {
@@ -101,12 +132,17 @@ void showNameBox(const FrontEndVariant& variant) {
 }  // namespace
 
 const FrontEndVariant& frontEndVariant() {
-    return targetLanguage == TargetLanguage::Basic ? BasicVariant : PascalVariant;
+    switch (targetLanguage) {
+    case TargetLanguage::Basic: return BasicVariant;
+    case TargetLanguage::Html: return HtmlVariant;
+    case TargetLanguage::Pascal: break;
+    }
+    return PascalVariant;
 }
 
 GameSettings initialGameSettings() {
     GameSettings settings;
-    settings.lineColours[16 - 1] = LineColour{4, 2};
+    settings.lineColours[16 - 1] = LineColour{.foreground = 4, .background = 2};
     return settings;
 }
 
@@ -129,9 +165,7 @@ void runFrontEnd() {
     gotoXY(1, 23);
     writeLine(" Mikä on suurin numerojatke pelissäsi?"_cp);
     writeLine(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"_cp);
-    std::int16_t typed = readInt();
-    // The table of present places ends at 999; a larger number scans up to it.
-    highestNumber = typed > HighestScanned ? HighestScanned : typed;
+    highestNumber = scannedHighest(readInt());
 
     runQuestionnaire();
 }
@@ -153,38 +187,33 @@ bool readYesNo() {
 void scanPlaces(const Project& project, std::int16_t highest) {
     // Each scan starts from an empty table (a program scans once).
     for (bool& present : presentPlaces) present = false;
-    const PlaceNumber last = highest > HighestScanned ? HighestScanned : highest;
+    const PlaceNumber last = scannedHighest(highest);
     for (PlaceNumber n = 0; n <= last; ++n) {
         if (placeExists(placeFileName(project, n).view())) presentPlaces[n] = true;
     }
 }
 
 NameText quoteFilter(const NameText& text) {
-    const FrontEndVariant& variant = frontEndVariant();
     NameText result = text;
-    for (std::size_t i = 0; i < result.length; ++i) {
-        if (result.chars[i] == variant.stringQuote) result.chars[i] = variant.otherQuote;
-    }
+    replaceQuotes(result);
     return result;
 }
 
-namespace {
-
-void readFilteredLine(TextFile& file, LineText& out) {
-    NameText line;
-    fileReadLine(file, line);
-    out.assign(quoteFilter(line).view());
+PlaceText loadPlace(const Project& project, PlaceNumber number) {
+    PlaceText place = readPlaceText(project, number);
+    for (LineText& line : place.description) replaceQuotes(line);
+    for (LineText& line : place.choices) replaceQuotes(line);
+    return place;
 }
 
-}  // namespace
-
-PlaceText loadPlace(const Project& project, PlaceNumber number) {
-    TextFile file;
-    PlaceText place;
-    openRead(file, placeFileName(project, number).view());
-    for (LineText& line : place.description) readFilteredLine(file, line);
-    for (LineText& line : place.choices) readFilteredLine(file, line);
-    for (LineText& line : place.targetTexts) fileReadLine(file, line);
-    closeFile(file);
-    return place;
+bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
+    // The scan flagged no number above the highest number.
+    for (int n = number + 1; n < PresentPlaceCount; ++n) {
+        if (!presentPlaces[n]) continue;
+        number = static_cast<PlaceNumber>(n);
+        place = loadPlace(projectName, number);
+        noteCompiledPlace(number, place);
+        return true;
+    }
+    return false;
 }

@@ -1,7 +1,7 @@
 // The desktop compilers' shared front end: banner, project name, highest
 // place number, settings questionnaire, line colour editor, the scan of the
-// place numbers and the loading of one place at a time. compile-pascal and
-// compile-basic differ only in the data of `FrontEndVariant`.
+// place numbers and the loading of one place at a time. compile-pascal,
+// compile-basic and compile-html differ only in the data of `FrontEndVariant`.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +34,12 @@ struct GameSettings {
     LineColours lineColours;
 };
 
-// ---- The two compilers' differences ----------------------------------------
+// ---- The compilers' differences ----------------------------------------------
 
-enum class TargetLanguage { Pascal, Basic };
+enum class TargetLanguage { Pascal, Basic, Html };
 
-// Everything in which the front end of compile-basic differs from that of
-// compile-pascal.
+// Everything in which the front ends of compile-basic and compile-html
+// differ from that of compile-pascal.
 struct FrontEndVariant {
     std::string_view bannerTitle;    // banner row 11 from column 2, up to "Ohjelmaan"
     std::string_view bannerCredit;   // banner row 12 from column 2
@@ -78,8 +78,16 @@ bool readYesNo();
 void runQuestionnaire();
 void editLineColours();
 void scanPlaces(const Project& project, std::int16_t highest);
+// The place read as text, description and choice lines through quoteFilter.
 PlaceText loadPlace(const Project& project, PlaceNumber number);
 NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
+
+// The loop over the present places of `projectName`, in ascending order,
+// one loaded at a time: from `number` BeforeFirstPlace, each call loads the
+// next present place after `number` into `place`, notes it for the list of
+// problems and sets `number` to it; false when none is left.
+constexpr PlaceNumber BeforeFirstPlace = -1;
+bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place);
 
 // ---- What would break the generated game ------------------------------------
 // Listed on the screen, in Finnish, below what is there, after the output
@@ -87,6 +95,6 @@ NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BAS
 // exit code do not change.
 
 void clearCompileProblems();
-void noteCompiledPlace(PlaceNumber number, const PlaceText& place);  // after each loadPlace
+void noteCompiledPlace(PlaceNumber number, const PlaceText& place);  // each place compiled
 void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);   // a block's line above 65529
 void showCompileProblems();

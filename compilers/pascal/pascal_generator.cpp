@@ -68,12 +68,7 @@ void writeStringCall(std::string_view call, std::string_view text) {
     NameText line;
     line.assign(call);
     line.push('(');
-    // Plain text is cut with the line at 255 characters. A text with doubled
-    // apostrophes or control strings (a long separator of apostrophes) is
-    // cut ahead of the first character that would not fit whole, so that
-    // its string closes and the line stays a statement.
-    if (needsPascalEscape(text)) text = text.substr(0, fittingPrefix(text, NameText::capacity - 2 - line.length));
-    appendPascalString(line, text);
+    appendPascalString(line, text.substr(0, pascalStringKept(call, text)));
     line.append(");");
     writeOut(line);
 }
@@ -241,6 +236,17 @@ void appendPascalString(NameText& line, std::string_view text) {
         if (c == '\'') line.push('\'');
     }
     if (quoted) line.push('\'');
+}
+
+std::size_t pascalStringKept(std::string_view call, std::string_view text) {
+    const std::size_t start = call.size() + 1;  // call + "("
+    // Plain text is cut with the line at 255 characters. A text with doubled
+    // apostrophes or control strings (a long separator of apostrophes) is
+    // cut ahead of the first character that would not fit whole, so that
+    // its string closes and the line stays a statement.
+    if (needsPascalEscape(text)) return fittingPrefix(text, NameText::capacity - 2 - start);
+    const std::size_t room = NameText::capacity - start - 1;  // after the opening quote
+    return text.size() < room ? text.size() : room;
 }
 
 NameText pascalProgramName(const Project& project) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/console.h"
-#include "tests/common/console_test_support.h"
+#include "tests/support/console_test_support.h"
 
 using namespace console_test;
 

@@ -22,6 +22,7 @@ std::string describe(const std::vector<KeyEvent>& events) {
         case KeyEventKind::Extended: text += "E" + std::to_string(e.code); break;
         case KeyEventKind::Break: text += "^C"; break;
         case KeyEventKind::End: text += "END"; break;
+        case KeyEventKind::Failed: text += "FAILED"; break;
         }
     }
     return text;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/console.h"
-#include "tests/common/child_run.h"
-#include "tests/common/console_test_support.h"
+#include "tests/support/child_run.h"
+#include "tests/support/console_test_support.h"
 
 using namespace console_test;
 
@@ -21,8 +21,8 @@ constexpr int ScriptUsedUp = -2;
 template <typename Read>
 int endCodeOf(Read read) {
     ScriptRun run = runToEnd(read);
-    if (run.exhausted) return ScriptUsedUp;
-    return run.returned ? NoEnd : run.exitCode;
+    if (run.stop == Stop::ScriptUsedUp) return ScriptUsedUp;
+    return run.stop == Stop::Returned ? NoEnd : run.exitCode;
 }
 
 std::string lineRead() {

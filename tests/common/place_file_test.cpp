@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "common/cp437.h"
-#include "tests/common/child_run.h"
+#include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 
 using testing_support::cp437;

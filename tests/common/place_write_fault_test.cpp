@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "common/place_file.h"
-#include "tests/common/child_run.h"
+#include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 
 using testing_support::readBytes;

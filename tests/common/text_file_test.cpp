@@ -12,7 +12,7 @@
 
 #include "common/console.h"
 #include "common/place_file.h"
-#include "tests/common/child_run.h"
+#include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 
 using testing_support::cp437;

@@ -13,13 +13,8 @@ using testing_support::cp437;
 
 namespace {
 
-constexpr int Red = attribute(4);
-constexpr int Grey = attribute(7);
-constexpr int Cyan = attribute(3);
-constexpr int LightGreen = attribute(10);
-constexpr int Green = attribute(2);
-constexpr int BlinkingRed = attribute(12, 0, true);
-constexpr int BlinkingGreen = attribute(10, 0, true);
+constexpr int BlinkingLightRed = attribute(LightRed, Black, true);
+constexpr int BlinkingLightGreen = attribute(LightGreen, Black, true);
 
 const std::string Blocks79 = repeated("■", 79);
 const std::string FrameRow = "■" + std::string(76, ' ') + "■";
@@ -31,7 +26,7 @@ TEST_F(AuthoringTest, StartPlaceScreenWithBoxInstructionsAndFrame) {
         clearScreen();
         authorPlace();
     });
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
     const std::string indent(16, ' ');
     EXPECT_EQ(screenRow(1), padded(indent + "╔" + repeated("═", 46) + "╗"));
@@ -46,11 +41,11 @@ TEST_F(AuthoringTest, StartPlaceScreenWithBoxInstructionsAndFrame) {
     for (int row = 10; row <= 24; ++row) EXPECT_EQ(screenRow(row), padded(FrameRow)) << row;
     EXPECT_EQ(screenRow(25), padded(Blocks79));
 
-    for (int row = 1; row <= 4; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{64, Red}, {16, Grey}})) << row;
-    for (int row = 5; row <= 8; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{80, Grey}})) << row;
-    EXPECT_EQ(rowAttributes(9), (AttributeRuns{{79, Cyan}, {1, Grey}}));
-    for (int row = 10; row <= 24; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{78, Cyan}, {2, Grey}})) << row;
-    EXPECT_EQ(rowAttributes(25), (AttributeRuns{{79, Cyan}, {1, Grey}}));
+    for (int row = 1; row <= 4; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{64, Red}, {16, LightGray}})) << row;
+    for (int row = 5; row <= 8; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{80, LightGray}})) << row;
+    EXPECT_EQ(rowAttributes(9), (AttributeRuns{{79, Cyan}, {1, LightGray}}));
+    for (int row = 10; row <= 24; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{78, Cyan}, {2, LightGray}})) << row;
+    EXPECT_EQ(rowAttributes(25), (AttributeRuns{{79, Cyan}, {1, LightGray}}));
 
     // The description is typed inside the frame, in light green.
     EXPECT_EQ(screenModel().cursorColumn, 2);
@@ -64,15 +59,15 @@ TEST_F(AuthoringTest, OtherPlacesGetTheHeadingBox) {
         clearScreen();
         authorPlace();
     });
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
     const std::string indent(20, ' ');
     EXPECT_EQ(screenRow(1), padded(indent + "╔" + repeated("═", 29) + "╗"));
     EXPECT_EQ(screenRow(2), padded(indent + "║  No mitä nyt tapahtuu ??    ║"));
     EXPECT_EQ(screenRow(3), padded(indent + "╚" + repeated("═", 29) + "╝"));
     EXPECT_EQ(screenRow(4), padded(""));
     EXPECT_EQ(screenRow(6), padded(Blocks79));
-    EXPECT_EQ(rowAttributes(2), (AttributeRuns{{51, Red}, {29, Grey}}));
-    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{1, Red}, {79, Grey}}));
+    EXPECT_EQ(rowAttributes(2), (AttributeRuns{{51, Red}, {29, LightGray}}));
+    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{1, Red}, {79, LightGray}}));
     EXPECT_EQ(screenModel().cursorRow, 10);
 }
 
@@ -82,13 +77,13 @@ TEST_F(AuthoringTest, DescriptionLinesAreTypedFromColumnTwoInsideTheFrame) {
         clearScreen();
         authorPlace();
     });
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int row = 10 + static_cast<int>(i);
         const int length = static_cast<int>(cp437(lines[i]).size());
         EXPECT_EQ(screenRow(row), padded("■" + lines[i] + std::string(static_cast<std::size_t>(76 - length), ' ') + "■"))
             << row;
-        EXPECT_EQ(rowAttributes(row), (AttributeRuns{{1, Cyan}, {length, LightGreen}, {77 - length, Cyan}, {2, Grey}}))
+        EXPECT_EQ(rowAttributes(row), (AttributeRuns{{1, Cyan}, {length, LightGreen}, {77 - length, Cyan}, {2, LightGray}}))
             << row;
     }
     EXPECT_EQ(screenRow(13), padded(FrameRow));
@@ -104,7 +99,7 @@ protected:
     void addChoiceToAShortPlace() {
         writePlaceFile(0, placeBytes({"Lyhyt paikka."}, {"Mene."}, {1}));
         ScriptRun run = runScript(projectLine() + "0Uusi.\r", [] { runMaker(); });
-        ASSERT_TRUE(run.exhausted);
+        ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
         ASSERT_EQ(screenRow(5), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
     }
 };
@@ -118,9 +113,9 @@ TEST_F(ShortPlaceChoiceTest, QuestionBoxInRed) {
     EXPECT_EQ(screenRow(9), padded(indent + "╚" + repeated("═", 31) + "╝"));
     EXPECT_EQ(screenRow(10), padded(""));
     EXPECT_EQ(screenRow(11), padded("Uusi."));
-    for (int row = 7; row <= 9; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{51, Red}, {29, Grey}})) << row;
-    EXPECT_EQ(rowAttributes(10), (AttributeRuns{{80, Grey}}));
-    EXPECT_EQ(rowAttributes(11), (AttributeRuns{{5, attribute(11)}, {75, Grey}}));
+    for (int row = 7; row <= 9; ++row) EXPECT_EQ(rowAttributes(row), (AttributeRuns{{51, Red}, {29, LightGray}})) << row;
+    EXPECT_EQ(rowAttributes(10), (AttributeRuns{{80, LightGray}}));
+    EXPECT_EQ(rowAttributes(11), (AttributeRuns{{5, LightCyan}, {75, LightGray}}));
 }
 
 TEST_F(ShortPlaceChoiceTest, SuggestionStandsFiveRowsAboveTheBoxEnd) {
@@ -131,7 +126,7 @@ TEST_F(ShortPlaceChoiceTest, SuggestionStandsFiveRowsAboveTheBoxEnd) {
     EXPECT_EQ(screenRow(15), padded(indent + "╔" + repeated("═", 43) + "╗"));
     EXPECT_EQ(screenRow(16), padded(indent + "║    Minkätyyppisen siirtymisen haluan      ║"));
     EXPECT_EQ(screenRow(17), padded(testing_support::utf8(koneRow)));
-    EXPECT_EQ(rowAttributes(17), (AttributeRuns{{38, Red}, {1, BlinkingRed}, {23, Red}, {18, Grey}}));
+    EXPECT_EQ(rowAttributes(17), (AttributeRuns{{38, Red}, {1, BlinkingLightRed}, {23, Red}, {18, LightGray}}));
     EXPECT_EQ(screenRow(18), padded("╔" + repeated("═", 16) + "╩" + repeated("═", 43) + "╩" + repeated("═", 16) + "╗"));
     EXPECT_EQ(screenRow(19), padded("║L=LOPETUS | P=Haluan suorituksen siirtyvään haluamaani paikkaan(paluusuoritus)"));
     EXPECT_EQ(screenRow(20), padded("║         Muut napit = Sopii (oletus) (Suoraa suoritusta)" + std::string(21, ' ') + "║"));
@@ -157,7 +152,7 @@ TEST_P(TransitionBoxTest, SuggestionBlinksInTheGapAfterKoneEhdottaa) {
         clearScreen();
         authorPlace();
     });
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
     const std::string& number = GetParam().number;
     std::string koneRow = cp437(std::string(17, ' ') + "║    Kone ehdottaa:    Paikaa               ║");
@@ -171,9 +166,9 @@ TEST_P(TransitionBoxTest, SuggestionBlinksInTheGapAfterKoneEhdottaa) {
         return testing_support::utf8(bytes) + "■  ";
     };
     EXPECT_EQ(screenRow(8), framed(std::string(23, ' ') + repeated("■", 8) + " Selvä " + repeated("■", 8)));
-    EXPECT_EQ(rowAttributes(8), (AttributeRuns{{46, BlinkingGreen}, {32, Cyan}, {2, Grey}}));
+    EXPECT_EQ(rowAttributes(8), (AttributeRuns{{46, BlinkingLightGreen}, {32, Cyan}, {2, LightGray}}));
     EXPECT_EQ(screenRow(14), framed("Mene."));
-    EXPECT_EQ(rowAttributes(14).at(0), (std::pair<int, int>{5, attribute(11)}));
+    EXPECT_EQ(rowAttributes(14).at(0), (std::pair<int, int>{5, LightCyan}));
     EXPECT_EQ(screenRow(18), framed(std::string(17, ' ') + "╔" + repeated("═", 43) + "╗"));
     EXPECT_EQ(screenRow(19), framed(std::string(17, ' ') + "║    Minkätyyppisen siirtymisen haluan      ║"));
     EXPECT_EQ(screenRow(20), framed(testing_support::utf8(koneRow)));
@@ -184,11 +179,11 @@ TEST_P(TransitionBoxTest, SuggestionBlinksInTheGapAfterKoneEhdottaa) {
 
     const int digits = static_cast<int>(number.size());
     EXPECT_EQ(rowAttributes(20),
-              (AttributeRuns{{38, Red}, {digits, BlinkingRed}, {24 - digits, Red}, {16, Cyan}, {2, Grey}}));
+              (AttributeRuns{{38, Red}, {digits, BlinkingLightRed}, {24 - digits, Red}, {16, Cyan}, {2, LightGray}}));
     EXPECT_EQ(rowAttributes(22).at(1), (std::pair<int, int>{78, Green}));
     EXPECT_EQ(rowAttributes(23).at(1), (std::pair<int, int>{56, Green}));
     // Waiting for the transition key, in grey.
-    EXPECT_EQ(screenModel().attribute, Grey);
+    EXPECT_EQ(screenModel().attribute, LightGray);
     EXPECT_FALSE(placeOnDisk(0));
 }
 
@@ -215,7 +210,7 @@ TEST_P(EntryTest, WritesThePlaceWithItsFirstChoice) {
         clearScreen();
         authorPlace();
     });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(placeFileBytes(0), placeBytes(c.description, {c.choice}, {c.target}));
     EXPECT_EQ(currentPlace, c.target);
 }
@@ -253,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthoringTest, ABrowserPickWithoutAFileIsAuthoredNext) {
     writePlaceFile(1, placeBytes({"Olemassa."}, {"x"}, {}));
     ScriptRun run = runScript(projectLine() + "Alku.\r#\rMene.\rP666q", [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(placeFileBytes(0), placeBytes({"Alku."}, {"Mene."}, {3}));
     EXPECT_EQ(currentPlace, 3);
     EXPECT_EQ(screenRow(2), padded(std::string(20, ' ') + "║  No mitä nyt tapahtuu ??    ║"));
@@ -266,7 +261,7 @@ TEST_F(AuthoringTest, AddChoiceAppendsToAnExistingPlace) {
     placeRecord = readPlace(projectName, 4);
     bool added = false;
     ScriptRun run = runScript(cp437("Kolme.\rL"), [&] { added = addChoice(); });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_TRUE(added);
     EXPECT_EQ(placeFileBytes(4), placeBytes({"Neljä."}, {"Yksi.", "Kaksi.", "Kolme."}, {5, 0, 999}));
     EXPECT_EQ(currentPlace, 999);
@@ -280,7 +275,7 @@ TEST_F(AuthoringTest, AddChoiceOnAFullPlaceChangesNothing) {
     placeRecord = readPlace(projectName, 4);
     bool added = true;
     ScriptRun run = runScript("Ei.\rL", [&] { added = addChoice(); });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_FALSE(added);
     EXPECT_EQ(scriptedKeysLeft(), 5u);
     EXPECT_EQ(placeFileBytes(4), bytes);
@@ -306,7 +301,7 @@ TEST_P(GapTest, NewChoiceGoesIntoTheFirstEmptySlot) {
     currentPlace = 4;
     placeRecord = readPlace(projectName, 4);
     ScriptRun run = runScript("Uusi.\rL", [] { addChoice(); });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
 
     std::vector<std::string> choices = c.choices;
     std::vector<int> targets = c.targets;

@@ -9,9 +9,7 @@ using namespace maker_testing;
 
 namespace {
 
-constexpr int Heading = attribute(14, 3);
-constexpr int Grey = attribute(7);
-constexpr int LightGreen = attribute(10);
+constexpr int Heading = attribute(Yellow, Cyan);
 
 class BrowserTest : public MakerTest {};
 
@@ -26,7 +24,7 @@ TEST_F(BrowserTest, ScreenOfAnExistingPlaceShowsItsDescriptionOnly) {
     writePlaceFile(0, placeBytes({"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."}, {"Mene sisään."}, {1}));
     ScriptRun run;
     browse("", &run);
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
     EXPECT_EQ(screenRow(1), padded("     Etsi haluamsi paikka, minne tahdot mennä ja paina Q= näppäintä           "));
     EXPECT_EQ(screenRow(2), padded("       (num loc päällä) 6 ja 4 liikkvat eteen ja taakse."));
@@ -37,11 +35,11 @@ TEST_F(BrowserTest, ScreenOfAnExistingPlaceShowsItsDescriptionOnly) {
     for (int row = 7; row <= 25; ++row) EXPECT_EQ(screenRow(row), padded("")) << row;
 
     // Only the written cells of the heading get its background.
-    EXPECT_EQ(rowAttributes(1), (AttributeRuns{{78, Heading}, {2, Grey}}));
-    EXPECT_EQ(rowAttributes(2), (AttributeRuns{{56, Heading}, {24, Grey}}));
-    EXPECT_EQ(rowAttributes(3), (AttributeRuns{{80, Grey}}));
-    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{19, LightGreen}, {61, Grey}}));
-    EXPECT_EQ(screenModel().attribute, Grey);
+    EXPECT_EQ(rowAttributes(1), (AttributeRuns{{78, Heading}, {2, LightGray}}));
+    EXPECT_EQ(rowAttributes(2), (AttributeRuns{{56, Heading}, {24, LightGray}}));
+    EXPECT_EQ(rowAttributes(3), (AttributeRuns{{80, LightGray}}));
+    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{19, LightGreen}, {61, LightGray}}));
+    EXPECT_EQ(screenModel().attribute, LightGray);
 }
 
 TEST_F(BrowserTest, FreeNumbersAndThePlaceBeingAuthored) {
@@ -50,7 +48,7 @@ TEST_F(BrowserTest, FreeNumbersAndThePlaceBeingAuthored) {
     browse("6", &run);
     EXPECT_EQ(screenRow(3), padded(std::string(27, ' ') + "Paikka = 1"));
     EXPECT_EQ(screenRow(4), padded(std::string(17, ' ') + "****OLET NYT TÄSSÄ PAIKASSA****"));
-    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{48, LightGreen}, {32, Grey}}));
+    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{48, LightGreen}, {32, LightGray}}));
     EXPECT_EQ(screenRow(5), padded(""));
     stopConsole();
 

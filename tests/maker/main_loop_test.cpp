@@ -10,12 +10,6 @@ using namespace maker_testing;
 
 namespace {
 
-constexpr int Green = attribute(10);
-constexpr int Magenta = attribute(13);
-constexpr int Cyan = attribute(11);
-constexpr int Red = attribute(4);
-constexpr int Grey = attribute(7);
-
 class MainLoopTest : public MakerTest {};
 
 TEST_F(MainLoopTest, ShowsDescriptionChoicesAndTheAddRow) {
@@ -25,7 +19,7 @@ TEST_F(MainLoopTest, ShowsDescriptionChoicesAndTheAddRow) {
         clearScreen();
         showPlace();
     });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
 
     EXPECT_EQ(screenRow(1), padded("Olet luolan suulla."));
     EXPECT_EQ(screenRow(2), padded(""));
@@ -37,16 +31,16 @@ TEST_F(MainLoopTest, ShowsDescriptionChoicesAndTheAddRow) {
     EXPECT_EQ(screenRow(8), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
     EXPECT_EQ(screenRow(9), padded(""));
 
-    EXPECT_EQ(rowAttributes(1), (AttributeRuns{{19, Green}, {61, Grey}}));
-    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{1, Green}, {79, Grey}}));
-    EXPECT_EQ(rowAttributes(5), (AttributeRuns{{1, Magenta}, {79, Grey}}));
+    EXPECT_EQ(rowAttributes(1), (AttributeRuns{{19, LightGreen}, {61, LightGray}}));
+    EXPECT_EQ(rowAttributes(4), (AttributeRuns{{1, LightGreen}, {79, LightGray}}));
+    EXPECT_EQ(rowAttributes(5), (AttributeRuns{{1, LightMagenta}, {79, LightGray}}));
     // The blank in front of the next choice's line end ends this row.
-    EXPECT_EQ(rowAttributes(6), (AttributeRuns{{4, Magenta}, {12, Cyan}, {1, Magenta}, {63, Grey}}));
-    EXPECT_EQ(rowAttributes(7), (AttributeRuns{{4, Magenta}, {12, Cyan}, {64, Grey}}));
-    EXPECT_EQ(rowAttributes(8), (AttributeRuns{{48, Red}, {32, Grey}}));
+    EXPECT_EQ(rowAttributes(6), (AttributeRuns{{4, LightMagenta}, {12, LightCyan}, {1, LightMagenta}, {63, LightGray}}));
+    EXPECT_EQ(rowAttributes(7), (AttributeRuns{{4, LightMagenta}, {12, LightCyan}, {64, LightGray}}));
+    EXPECT_EQ(rowAttributes(8), (AttributeRuns{{48, Red}, {32, LightGray}}));
     EXPECT_EQ(screenModel().cursorRow, 9);
     EXPECT_EQ(screenModel().cursorColumn, 1);
-    EXPECT_EQ(screenModel().attribute, Grey);
+    EXPECT_EQ(screenModel().attribute, LightGray);
 }
 
 TEST_F(MainLoopTest, AFullPlaceHasNoAddRowAndTheCursorStaysOnTheLastChoice) {
@@ -61,14 +55,14 @@ TEST_F(MainLoopTest, AFullPlaceHasNoAddRowAndTheCursorStaysOnTheLastChoice) {
         clearScreen();
         showPlace();
     });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
 
     // No description: the choices follow the two blank rows at the top.
     EXPECT_EQ(screenRow(1), padded(""));
     EXPECT_EQ(screenRow(2), padded(""));
     for (int i = 1; i <= 9; ++i) EXPECT_EQ(screenRow(2 + i), padded(std::to_string(i) + ")  Valinta " + std::to_string(i)));
     EXPECT_EQ(screenRow(12), padded("10)  Valinta 10"));
-    EXPECT_EQ(rowAttributes(12), (AttributeRuns{{5, Magenta}, {10, Cyan}, {65, Grey}}));
+    EXPECT_EQ(rowAttributes(12), (AttributeRuns{{5, LightMagenta}, {10, LightCyan}, {65, LightGray}}));
     EXPECT_EQ(screenRow(13), padded(""));
     EXPECT_EQ(screenModel().cursorRow, 12);
     EXPECT_EQ(screenModel().cursorColumn, 16);
@@ -80,7 +74,7 @@ TEST_F(MainLoopTest, HandMadeGapsShowEachChoiceUnderItsOwnNumber) {
         clearScreen();
         showPlace();
     });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(screenRow(4), padded("2)  Vasemmalle."));
     EXPECT_EQ(screenRow(5), padded("4)  Oikealle."));
     EXPECT_EQ(screenRow(6), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
@@ -93,7 +87,7 @@ TEST_F(MainLoopTest, SlotTenFilledHasNoAddRowEvenWithAGapElsewhere) {
         clearScreen();
         showPlace();
     });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(screenRow(7), padded("4)  D"));
     EXPECT_EQ(screenRow(8), padded("6)  F"));
     EXPECT_EQ(screenRow(12), padded("10)  J"));
@@ -113,7 +107,7 @@ TEST_F(MainLoopTest, LongPlacesScrollAndFullRowsLeaveAnEmptyRow) {
         clearScreen();
         showPlace();
     });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     // 16 description rows (the full one leaves an empty row), 2 blank rows
     // and 10 choices: 28 rows, so the first three went out of view.
     EXPECT_EQ(screenRow(1), padded("Rivi 3"));
@@ -136,7 +130,7 @@ TEST_P(WalkTest, DigitsFollowTargets) {
     writePlaceFile(2, placeBytes({"Paikka kaksi."}, {"Alkuun."}, {0}));
     writePlaceFile(3, placeBytes({"Paikka kolme."}, {"Tänne taas.", "Kauas."}, {3, 1234}));
     ScriptRun run = runScript(projectLine() + GetParam().keys, [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(GetParam().firstRow));
 }
 
@@ -159,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainLoopTest, ANewProjectStartsWithAuthoringPlaceZero) {
     ScriptRun run = runScript(projectLine(), [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(std::string(16, ' ') + "╔" + repeated("═", 46) + "╗"));
     EXPECT_EQ(screenRow(2), padded("                ║Kuvaile mistä tilanteesta peli lähtee käyntiin║"));
     EXPECT_EQ(screenModel().cursorRow, 10);
@@ -172,7 +166,7 @@ TEST_F(MainLoopTest, ZeroOnAFullPlaceChangesNothingAndShowsItAgain) {
     std::string bytes = placeBytes({"Täysi paikka."}, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     writePlaceFile(0, bytes);
     ScriptRun run = runScript(projectLine() + "0", [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Täysi paikka."));
     EXPECT_EQ(screenRow(13), padded("10)  Valinta 10"));
     EXPECT_EQ(screenRow(14), padded(""));  // no question box left on the screen
@@ -185,19 +179,19 @@ TEST_F(MainLoopTest, AFileFor999IsShownLikeAnyPlace) {
     writePlaceFile(0, placeBytes({"Alku."}, {"Loppuun."}, {999}));
     writePlaceFile(999, placeBytes({"Käsin tehty loppu."}, {"Alkuun."}, {0}));
     ScriptRun run = runScript(projectLine() + "1", [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Käsin tehty loppu."));
 }
 
 TEST_F(MainLoopTest, Missing999IsGameOverAndKeyAShowsPlaceZero) {
     writePlaceFile(0, placeBytes({"Alku."}, {"Loppuun."}, {999}));
     ScriptRun gameOver = runScript(projectLine() + "1", [] { runMaker(); });
-    EXPECT_TRUE(gameOver.exhausted);
+    EXPECT_EQ(gameOver.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(2), padded("             ████       ███      █████         █████  ████████"));
     stopConsole();
 
     ScriptRun back = runScript(projectLine() + "1a", [] { runMaker(); });
-    EXPECT_TRUE(back.exhausted);
+    EXPECT_EQ(back.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Alku."));
     EXPECT_EQ(screenRow(4), padded("1)  Loppuun."));
 
@@ -215,7 +209,7 @@ TEST_F(MainLoopTest, TheShortWalkOfANewProject) {
     keys += "A";                                              // back to place 0
     keys += "0" + testing_support::cp437("Kurkista sisään.\r") + "P" + "6" + "q";
     ScriptRun run = runScript(keys, [] { runMaker(); });
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
 
     EXPECT_EQ(placeFileBytes(0), placeBytes({"Olet luolan suulla.", "Sisältä kuuluu ääniä."},
                                             {"Mene sisään.", "Kurkista sisään."}, {1, 1}));
@@ -231,7 +225,7 @@ TEST_F(MainLoopTest, StoppedBeforeTheChoiceIsCompleteLeavesNoFile) {
                              std::string("Kesken.\r#\rValinta.\r"),
                              std::string("Kesken.\r#\rValinta.\rP66")}) {
         ScriptRun run = runScript(projectLine() + stop, [] { runMaker(); });
-        EXPECT_TRUE(run.exhausted) << stop;
+        EXPECT_EQ(run.stop, Stop::ScriptUsedUp) << stop;
         EXPECT_FALSE(placeOnDisk(0)) << stop;
         stopConsole();
     }

@@ -1,19 +1,12 @@
 #include "tests/maker/maker_test_support.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "common/place_file.h"
 #include "maker/maker.h"
 
 namespace maker_testing {
-
-std::string screenRow(int row) { return testing_support::utf8(console_test::rowCharacters(row)); }
-
-std::string padded(std::string_view utf8Text) {
-    std::string bytes = testing_support::cp437(utf8Text);
-    if (bytes.size() < ScreenColumns) bytes.append(ScreenColumns - bytes.size(), ' ');
-    return testing_support::utf8(bytes);
-}
 
 AttributeRuns rowAttributes(int row) {
     AttributeRuns runs;
@@ -29,11 +22,9 @@ AttributeRuns rowAttributes(int row) {
 
 std::string placeBytes(std::vector<std::string> description, std::vector<std::string> choices,
                        std::vector<int> targets) {
-    for (auto& line : description) line = testing_support::cp437(line);
-    for (auto& line : choices) line = testing_support::cp437(line);
-    std::vector<std::string> targetLines;
-    for (int target : targets) targetLines.push_back(std::to_string(target));
-    return testing_support::placeFileBytes(description, choices, targetLines);
+    testing_support::PlaceLines place{std::move(description), std::move(choices), {}};
+    for (int target : targets) place.targets.push_back(std::to_string(target));
+    return testing_support::placeFileBytes(testing_support::placeInCp437(place));
 }
 
 void MakerTest::SetUp() {

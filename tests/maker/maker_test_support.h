@@ -6,19 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/console.h"
-#include "tests/common/console_test_support.h"
+#include "tests/support/console_test_support.h"
 #include "tests/support/test_files.h"
 
 namespace maker_testing {
 
-// Runs of maker code on the scripted console (runScript, ScriptRun).
+// Runs of maker code on the scripted console, the screen's rows and the
+// PC's colours.
+using console_test::attribute;
+using console_test::padded;
 using console_test::runScript;
+using console_test::screenRow;
 using console_test::ScriptRun;
+using console_test::Stop;
+using enum console_test::PcColour;
 
 // Names parameterised cases by their `name` field.
 struct CaseName {
@@ -28,19 +33,11 @@ struct CaseName {
     }
 };
 
-// Row `row` (1-25) of the screen: its 80 characters as UTF-8.
-std::string screenRow(int row);
-// Text padded with blanks to 80 characters (UTF-8 in, UTF-8 out).
-std::string padded(std::string_view utf8Text);
 using testing_support::repeated;
 
 // The attributes of a row as runs: {count, attribute}, left to right.
 using AttributeRuns = std::vector<std::pair<int, int>>;
 AttributeRuns rowAttributes(int row);
-
-constexpr int attribute(int foreground, int background = 0, bool blink = false) {
-    return (blink ? 0x80 : 0) | (background << 4) | foreground;
-}
 
 // The 35 lines of a place file: description (up to 15), choices (up to 10)
 // and targets (up to 10), given as UTF-8 and written as code page 437;

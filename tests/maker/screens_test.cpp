@@ -12,10 +12,8 @@ using namespace maker_testing;
 
 namespace {
 
-constexpr int Title = attribute(15, 1);
-constexpr int Grey = attribute(7);
-constexpr int BlinkingRed = attribute(12, 0, true);
-constexpr int Green = attribute(2);
+constexpr int Title = attribute(White, Blue);
+constexpr int BlinkingLightRed = attribute(LightRed, Black, true);
 
 class ScreensTest : public MakerTest {};
 
@@ -28,7 +26,7 @@ std::string pattern(std::string_view overlay, int column) {
 
 TEST_F(ScreensTest, TitleScreenWithTheProjectBox) {
     ScriptRun run = runScript("", [] { showTitle(); });
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
     const std::string side = "║" + std::string(65, ' ') + "║";
     const std::string pat = repeated("▒", 79) + " ";
@@ -67,9 +65,9 @@ TEST_F(ScreensTest, TheProjectIsTakenAsTypedAndTheColoursAreReset) {
     for (std::string typed : {std::string("LUOLA"), std::string("  a:\\pelit\\Luola  "), std::string("")}) {
         projectName.assign("vanha");
         ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
-        ASSERT_TRUE(run.returned);
+        ASSERT_EQ(run.stop, Stop::Returned);
         EXPECT_EQ(projectName.view(), typed);
-        EXPECT_EQ(screenModel().attribute, Grey);
+        EXPECT_EQ(screenModel().attribute, LightGray);
         stopConsole();
     }
 }
@@ -77,7 +75,7 @@ TEST_F(ScreensTest, TheProjectIsTakenAsTypedAndTheColoursAreReset) {
 TEST_F(ScreensTest, ALongProjectRunsOverTheInputBox) {
     std::string typed(60, 'p');
     ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
-    ASSERT_TRUE(run.returned);
+    ASSERT_EQ(run.stop, Stop::Returned);
     std::string row = testing_support::cp437(screenRow(13));
     EXPECT_EQ(row.substr(8, 60), typed);  // columns 9 to 68, over the edge at 63
     EXPECT_EQ(projectName.view(), typed);
@@ -89,7 +87,7 @@ TEST_F(ScreensTest, AnEmptyProjectNamesFilesByThePointAndNumber) {
         testing_support::CurrentDirectory inDir(dir.path);
         run = runScript("\r#\rMene.\rL", [] { runMaker(); });
     }
-    EXPECT_TRUE(run.exhausted);
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(testing_support::readBytes(dir.path / ".0"), placeBytes({}, {"Mene."}, {999}));
 }
 
@@ -118,17 +116,17 @@ TEST_F(ScreensTest, GameOverBannerAndQuestion) {
         clearScreen();
         gameOverPrompt();
     });
-    ASSERT_TRUE(run.exhausted);
+    ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(""));
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(screenRow(2 + i), padded(Banner[i])) << i;
         int width = i < 6 ? 62 : (i >= 8 && i < 14 ? 65 : 0);
         if (width > 0) {
-            EXPECT_EQ(rowAttributes(2 + i), (AttributeRuns{{width, BlinkingRed}, {80 - width, Grey}})) << i;
+            EXPECT_EQ(rowAttributes(2 + i), (AttributeRuns{{width, BlinkingLightRed}, {80 - width, LightGray}})) << i;
         }
     }
     EXPECT_EQ(screenRow(18), padded("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"));
-    EXPECT_EQ(rowAttributes(18), (AttributeRuns{{74, Green}, {6, Grey}}));
+    EXPECT_EQ(rowAttributes(18), (AttributeRuns{{74, Green}, {6, LightGray}}));
     EXPECT_EQ(screenModel().cursorRow, 19);
 }
 
@@ -149,10 +147,10 @@ TEST_P(GameOverKeysTest, OnlyAAndBAnswerInEitherCase) {
         again = gameOverPrompt();
     });
     if (GetParam().exitCode < 0) {
-        ASSERT_TRUE(run.returned);
+        ASSERT_EQ(run.stop, Stop::Returned);
         EXPECT_TRUE(again);
         EXPECT_EQ(currentPlace, 0);
-        EXPECT_EQ(screenModel().attribute, Grey);
+        EXPECT_EQ(screenModel().attribute, LightGray);
     } else {
         EXPECT_EQ(run.exitCode, GetParam().exitCode);
         EXPECT_EQ(currentPlace, EndPlace);

@@ -8,7 +8,7 @@
 
 #include "common/place_file.h"
 #include "maker/maker.h"
-#include "tests/common/child_run.h"
+#include "tests/support/child_run.h"
 #include "tests/maker/maker_test_support.h"
 
 using namespace maker_testing;

@@ -72,18 +72,42 @@ std::vector<std::string> splitCrlfLines(std::string_view text) {
     return lines;
 }
 
-std::string placeFileBytes(const std::vector<std::string>& description, const std::vector<std::string>& choices,
-                           const std::vector<std::string>& targets, std::string_view missingTarget) {
-    if (description.size() > 15 || choices.size() > 10 || targets.size() > 10)
+namespace {
+
+void checkLineCounts(const PlaceLines& place) {
+    if (place.description.size() > 15 || place.choices.size() > 10 || place.targets.size() > 10)
         throw std::invalid_argument("too many lines for a place file");
+}
+
+}  // namespace
+
+std::string placeFileBytes(const PlaceLines& place, std::string_view missingTarget) {
+    checkLineCounts(place);
     std::string bytes;
-    for (std::size_t i = 0; i < 15; ++i) bytes += (i < description.size() ? description[i] : "") + "\r\n";
-    for (std::size_t i = 0; i < 10; ++i) bytes += (i < choices.size() ? choices[i] : "") + "\r\n";
+    for (std::size_t i = 0; i < 15; ++i) bytes += (i < place.description.size() ? place.description[i] : "") + "\r\n";
+    for (std::size_t i = 0; i < 10; ++i) bytes += (i < place.choices.size() ? place.choices[i] : "") + "\r\n";
     for (std::size_t i = 0; i < 10; ++i) {
-        bytes += i < targets.size() ? targets[i] : std::string(missingTarget);
+        bytes += i < place.targets.size() ? place.targets[i] : std::string(missingTarget);
         bytes += "\r\n";
     }
     return bytes;
+}
+
+PlaceText placeText(const PlaceLines& place) {
+    checkLineCounts(place);
+    PlaceText text;
+    for (std::size_t i = 0; i < place.description.size(); ++i) text.description[i].assign(place.description[i]);
+    for (std::size_t i = 0; i < place.choices.size(); ++i) text.choices[i].assign(place.choices[i]);
+    for (std::size_t i = 0; i < 10; ++i)
+        text.targetTexts[i].assign(i < place.targets.size() ? place.targets[i] : "0");
+    return text;
+}
+
+PlaceLines placeInCp437(const PlaceLines& utf8Place) {
+    PlaceLines place = utf8Place;
+    for (auto* lines : {&place.description, &place.choices, &place.targets})
+        for (std::string& line : *lines) line = cp437(line);
+    return place;
 }
 
 int runCommand(const std::filesystem::path& directory, const std::string& command) {
@@ -115,12 +139,7 @@ std::string cp437(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         char32_t cp = 0;
-        int more = utf8Lead(static_cast<unsigned char>(text[i]), cp);
-        if (more < 0) throw std::runtime_error("not UTF-8");
-        auto extra = static_cast<std::size_t>(more);
-        for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += extra + 1;
+        if (!utf8Next(text, i, cp)) throw std::runtime_error("not UTF-8");
         int byte = unicodeToCp437(cp);
         if (byte < 0) throw std::runtime_error("not in code page 437");
         out += static_cast<char>(byte);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/place_file.h"
+
 namespace testing_support {
 
 // A new empty directory under the system's temporary directory, removed
@@ -34,12 +36,26 @@ std::string repeated(std::string_view piece, int times);
 // Splits at CR LF; a last piece without CR LF is a line too.
 std::vector<std::string> splitCrlfLines(std::string_view text);
 
+// The lines of one place file as a test gives them: up to 15 description
+// lines, up to 10 choices and their target lines.
+struct PlaceLines {
+    std::vector<std::string> description;
+    std::vector<std::string> choices;
+    std::vector<std::string> targets;
+};
+
 // The bytes of a place file: 15 description lines, 10 choices and 10
 // target lines, each as given (bytes, no conversion) and ending in CR LF;
 // a missing description or choice line is empty, a missing target line is
 // `missingTarget`. More lines than a place file holds throw.
-std::string placeFileBytes(const std::vector<std::string>& description, const std::vector<std::string>& choices,
-                           const std::vector<std::string>& targets, std::string_view missingTarget = "0");
+std::string placeFileBytes(const PlaceLines& place, std::string_view missingTarget = "0");
+
+// The record that loading these lines gives: each line as given, a missing
+// line empty, a missing target "0". More lines than a place holds throw.
+PlaceText placeText(const PlaceLines& place);
+
+// Lines given in UTF-8 as code page 437 bytes (see cp437).
+PlaceLines placeInCp437(const PlaceLines& utf8Place);
 
 // Runs `command` with /bin/sh in `directory` (quoted for the shell);
 // gives its exit status, -1 when it did not exit normally.

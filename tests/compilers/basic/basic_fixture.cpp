@@ -1,23 +1,16 @@
 #include "tests/compilers/basic/basic_fixture.h"
 
+#include <filesystem>
+
 namespace basic_test {
 
 using testing_support::cp437;
 using testing_support::TempDir;
 
-std::string placeFileBytes(const PlaceSpec& place) {
-    auto converted = [](const std::vector<std::string>& texts) {
-        std::vector<std::string> bytes;
-        for (const std::string& text : texts) bytes.push_back(cp437(text));
-        return bytes;
-    };
-    return testing_support::placeFileBytes(converted(place.description), converted(place.choices),
-                                           converted(place.targets), "");
-}
-
-void writePlaceFile(const TempDir& dir, std::string_view project, int number, const PlaceSpec& place) {
+void writePlaceFile(const TempDir& dir, std::string_view project, int number,
+                    const testing_support::PlaceLines& place) {
     testing_support::writeBytes(dir.path / (std::string(project) + "." + std::to_string(number)),
-                                placeFileBytes(place));
+                                testing_support::placeFileBytes(testing_support::placeInCp437(place), ""));
 }
 
 void writeLuola(const TempDir& dir) {
@@ -188,17 +181,23 @@ bool PcBasicRun::reachedEnd() const {
     return false;
 }
 
-PcBasicRun runPcBasic(const TempDir& dir, std::string_view program, const std::vector<std::string>& answers) {
-    testing_support::writeBytes(dir.path / "GAME.BAS", program);
+PcBasicRun runPcBasic(std::string_view program, const std::vector<std::string>& answers) {
+    // Each run has a working folder and a HOME of its own: PC-BASIC keeps its
+    // settings and state under HOME, and runs that start together on a fresh
+    // HOME race to create them.
+    TempDir runDir;
+    std::filesystem::create_directory(runDir.path / "home");
+    testing_support::writeBytes(runDir.path / "GAME.BAS", program);
     std::string typed;
     for (const std::string& answer : answers) typed += answer + "\r";
-    testing_support::writeBytes(dir.path / "answers.txt", typed);
+    testing_support::writeBytes(runDir.path / "answers.txt", typed);
 
     PcBasicRun run;
-    run.exitStatus = testing_support::runCommand(dir.path,
-                                                 "timeout 60 pcbasic GAME.BAS --interface=none --quit=True -e=TRON"
-                                                 " --input=answers.txt:RAW --output=STDOUT: >output.txt 2>errors.txt");
-    run.output = testing_support::readBytes(dir.path / "output.txt");
+    run.exitStatus = testing_support::runCommand(
+        runDir.path, "HOME=\"$PWD/home\" timeout 60 pcbasic GAME.BAS --interface=none --quit=True -e=TRON"
+                     " --input=answers.txt:RAW --output=STDOUT: >output.txt 2>errors.txt");
+    run.output = testing_support::readBytes(runDir.path / "output.txt");
+    run.standardError = testing_support::readBytes(runDir.path / "errors.txt");
 
     // TRON writes the number of every line run between brackets.
     const std::string& out = run.output;

@@ -18,19 +18,12 @@
 
 namespace basic_test {
 
-// One place file: description lines, choice lines and target lines as
-// UTF-8 (turned into code page 437), the missing lines empty.
-struct PlaceSpec {
-    std::vector<std::string> description;
-    std::vector<std::string> choices;
-    std::vector<std::string> targets;
-};
-
-// The 35 lines of a place file, CR LF after each. Control characters pass
-// the conversion unchanged, as a hand-made file may hold them.
-std::string placeFileBytes(const PlaceSpec& place);
+// Writes <dir>/<project>.<number>: the lines given as UTF-8 (turned into
+// code page 437), CR LF after each, the missing lines empty, targets too.
+// Control characters pass the conversion unchanged, as a hand-made file may
+// hold them.
 void writePlaceFile(const testing_support::TempDir& dir, std::string_view project, int number,
-                    const PlaceSpec& place);
+                    const testing_support::PlaceLines& place);
 
 // The two places of the worked LUOLA project.
 void writeLuola(const testing_support::TempDir& dir);
@@ -70,7 +63,8 @@ struct PcBasicRun {
     std::string output;          // the screen output, UTF-8
     std::vector<long> trace;     // the line numbers in the order run (TRON)
     std::string error;           // the first interpreter error message found, or empty
-    int exitStatus = -1;
+    int exitStatus = -1;         // PC-BASIC's exit status (-1: it did not exit normally)
+    std::string standardError;   // what PC-BASIC wrote to standard error
 
     // The first line of each block entered, 999 included, in order.
     std::vector<long> blockEntries() const;
@@ -79,9 +73,8 @@ struct PcBasicRun {
 
 // Runs `program` (BASIC file bytes) in PC-BASIC without a window, with
 // line tracing, typing the answers (code page 437), each followed by
-// Enter. The run ends when the program ends or waits for an answer that
-// the script does not hold.
-PcBasicRun runPcBasic(const testing_support::TempDir& dir, std::string_view program,
-                      const std::vector<std::string>& answers);
+// Enter, in a fresh working folder with a fresh HOME. The run ends when the
+// program ends or waits for an answer that the script does not hold.
+PcBasicRun runPcBasic(std::string_view program, const std::vector<std::string>& answers);
 
 }  // namespace basic_test

@@ -256,7 +256,7 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     EXPECT_FALSE(screenShows("Huom!"));
     stopConsole();
 
-    PlaceSpec full;
+    testing_support::PlaceLines full;
     for (int i = 1; i <= 15; ++i) full.description.push_back("Rivi " + std::to_string(i));
     for (int i = 1; i <= 10; ++i) {
         full.choices.push_back("Valinta " + std::to_string(i));
@@ -281,7 +281,7 @@ TEST_F(BasicTest, MissingTargetsReachTheList) {
 }
 
 TEST_F(BasicTest, OutputThatCannotBeCreatedIsFatal) {
-    const frontend_test::RunResult result = frontend_test::runScripted(
+    const frontend_test::ScriptRun result = frontend_test::runScript(
         "", [&] { openBasicProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
     EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
     EXPECT_EQ(result.exitCode, 3);

@@ -16,14 +16,15 @@ using testing_support::utf8;
 using testing_support::repeated;
 
 std::string describe(const PcBasicRun& run) {
-    return "output:\n" + run.output + "\nerror: " + run.error;
+    return "output:\n" + run.output + "\nerror: " + run.error + "\nexit status: " + std::to_string(run.exitStatus) +
+           "\nstandard error:\n" + run.standardError;
 }
 
 TEST_F(BasicTest, WorkedExamplesPlayToTheEnd) {
     writeLuola(dir);
     for (const GameSettings& settings : {plainSettings(), colourSettings()}) {
         std::string program = compileBasic(dir, "LUOLA", 1, settings);
-        PcBasicRun run = runPcBasic(dir, program, {"x", "A", "A", "S"});
+        PcBasicRun run = runPcBasic(program, {"x", "A", "A", "S"});
         EXPECT_EQ(run.error, "") << describe(run);
         EXPECT_EQ(run.blockEntries(), (std::vector<long>{0, 0, 100, 0, 999})) << describe(run);
         ASSERT_FALSE(run.trace.empty());
@@ -137,7 +138,7 @@ TEST_F(BasicTest, OddProjectsRunToTheEnd) {
         TempDir project;
         c.writePlaces(project);
         std::string program = compileBasic(project, "P", c.highest, c.settings());
-        PcBasicRun run = runPcBasic(project, program, c.answers);
+        PcBasicRun run = runPcBasic(program, c.answers);
         EXPECT_EQ(run.error, "") << describe(run);
         // The whole path: the game stops at line 999, also where blocks of
         // places 10 and up are numbered above it.
@@ -168,7 +169,7 @@ TEST_F(BasicTest, UnescapedLiteralsAndHighBackgroundsBreakTheGame) {
         {"0 Color 0,30\r\n1 Cls\r\n999 rem Loppu\r\n", {}, "Illegal function call"},
     };
     for (const Fault& fault : faults) {
-        PcBasicRun run = runPcBasic(dir, fault.program, fault.answers);
+        PcBasicRun run = runPcBasic(fault.program, fault.answers);
         EXPECT_EQ(run.error, fault.error) << describe(run);
         EXPECT_FALSE(run.reachedEnd()) << describe(run);
     }
@@ -180,7 +181,7 @@ TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
     writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"656"}});
     writePlaceFile(dir, "P", 656, {{"Kaukana."}, {"Loppuun."}, {"999"}});
     std::string program = compileBasic(dir, "P", 999, plainSettings());
-    PcBasicRun run = runPcBasic(dir, program, {"A", "A"});
+    PcBasicRun run = runPcBasic(program, {"A", "A"});
     EXPECT_NE(run.error, "") << describe(run);
     EXPECT_FALSE(run.reachedEnd()) << describe(run);
 
@@ -198,10 +199,10 @@ TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
 // lets the game run on into place 10 after it has ended.
 TEST_F(BasicTest, EndLineStopsBeforeTheBlocksAboveIt) {
     const std::string blockTen = "1000 Print \"paikka 10\"\r\n1001 Input A$\r\n";
-    PcBasicRun bare = runPcBasic(dir, "0 Goto 999\r\n999 rem Loppu\r\n" + blockTen, {"A"});
+    PcBasicRun bare = runPcBasic("0 Goto 999\r\n999 rem Loppu\r\n" + blockTen, {"A"});
     EXPECT_NE(bare.output.find("paikka 10"), std::string::npos) << describe(bare);
 
-    PcBasicRun ended = runPcBasic(dir, "0 Goto 999\r\n999 end:rem Loppu\r\n" + blockTen, {"A"});
+    PcBasicRun ended = runPcBasic("0 Goto 999\r\n999 end:rem Loppu\r\n" + blockTen, {"A"});
     EXPECT_EQ(ended.error, "") << describe(ended);
     EXPECT_EQ(ended.output.find("paikka 10"), std::string::npos) << describe(ended);
     ASSERT_FALSE(ended.trace.empty());

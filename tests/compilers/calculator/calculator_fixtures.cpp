@@ -1,24 +1,12 @@
 #include "tests/compilers/calculator/calculator_fixtures.h"
 
 #include "common/console.h"
+#include "tests/support/console_test_support.h"
 
 namespace calculator_testing {
 
 using testing_support::cp437;
 using testing_support::crlfLines;
-
-std::string placeFileBytes(const PlaceLines& place) {
-    return testing_support::placeFileBytes(place.description, place.choices, place.targets);
-}
-
-PlaceText placeText(const PlaceLines& place) {
-    PlaceText text;
-    for (std::size_t i = 0; i < place.description.size(); ++i) text.description[i].assign(place.description[i]);
-    for (std::size_t i = 0; i < place.choices.size(); ++i) text.choices[i].assign(place.choices[i]);
-    for (std::size_t i = 0; i < 10; ++i)
-        text.targetTexts[i].assign(i < place.targets.size() ? place.targets[i] : "0");
-    return text;
-}
 
 std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText& place) {
     testing_support::TempDir dir;
@@ -31,15 +19,10 @@ std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText
 }
 
 CompilerRun runCompiler(const CalculatorProgram& program, std::string_view input) {
-    CompilerRun run;
     startScriptedConsole(input, ConsoleKind::Lines);
-    try {
-        runCalculatorCompiler(program);
-    } catch (const ProgramEnd& end) {
-        run.exitCode = end.exitCode;
-    } catch (const ScriptExhausted&) {
-        run.exitCode = -1;
-    }
+    const console_test::ScriptRun end = console_test::runToEnd([&] { runCalculatorCompiler(program); });
+    CompilerRun run;
+    run.exitCode = end.stop == console_test::Stop::Returned ? 0 : end.exitCode;
     run.output = std::string(scriptedOutput());
     stopConsole();
     return run;

@@ -13,26 +13,18 @@
 
 namespace calculator_testing {
 
-struct PlaceLines {
-    std::vector<std::string> description;  // up to 15 lines, as stored
-    std::vector<std::string> choices;      // up to 10 lines
-    std::vector<std::string> targets;      // target lines as text
-};
-
-// The 35 CR LF lines of a place file; missing lines are empty, missing
-// targets "0".
-std::string placeFileBytes(const PlaceLines& place);
-
-// The record that loadCalculatorPlace would give for these (already
-// filtered) lines.
-PlaceText placeText(const PlaceLines& place);
+// Place lines as stored (bytes), the place file they make and the record
+// that loading them gives.
+using testing_support::PlaceLines;
+using testing_support::placeFileBytes;
+using testing_support::placeText;
 
 // The lines that one generator function writes for one place.
 using BlockWriter = void (*)(TextFile&, PlaceNumber, const PlaceText&);
 std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText& place);
 
 struct CompilerRun {
-    int exitCode = 0;
+    int exitCode = 0;    // -1 when the input ran out
     std::string output;  // everything written to standard output
 };
 

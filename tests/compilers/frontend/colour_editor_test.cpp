@@ -30,12 +30,12 @@ protected:
     // Runs the editor until the script is used up: the screen then shows
     // the drawing after the last key.
     void editWith(const std::string& keys) {
-        RunResult result = runScripted(keys, editLineColours);
+        ScriptRun result = runScript(keys, editLineColours);
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << keys;
     }
     // Runs the editor with keys that end in a leaving key.
     void editAndLeave(const std::string& keys) {
-        RunResult result = runScripted(keys, editLineColours);
+        ScriptRun result = runScript(keys, editLineColours);
         ASSERT_EQ(result.stop, Stop::Returned) << keys;
         stopConsole();
     }

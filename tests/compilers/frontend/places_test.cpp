@@ -127,7 +127,7 @@ TEST_F(PlaceFiles, ShortFileGivesEmptyTextsAndALongTargetIsCut) {
 }
 
 TEST_F(PlaceFiles, MissingFileWhenLoadingIsFatal) {
-    RunResult result = runScripted("", [this] { loadPlace(project, 4); });
+    ScriptRun result = runScript("", [this] { loadPlace(project, 4); });
     EXPECT_EQ(result.stop, Stop::Ended);
     EXPECT_EQ(result.exitCode, 2);
 }

@@ -28,7 +28,7 @@ std::string boxBorder(const char* left, const char* right, int innerWidth) {
 
 TEST_P(StartScreens, BannerRowsAndColoursBeforeAnyKey) {
     targetLanguage = GetParam().language;
-    RunResult result = runScripted("", runFrontEnd);
+    ScriptRun result = runScript("", runFrontEnd);
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
 
     EXPECT_EQ(screenRow(10), padded(boxBorder("╔", "╗", 77)));
@@ -83,7 +83,7 @@ TEST_P(StartScreens, BannerRowsAndColoursBeforeAnyKey) {
 TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
     targetLanguage = GetParam().language;
     const int inner = GetParam().language == TargetLanguage::Pascal ? 76 : 77;
-    RunResult result = runScripted("x", runFrontEnd);
+    ScriptRun result = runScript("x", runFrontEnd);
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
 
     const std::string sides = "║      ";
@@ -103,7 +103,7 @@ TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
     EXPECT_EQ(screenModel().cursorRow, 13);
 
     // The banner's key is not part of the name; the name is kept as typed.
-    result = runScripted("x" "A:\\Pelit\\luola 2\r", runFrontEnd);
+    result = runScript("x" "A:\\Pelit\\luola 2\r", runFrontEnd);
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(projectName.view(), "A:\\Pelit\\luola 2");
     EXPECT_EQ(screenText(9, 13, 18), ">A:\\Pelit\\luola 2 ");
@@ -111,7 +111,7 @@ TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
 
     // An extended key leaves the banner whole: Left arrow's scan code (the
     // code of "K") does not answer question 2.
-    result = runScripted("\0K" "LUOLA\r" "3\r" ")\r" "e" "ABCDEFGHIJ" "e"s, runFrontEnd);
+    result = runScript("\0K" "LUOLA\r" "3\r" ")\r" "e" "ABCDEFGHIJ" "e"s, runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_EQ(projectName.view(), "LUOLA");
     EXPECT_FALSE(gameSettings.scrolling);
@@ -135,7 +135,7 @@ TEST_F(FrontEndTest, HighestNumberPromptAndTheNumbersRead) {
         {"30000\r", 999},
     };
     for (const Case& c : cases) {
-        RunResult result = runScripted("xLUOLA\r" + c.typed, runFrontEnd);
+        ScriptRun result = runScript("xLUOLA\r" + c.typed, runFrontEnd);
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << c.typed;
         EXPECT_EQ(highestNumber, c.expected) << c.typed;
         stopConsole();
@@ -145,7 +145,7 @@ TEST_F(FrontEndTest, HighestNumberPromptAndTheNumbersRead) {
     // questionnaire clears the screen), the same in both compilers.
     for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
         targetLanguage = language;
-        RunResult result = runScripted("xLUOLA\r42", runFrontEnd);
+        ScriptRun result = runScript("xLUOLA\r42", runFrontEnd);
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
         EXPECT_EQ(screenRow(22), padded(""));
         EXPECT_EQ(screenRow(23), padded(" Mikä on suurin numerojatke pelissäsi?"));
@@ -159,7 +159,7 @@ TEST_F(FrontEndTest, NumberThatIsNoNumberEndsTheRunBeforeAnyOutput) {
     TempDir dir;
     const std::string project = dir.file("LUOLA");
     for (const char* typed : {"12abc\r", "-\r", "7x\r"}) {
-        RunResult result = runScripted("x" + project + "\r" + typed + ")\rk-\rABCDEFGHIJe", runFrontEnd);
+        ScriptRun result = runScript("x" + project + "\r" + typed + ")\rk-\rABCDEFGHIJe", runFrontEnd);
         EXPECT_EQ(result.stop, Stop::Ended) << typed;
         EXPECT_EQ(result.exitCode, 106) << typed;
         stopConsole();
@@ -186,7 +186,7 @@ std::string framed(std::string_view text) {
 TEST_P(StartScreens, QuestionnaireScreenAndAnswers) {
     const bool basic = GetParam().language == TargetLanguage::Basic;
     targetLanguage = GetParam().language;
-    RunResult result = runScripted("x" "LUOLA\r" "3\r" "#)\r" "x\rK" "-=\r" "asdfghjklo" "E", runFrontEnd);
+    ScriptRun result = runScript("x" "LUOLA\r" "3\r" "#)\r" "x\rK" "-=\r" "asdfghjklo" "E", runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_EQ(bellCount(), 10);
 
@@ -230,7 +230,7 @@ TEST_P(StartScreens, QuestionnaireScreenAndAnswers) {
 TEST_P(StartScreens, NoScrollingSkipsQuestion3) {
     targetLanguage = GetParam().language;
     // Without the third question, "-" and "\r" are the first command keys.
-    RunResult result = runScripted("xLUOLA\r3\r\r" "e" "-\rABCDEFGH" "e", runFrontEnd);
+    ScriptRun result = runScript("xLUOLA\r3\r\r" "e" "-\rABCDEFGH" "e", runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_EQ(gameSettings.separator.view(), "");
     EXPECT_FALSE(gameSettings.scrolling);
@@ -241,7 +241,7 @@ TEST_P(StartScreens, NoScrollingSkipsQuestion3) {
 }
 
 TEST_F(FrontEndTest, FrameCharacterIsCarriageReturnAfterEnterAlone) {
-    RunResult result = runScripted("\r" "k" "\r" "ABCDEFGHIJ" "e", runQuestionnaire);
+    ScriptRun result = runScript("\r" "k" "\r" "ABCDEFGHIJ" "e", runQuestionnaire);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_TRUE(gameSettings.scrolling);
     EXPECT_EQ(gameSettings.frameChar, '\r');
@@ -262,14 +262,14 @@ TEST_F(FrontEndTest, CommandKeysTakeTenPressesWithOneBeepEach) {
         {"A'\"\x1b\x01\0HFGH"s, "A'\"\x1b\x01\0HFGH"s},  // Esc, Ctrl-A, Up arrow
     };
     for (const Case& c : cases) {
-        RunResult result = runScripted(")\re" + c.keys + "e", runQuestionnaire);
+        ScriptRun result = runScript(")\re" + c.keys + "e", runQuestionnaire);
         ASSERT_EQ(result.stop, Stop::Returned);
         EXPECT_EQ(std::string(gameSettings.commandKeys, 10), c.stored);
         EXPECT_EQ(bellCount(), 10);
         stopConsole();
     }
     // The beep is all the feedback: nothing is echoed after question 4.
-    RunResult result = runScripted(")\reABCDE", runQuestionnaire);
+    ScriptRun result = runScript(")\reABCDE", runQuestionnaire);
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(bellCount(), 5);
     EXPECT_EQ(screenRow(10), framed(Question4));
@@ -294,7 +294,7 @@ TEST_F(FrontEndTest, YesNoAnswersOnlyOnKAndE) {
     };
     for (const Case& c : cases) {
         bool answer = !c.answer;
-        RunResult result = runScripted(c.keys, [&] { answer = readYesNo(); });
+        ScriptRun result = runScript(c.keys, [&] { answer = readYesNo(); });
         ASSERT_EQ(result.stop, Stop::Returned) << c.keys;
         EXPECT_EQ(answer, c.answer) << c.keys;
         EXPECT_EQ(scriptedKeysLeft(), c.left) << c.keys;
@@ -304,13 +304,13 @@ TEST_F(FrontEndTest, YesNoAnswersOnlyOnKAndE) {
 }
 
 TEST_F(FrontEndTest, ColourAnswerYesOpensTheEditorAndNoDoesNot) {
-    RunResult result = runScripted(")\reABCDEFGHIJ" "xk", runQuestionnaire);
+    ScriptRun result = runScript(")\reABCDEFGHIJ" "xk", runQuestionnaire);
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);  // waiting in the editor
     EXPECT_TRUE(gameSettings.useColours);
     EXPECT_EQ(screenText(40, 2, 11), "Q = lopetus");
     stopConsole();
 
-    result = runScripted(")\reABCDEFGHIJ" "xk" "q", runQuestionnaire);
+    result = runScript(")\reABCDEFGHIJ" "xk" "q", runQuestionnaire);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_EQ(gameSettings.lineColours[15].foreground, 7);  // the editor reset the table
     stopConsole();
@@ -318,7 +318,7 @@ TEST_F(FrontEndTest, ColourAnswerYesOpensTheEditorAndNoDoesNot) {
     // No: the questionnaire returns at once; the table keeps the frame
     // line's initial colours and the questionnaire stays on the screen.
     gameSettings = initialGameSettings();
-    result = runScripted(")\reABCDEFGHIJ" "e", runQuestionnaire);
+    result = runScript(")\reABCDEFGHIJ" "e", runQuestionnaire);
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_FALSE(gameSettings.useColours);
     EXPECT_EQ(gameSettings.lineColours[15].foreground, 4);

@@ -111,9 +111,8 @@ class TerminalScreens : public FrontEndTest, public ::testing::WithParamInterfac
 
 TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     testing_support::TempDir dir;
-    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes(
-                                                          {testing_support::cp437("Olet luolan suulla.")},
-                                                          {testing_support::cp437("Lähde kotiin.")}, {"999"}));
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes(testing_support::placeInCp437(
+                                                          {{"Olet luolan suulla."}, {"Lähde kotiin."}, {"999"}})));
     TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
     targetLanguage = GetParam().language;
 
@@ -132,7 +131,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     for (const char* keys : steps) {
         script += keys;
         typeKeys(terminal, keys);
-        RunResult result = runScripted(script, runFrontEnd);
+        ScriptRun result = runScript(script, runFrontEnd);
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << script;
         const std::optional<std::string> fault = waitForSameScreen(terminal);
         ASSERT_FALSE(fault) << "after \"" << script << "\": " << *fault << "\n" << terminal.screenText();
@@ -142,7 +141,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     // Leaving the editor: the program compiles and ends on the last drawing.
     script += "q";
     typeKeys(terminal, "q");
-    RunResult result = runScripted(script, runFrontEnd);
+    ScriptRun result = runScript(script, runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
     // The last drawing stays, every row of it that shows a character. The
@@ -172,7 +171,7 @@ TEST_P(TerminalScreens, NumberThatIsNoNumberEndsTheProgramBeforeTheOutputFile) {
 // then ends the real program with 101 (keys piped on standard input).
 TEST_P(TerminalScreens, FailedWriteOfTheOutputFileEndsWithRuntimeError101) {
     testing_support::TempDir dir;
-    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes({"Paikka"}, {"Mene"}, {"999"}));
+    testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes({{"Paikka"}, {"Mene"}, {"999"}}));
     const std::string output = GetParam().language == TargetLanguage::Pascal ? "LUOLA.pas" : "LUOLA.bas";
     std::filesystem::create_symlink("/dev/full", dir.path / output);
     testing_support::writeBytes(dir.path / "keys.in", "xLUOLA\r5\r)\reABCDEFGHIJe");

@@ -21,11 +21,12 @@ std::string answers(std::string_view project, std::string_view highest) {
     return "x" + std::string(project) + "\r" + std::string(highest) + "\r)\rEABCDEFGHIJE";
 }
 
-// Runs compile-pascal in `dir` with `keys`; gives the exit code.
+// Runs compile-pascal in `dir` with `keys`; gives the exit code (0 when it
+// came back by itself, -1 when the keys ran out).
 int runIn(const TempDir& dir, const std::string& keys) {
     CurrentDirectory inside(dir.path);
-    const frontend_test::RunResult result = frontend_test::runScripted(keys, runCompilePascal);
-    return result.stop == frontend_test::Stop::ScriptUsedUp ? -1 : result.exitCode;
+    const frontend_test::ScriptRun result = frontend_test::runScript(keys, runCompilePascal);
+    return result.stop == frontend_test::Stop::Returned ? 0 : result.exitCode;
 }
 
 std::string screenText() {
@@ -69,7 +70,8 @@ TEST_F(CompilePascal, NegativeHighestNumberCompilesNoPlace) {
 }
 
 TEST_F(CompilePascal, PresentPlacesUpToTheHighestNumberInAscendingOrder) {
-    for (int n : {7, 0, 3, 9}) writeBytes(dir.path / ("LUOLA." + std::to_string(n)), placeFileBytes({"Paikka"}, {{"Mene", "0"}}));
+    for (int n : {7, 0, 3, 9})
+        writeBytes(dir.path / ("LUOLA." + std::to_string(n)), makePlaceFile({{"Paikka"}, {"Mene"}, {"0"}}));
     ASSERT_EQ(runIn(dir, answers("LUOLA", "7")), 0);
     std::string bytes = readBytes(dir.path / "LUOLA.pas");
     EXPECT_EQ(calls(bytes), (std::vector<std::string>{" P0;", " P3;", " P7;"}));
@@ -81,9 +83,9 @@ TEST_F(CompilePascal, PresentPlacesUpToTheHighestNumberInAscendingOrder) {
 }
 
 TEST_F(CompilePascal, NumberAbove999ScansUpToAHandMadeFileFor999) {
-    writeBytes(dir.path / "LUOLA.0", placeFileBytes({"Alku"}, {{"Loppuun", "998"}}));
-    writeBytes(dir.path / "LUOLA.998", placeFileBytes({"Melkein"}, {{"Loppuun", "999"}}));
-    writeBytes(dir.path / "LUOLA.999", placeFileBytes({"Loppukuva"}, {{"Alkuun", "0"}}));
+    writeBytes(dir.path / "LUOLA.0", makePlaceFile({{"Alku"}, {"Loppuun"}, {"998"}}));
+    writeBytes(dir.path / "LUOLA.998", makePlaceFile({{"Melkein"}, {"Loppuun"}, {"999"}}));
+    writeBytes(dir.path / "LUOLA.999", makePlaceFile({{"Loppukuva"}, {"Alkuun"}, {"0"}}));
     ASSERT_EQ(runIn(dir, answers("LUOLA", "5000")), 0);
     std::vector<std::string> all = crlfSplit(readBytes(dir.path / "LUOLA.pas"));
     ASSERT_GE(all.size(), 11u);
@@ -94,7 +96,7 @@ TEST_F(CompilePascal, NumberAbove999ScansUpToAHandMadeFileFor999) {
 }
 
 TEST_F(CompilePascal, TargetWithoutACompiledPlaceIsListedAfterTheFileIsComplete) {
-    writeBytes(dir.path / "LUOLA.0", placeFileBytes({"Alku"}, {{"Eteenpäin", "4"}, {"Loppuun", "999"}}));
+    writeBytes(dir.path / "LUOLA.0", makePlaceFile({{"Alku"}, {"Eteenpäin", "Loppuun"}, {"4", "999"}}));
     ASSERT_EQ(runIn(dir, answers("LUOLA", "9")), 0);
     std::string bytes = readBytes(dir.path / "LUOLA.pas");
     EXPECT_TRUE(bytes.ends_with("2:\r\nend. \r\n"));
@@ -106,11 +108,11 @@ TEST_F(CompilePascal, TargetWithoutACompiledPlaceIsListedAfterTheFileIsComplete)
 // Line numbers are a BASIC limit: a Pascal game of high place numbers with
 // full places lists its missing target but no line numbers.
 TEST_F(CompilePascal, LineNumberOverflowIsNeverListed) {
-    writeBytes(dir.path / "LUOLA.0", placeFileBytes({"Alku"}, {{"Eteenpäin", "998"}}));
+    writeBytes(dir.path / "LUOLA.0", makePlaceFile({{"Alku"}, {"Eteenpäin"}, {"998"}}));
     writeBytes(dir.path / "LUOLA.998",
-               placeFileBytes({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"},
-                              {{"Alkuun", "0"}, {"Ei minnekään", "4"}, {"c", "0"}, {"d", "0"}, {"e", "0"},
-                               {"f", "0"}, {"g", "0"}, {"h", "0"}, {"i", "0"}, {"j", "999"}}));
+               makePlaceFile({{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"},
+                              {"Alkuun", "Ei minnekään", "c", "d", "e", "f", "g", "h", "i", "j"},
+                              {"0", "4", "0", "0", "0", "0", "0", "0", "0", "999"}}));
     ASSERT_EQ(runIn(dir, answers("LUOLA", "998")), 0);
     const std::string shown = screenText();
     EXPECT_NE(shown.find(cp437(" - paikan 998 valinta 2 vie paikkaan 4, jota ei käännetty")), std::string::npos)

@@ -7,33 +7,9 @@ namespace pascal_fixtures {
 
 using namespace testing_support;
 
-PlaceText makePlace(std::initializer_list<std::string_view> description,
-                    std::initializer_list<ChoiceSpec> choices) {
-    PlaceText place;
-    int i = 0;
-    for (std::string_view line : description) place.description[i++].assign(cp437(line));
-    i = 0;
-    for (const ChoiceSpec& choice : choices) {
-        place.choices[i].assign(cp437(choice.text));
-        place.targetTexts[i].assign(choice.target);
-        ++i;
-    }
-    for (; i < ChoiceSlots; ++i) place.targetTexts[i].assign("0");
-    return place;
-}
+PlaceText makePlace(const PlaceLines& utf8Place) { return placeText(placeInCp437(utf8Place)); }
 
-std::string placeFileBytes(std::initializer_list<std::string_view> description,
-                           std::initializer_list<ChoiceSpec> choices) {
-    std::vector<std::string> lines;
-    for (std::string_view line : description) lines.push_back(cp437(line));
-    std::vector<std::string> texts;
-    std::vector<std::string> targets;
-    for (const ChoiceSpec& choice : choices) {
-        texts.push_back(cp437(choice.text));
-        targets.emplace_back(choice.target);
-    }
-    return testing_support::placeFileBytes(lines, texts, targets);
-}
+std::string makePlaceFile(const PlaceLines& utf8Place) { return placeFileBytes(placeInCp437(utf8Place)); }
 
 GameSettings luolaSettings() {
     GameSettings settings = initialGameSettings();
@@ -59,16 +35,18 @@ GameSettings luolaColourSettings() {
 
 std::vector<NumberedPlace> luolaPlaces() {
     return {
-        {0, makePlace({"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."},
-                      {{"Mene sisään.", "1"}, {"Lähde kotiin.", "999"}})},
-        {1, makePlace({"Luolassa on pimeää."}, {{"Palaa ulos.", "0"}})},
+        {0, makePlace({{"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."},
+                       {"Mene sisään.", "Lähde kotiin."},
+                       {"1", "999"}})},
+        {1, makePlace({{"Luolassa on pimeää."}, {"Palaa ulos."}, {"0"}})},
     };
 }
 
 void writeLuolaFiles(const std::filesystem::path& dir) {
-    writeBytes(dir / "LUOLA.0", placeFileBytes({"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."},
-                                               {{"Mene sisään.", "1"}, {"Lähde kotiin.", "999"}}));
-    writeBytes(dir / "LUOLA.1", placeFileBytes({"Luolassa on pimeää."}, {{"Palaa ulos.", "0"}}));
+    writeBytes(dir / "LUOLA.0", makePlaceFile({{"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."},
+                                               {"Mene sisään.", "Lähde kotiin."},
+                                               {"1", "999"}}));
+    writeBytes(dir / "LUOLA.1", makePlaceFile({{"Luolassa on pimeää."}, {"Palaa ulos."}, {"0"}}));
 }
 
 std::string generate(const TempDir& dir, std::string_view project, const std::vector<NumberedPlace>& places) {

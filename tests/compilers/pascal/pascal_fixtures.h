@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +14,13 @@
 
 namespace pascal_fixtures {
 
-struct ChoiceSpec {
-    std::string_view text;    // UTF-8
-    std::string_view target;  // the target line as the file holds it
-};
-
-// A loaded place: description lines (UTF-8; "" is an empty slot) and
-// choices from slot 1 on ({"", "0"} is an empty slot).
-PlaceText makePlace(std::initializer_list<std::string_view> description,
-                    std::initializer_list<ChoiceSpec> choices);
+// A loaded place from lines given as UTF-8: description lines ("" is an
+// empty slot), choices and their targets from slot 1 on (a missing target
+// is "0").
+PlaceText makePlace(const testing_support::PlaceLines& utf8Place);
 
 // The same place as the 35 lines of a place file, in code page 437.
-std::string placeFileBytes(std::initializer_list<std::string_view> description,
-                           std::initializer_list<ChoiceSpec> choices);
+std::string makePlaceFile(const testing_support::PlaceLines& utf8Place);
 
 struct NumberedPlace {
     PlaceNumber number;

@@ -25,9 +25,10 @@ struct OddGame {
 };
 
 PlaceText tenChoices() {
-    return makePlace({"Risteys", "", "    kaukana", " "},
-                     {{"yksi", "1"}, {"kaksi", "2"}, {"kolme", "3"}, {"neljä", "4"}, {"viisi", "5"},
-                      {"kuusi", "6"}, {"seitsemän", "7"}, {"kahdeksan", "8"}, {"yhdeksän", "9"}, {"kymmenen", "999"}});
+    return makePlace({{"Risteys", "", "    kaukana", " "},
+                      {"yksi", "kaksi", "kolme", "neljä", "viisi", "kuusi", "seitsemän", "kahdeksan", "yhdeksän",
+                       "kymmenen"},
+                      {"1", "2", "3", "4", "5", "6", "7", "8", "9", "999"}});
 }
 
 // Every 80-character line as long as its expression can get: a control
@@ -44,8 +45,9 @@ PlaceText worstPlace() {
 }
 
 std::vector<OddGame> oddGames() {
-    PlaceText quotes = makePlace({"'Tervetuloa', sanoi \"hän\".", "''", "\"", "'"},
-                                 {{"'Mene'", "0;halt"}, {"\"Jää\"", "abc"}, {"'", "1'); halt; ('"}});
+    PlaceText quotes = makePlace({{"'Tervetuloa', sanoi \"hän\".", "''", "\"", "'"},
+                                  {"'Mene'", "\"Jää\"", "'"},
+                                  {"0;halt", "abc", "1'); halt; ('"}});
     PlaceText controls;
     controls.description[0].assign(std::string_view("Kello\x07soi\x00loppu\x1a", 17));
     controls.description[1].assign(std::string_view("\x1b[2J\r\n", 6));
@@ -55,7 +57,9 @@ std::vector<OddGame> oddGames() {
     controls.targetTexts[0].assign("$A");
     controls.targetTexts[1].assign("-1");
     controls.targetTexts[2].assign("");
-    PlaceText gaps = makePlace({"", "Toinen", "", " "}, {{"Yksi", "1"}, {"", "0"}, {"Kolme", "3"}, {"", "0"}, {"Viisi", "5"}});
+    PlaceText gaps = makePlace({{"", "Toinen", "", " "},
+                                {"Yksi", "", "Kolme", "", "Viisi"},
+                                {"1", "0", "3", "0", "5"}});
     return {
         {"quotes everywhere", "LUOLA",
          [](GameSettings& s) {
@@ -193,8 +197,8 @@ TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
     gameSettings = luolaSettings();
     gameSettings.commandKeys[0] = '\'';
     std::string source = generate(dir, "LUOLA",
-                                  {{0, makePlace({"Alkupaikka"}, {{"Sisaan", "1"}, {"Loppuun", "999"}})},
-                                   {1, makePlace({"Sisalla"}, {{"Takaisin", "0;halt"}})}});
+                                  {{0, makePlace({{"Alkupaikka"}, {"Sisaan", "Loppuun"}, {"1", "999"}})},
+                                   {1, makePlace({{"Sisalla"}, {"Takaisin"}, {"0;halt"}})}});
     std::filesystem::path game = compiledGame(dir, source);
     ASSERT_TRUE(std::filesystem::exists(game));
     TmuxSession s(shellQuote(game), dir.path);

@@ -84,7 +84,7 @@ TEST_F(PascalGenerator, ReplacesAnExistingFile) {
 }
 
 TEST_F(PascalGenerator, GapAmongChoicesStopsTheKeyTestsButNotTheLabels) {
-    PlaceText place = makePlace({}, {{"Yksi", "1"}, {"Kaksi", "2"}, {"", "0"}, {"Neljä", "4"}});
+    PlaceText place = makePlace({{}, {"Yksi", "Kaksi", "", "Neljä"}, {"1", "2", "0", "4"}});
     EXPECT_EQ(procedureOf(generateOne(place), 0),
               utf8Lines({"procedure P0;", " begin", "ClrScr;", "(*!Voit lisätä tähän Kuvan ja/tai musiikkikappaleen!*)",
                          "writeln(' ');", "WRITELN(' '); ", "write('A)');", "write('  Yksi');", "WRITELN(' '); ",
@@ -94,7 +94,7 @@ TEST_F(PascalGenerator, GapAmongChoicesStopsTheKeyTestsButNotTheLabels) {
 }
 
 TEST_F(PascalGenerator, EmptyDescriptionLinesAreSkippedAndBlankOnesKept) {
-    PlaceText place = makePlace({"Eka", "", " ", "", "Viides"}, {{"Mene", "0"}});
+    PlaceText place = makePlace({{"Eka", "", " ", "", "Viides"}, {"Mene"}, {"0"}});
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     std::vector<std::string> writes;
     for (const std::string& line : proc)
@@ -103,8 +103,9 @@ TEST_F(PascalGenerator, EmptyDescriptionLinesAreSkippedAndBlankOnesKept) {
 }
 
 TEST_F(PascalGenerator, TenChoicesGetTenTestsTheTenthWithTheTenthKey) {
-    PlaceText place = makePlace({"Risteys"}, {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"},
-                                              {"6", "6"}, {"7", "7"}, {"8", "8"}, {"9", "9"}, {"10", "998"}});
+    PlaceText place = makePlace({{"Risteys"},
+                                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+                                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "998"}});
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     EXPECT_EQ(std::count_if(proc.begin(), proc.end(), [](const std::string& l) { return l.starts_with("if nappi="); }),
               10);
@@ -117,7 +118,7 @@ TEST_F(PascalGenerator, TenChoicesGetTenTestsTheTenthWithTheTenthKey) {
 TEST_F(PascalGenerator, LowerCaseKeyIsShownAsPressedAndTestedInUpperCase) {
     const char keys[] = "a1b?zZ;x-y";
     std::copy(keys, keys + 10, gameSettings.commandKeys);
-    PlaceText place = makePlace({}, {{"a", "1"}, {"1", "2"}, {"b", "3"}, {"?", "4"}, {"z", "5"}});
+    PlaceText place = makePlace({{}, {"a", "1", "b", "?", "z"}, {"1", "2", "3", "4", "5"}});
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     for (const char* label : {"write('a)');", "write('1)');", "write('b)');", "write('?)');", "write('z)');"})
         EXPECT_TRUE(contains(proc, label)) << label;
@@ -131,7 +132,7 @@ TEST_F(PascalGenerator, ColourNumbersUpTo31AreWrittenAsTheyAre) {
     gameSettings.lineColours[1 - 1] = LineColour{31, 16};
     gameSettings.lineColours[17 - 1] = LineColour{16, 23};
     gameSettings.lineColours[27 - 1] = LineColour{24, 0};
-    std::vector<std::string> proc = procedureOf(generateOne(makePlace({"Vilkkuu"}, {{"Mene", "0"}})), 0);
+    std::vector<std::string> proc = procedureOf(generateOne(makePlace({{"Vilkkuu"}, {"Mene"}, {"0"}})), 0);
     EXPECT_EQ(proc[2], "textbackground(23);");
     EXPECT_TRUE(contains(proc, "textcolor(31);textbackground(16);"));
     EXPECT_TRUE(contains(proc, "textcolor(16);"));
@@ -154,7 +155,7 @@ TEST_F(PascalGenerator, ColoursOffWritesNoColourLineExceptTheFrameBlock) {
 }
 
 TEST_F(PascalGenerator, SeparatorFollowsTheKeyDirectly) {
-    PlaceText place = makePlace({}, {{"Mene", "1"}});
+    PlaceText place = makePlace({{}, {"Mene"}, {"1"}});
     struct Case {
         std::string_view separator;
         std::string_view label;
@@ -167,7 +168,7 @@ TEST_F(PascalGenerator, SeparatorFollowsTheKeyDirectly) {
 }
 
 TEST_F(PascalGenerator, HighPlaceNumbersAndAHandMadePlace999) {
-    PlaceText place = makePlace({"Loppu"}, {{"Alkuun", "0"}});
+    PlaceText place = makePlace({{"Loppu"}, {"Alkuun"}, {"0"}});
     std::vector<std::string> all = crlfSplit(generate(dir, "LUOLA", {{0, place}, {998, place}, {999, place}}));
     EXPECT_TRUE(contains(all, "procedure P998;"));
     EXPECT_TRUE(contains(all, "procedure P999;"));
@@ -180,7 +181,7 @@ TEST_F(PascalGenerator, HighPlaceNumbersAndAHandMadePlace999) {
 
 TEST_F(PascalGenerator, LineLongerThan255IsCut) {
     gameSettings.separator.assign(std::string(250, '-'));
-    std::vector<std::string> proc = procedureOf(generateOne(makePlace({}, {{"Mene", "1"}})), 0);
+    std::vector<std::string> proc = procedureOf(generateOne(makePlace({{}, {"Mene"}, {"1"}})), 0);
     std::string label = "write('A" + std::string(250, '-') + "');";
     EXPECT_TRUE(contains(proc, label.substr(0, 255)));
 }
@@ -190,7 +191,7 @@ TEST_F(PascalGenerator, LongSeparatorOfApostrophesStillClosesItsString) {
     // would never end. The label keeps as many as fit whole, then "');".
     gameSettings.separator.assign(std::string(200, '\''));
     gameSettings.commandKeys[1] = '\x01';
-    PlaceText place = makePlace({}, {{"Mene", "1"}, {"Jää", "2"}});
+    PlaceText place = makePlace({{}, {"Mene", "Jää"}, {"1", "2"}});
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     std::string doubled;
     for (int i = 0; i < 122; ++i) doubled += "''";
@@ -222,7 +223,7 @@ TEST_F(PascalGenerator, ApostrophesInSettingsAreDoubled) {
     gameSettings.commandKeys[0] = '\'';
     gameSettings.scrolling = true;
     gameSettings.frameChar = '\'';
-    std::vector<std::string> proc = procedureOf(generateOne(makePlace({"Tupa"}, {{"Ulos", "1"}})), 0);
+    std::vector<std::string> proc = procedureOf(generateOne(makePlace({{"Tupa"}, {"Ulos"}, {"1"}})), 0);
     EXPECT_TRUE(contains(proc, "write(''''')');"));
     EXPECT_TRUE(contains(proc, "if nappi='''' then"));
     std::string frame = "writeln('";
@@ -239,7 +240,7 @@ TEST_F(PascalGenerator, ControlCharactersBecomeControlStrings) {
     gameSettings.commandKeys[2] = '\x01';
     gameSettings.scrolling = true;
     gameSettings.frameChar = '\r';
-    PlaceText place = makePlace({}, {{"F1", "1"}, {"Puolipiste", "2"}, {"Ctrl-A", "3"}});
+    PlaceText place = makePlace({{}, {"F1", "Puolipiste", "Ctrl-A"}, {"1", "2", "3"}});
     place.description[0].assign(std::string_view("Kello\x07soi\x1a", 10));
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     EXPECT_TRUE(contains(proc, "writeln('Kello'#7'soi'#26);"));
@@ -258,7 +259,7 @@ TEST_F(PascalGenerator, ControlBytesInFullPlaceLinesStayWithinTheLine) {
     // control character, each costing a control string and two quotes.
     std::string worst;
     for (int i = 0; i < 40; ++i) worst += std::string("x\x1f");
-    PlaceText place = makePlace({}, {{"Mene", "1"}});
+    PlaceText place = makePlace({{}, {"Mene"}, {"1"}});
     place.description[0].assign(worst);
     place.choices[0].assign(worst);
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
@@ -279,7 +280,7 @@ TEST_F(PascalGenerator, TargetIsWrittenAsTheNumberItReadsAs) {
                    Case{"abc", " paikka:=0;"}, Case{"", " paikka:=0;"}, Case{" 7", " paikka:=7;"},
                    Case{"007", " paikka:=7;"}, Case{"$A", " paikka:=10;"}, Case{"-1", " paikka:=-1;"},
                    Case{"7 ", " paikka:=0;"}}) {
-        PlaceText place = makePlace({}, {{"Mene", c.target}});
+        PlaceText place = makePlace({{}, {"Mene"}, {std::string(c.target)}});
         std::vector<std::string> proc = procedureOf(generateOne(place), 0);
         ASSERT_GE(proc.size(), 2u);
         EXPECT_EQ(proc[proc.size() - 2], c.line) << "target \"" << c.target << "\"";
@@ -363,7 +364,7 @@ TEST_F(PascalGenerator, FileNameIsTheProjectAsTypedTheHeadingAnIdentifier) {
 // ---- Failures -------------------------------------------------------------
 
 TEST_F(PascalGenerator, OutputThatCannotBeCreatedIsFatal) {
-    const frontend_test::RunResult result = frontend_test::runScripted(
+    const frontend_test::ScriptRun result = frontend_test::runScript(
         "", [&] { openPascalProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
     stopConsole();
     EXPECT_EQ(result.stop, frontend_test::Stop::Ended);

@@ -4,10 +4,12 @@
 // through globals set before the call (the child gets a copy of them).
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,11 +29,18 @@ struct Outcome {
 // Forks, runs `body` through runProgram in the child with standard output
 // into a pipe, and waits for it. `beforeKill`, when given, runs in the parent
 // while the child is running; the parent then kills the child with SIGKILL.
+// Throws std::system_error when the pipe or the child cannot be made.
 inline Outcome run(void (*body)(), void (*beforeKill)(pid_t) = nullptr) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
+    if (pipe(pipeEnds) != 0) throw std::system_error(errno, std::generic_category(), "child_run: pipe");
     std::fflush(stdout);
     pid_t pid = fork();
+    if (pid < 0) {
+        int error = errno;
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        throw std::system_error(error, std::generic_category(), "child_run: fork");
+    }
     if (pid == 0) {
         close(pipeEnds[0]);
         dup2(pipeEnds[1], STDOUT_FILENO);

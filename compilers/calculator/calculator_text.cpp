@@ -1,0 +1,93 @@
+// The part of a place block that both calculators write alike: the label,
+// the screen clear, the description and the choices in pieces of 20 with
+// their pauses, and the menu items from which each calculator builds its
+// own menu.
+#include "compilers/calculator/calculator.h"
+
+DisplayPieces displayPieces(const LineText& line) {
+    DisplayPieces result;
+    std::string_view text = line.view();
+    for (int j = 0; j < PiecesPerLine; ++j) {
+        std::size_t start = static_cast<std::size_t>(j) * PieceWidth;
+        if (start < text.size()) result.pieces[j].assign(text.substr(start, PieceWidth));
+    }
+    return result;
+}
+
+bool isPresentLine(const LineText& line) { return !line.empty() && line.view() != " "; }
+
+NameText targetLabel(const LineText& targetText) {
+    NameText label;
+    label.push('P');
+    label.append(formatPlaceNumber(parsePlaceNumber(targetText.view())).view());
+    return label;
+}
+
+namespace {
+
+void writeDisplayLine(TextFile& file, std::string_view text) {
+    fileWrite(file, ":Disp \"");
+    fileWrite(file, text);
+    fileWriteLine(file, "\"");
+}
+
+void writeShownLine(TextFile& file, const LineText& line) {
+    DisplayPieces pieces = displayPieces(line);
+    for (const DisplayPiece& piece : pieces.pieces) writeDisplayLine(file, piece.view());
+    fileWriteLine(file, ":Pause");
+}
+
+void writeLabelLine(TextFile& file, std::string_view kind, PlaceNumber number) {
+    fileWrite(file, kind);
+    fileWriteLine(file, formatPlaceNumber(number).view());
+}
+
+}  // namespace
+
+void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& place) {
+    writeLabelLine(file, ":Lbl P", number);
+    fileWriteLine(file, ":ClLCD");
+    for (const LineText& line : place.description)
+        if (isPresentLine(line)) writeShownLine(file, line);
+    for (int k = 1; k <= ChoiceSlots; ++k) {
+        const LineText& choice = place.choices[k - 1];
+        if (!isPresentLine(choice)) continue;
+        fileWrite(file, ":disp \" HUOM!!! ");
+        fileWrite(file, formatPlaceNumber(k).view());
+        fileWriteLine(file, " VALINTA!!\"");
+        writeShownLine(file, choice);
+    }
+    fileWriteLine(file, " ");
+}
+
+// ---- Menu items ---------------------------------------------------------------
+// An item is its slot, its title between double quotes and its label, with
+// no blanks; the items of a line are joined by commas.
+
+void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string_view label) {
+    fileWrite(file, formatPlaceNumber(slot).view());
+    fileWrite(file, ",\"");
+    fileWrite(file, title);
+    fileWrite(file, "\",");
+    fileWrite(file, label);
+}
+
+void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place) {
+    writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(place.targetTexts[k - 1]).view());
+}
+
+// `:Menu(` and the first item of a page, written whether its choice is
+// present or not.
+void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& place) {
+    fileWrite(file, ":Menu(");
+    writeChoiceItem(file, slotOfFirst, first, place);
+}
+
+// The present choices from-to, choice k in slot k - shift.
+void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place) {
+    for (int k = from; k <= to; ++k) {
+        if (!isPresentLine(place.choices[k - 1])) continue;
+        fileWrite(file, ",");
+        writeChoiceItem(file, k - shift, k, place);
+    }
+}
