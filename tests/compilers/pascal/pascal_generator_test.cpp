@@ -292,7 +292,7 @@ TEST_F(PascalGenerator, TargetIsWrittenAsTheNumberItReadsAs) {
 TEST_F(PascalGenerator, FreePascalBlockFollowsTheDeclarationsTheSameInEveryGame) {
     std::string plain = generate(dir, "LUOLA", luolaPlaces());
     gameSettings = luolaColourSettings();
-    std::string coloured = generate(dir, "begin", {{7, makePlace({"Eka"}, {{"Mene", "0"}})}});
+    std::string coloured = generate(dir, "begin", {{7, makePlace({{"Eka"}, {"Mene"}, {"0"}})}});
     std::vector<std::string> block = freePascalBlock(plain);
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(freePascalBlock(coloured), block);
