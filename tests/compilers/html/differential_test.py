@@ -45,8 +45,7 @@ def load_cp437(source_dir):
     return table
 
 
-GLYPH = []       # byte -> character on the screen
-BYTE_OF = {}     # character -> byte (printable ones)
+BYTE_OF = {}     # character on the screen -> code page 437 byte (printable ones)
 
 
 def cp437(text):
@@ -76,7 +75,9 @@ class Key:
 def make_keys():
     from selenium.webdriver.common.keys import Keys
     keys = {}
-    for c in "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789" "!#%&()*+,-./:;<=>?@[]^_{|}~\"'\\$`" "äöåÄÖÅé":
+    characters = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+                  "!#%&()*+,-./:;<=>?@[]^_{|}~\"'\\$`äöåÄÖÅé")
+    for c in characters:
         keys[c] = Key(repr(c), c, ["-H"] + ["%02x" % b for b in c.encode("utf-8")], c, [BYTE_OF[c]])
     keys["Space"] = Key("Space", " ", ["Space"], " ", [32])
     keys["Enter"] = Key("Enter", "\r", ["Enter"], Keys.ENTER, [13])
@@ -152,11 +153,6 @@ def parse_target(text):
     return int(m.group(1)) if m else 0
 
 
-def loaded_text(line):
-    """A place line as the compilers load it: apostrophes become double quotes."""
-    return line.replace(b"'", b'"')
-
-
 def step(game, place, code):
     """The next place number after readkey gives `code` at `place`."""
     _, choices, targets = game.places[place]
@@ -187,9 +183,8 @@ def plan_walk(game, keys, rng, length):
     pool = list(keys.values())
     while len(walk) < length:
         _, choices, _ = game.places[place]
-        slots = game.key_slots()
-        tested = [slots[i] for i in range(10) if choices[i]]
-        tested = tested[:next((i for i in range(10) if not choices[i]), 10)]
+        first_empty = next((i for i in range(10) if not choices[i]), 10)
+        tested = game.key_slots()[:first_empty]
         key = None
         if tested and rng.random() < 0.8:
             key = key_for_code(keys, rng.choice(tested))
@@ -206,7 +201,8 @@ def plan_walk(game, keys, rng, length):
 
 
 WORDS = ["Olet", "luolan", "suulla.", "Sisältä", "kuuluu", "ääniä.", "Lohikäärme", "nukkuu", "kultakasalla",
-         "ÅÄÖ", "pimeää", "käytävä", "vesi", "ovi", "avain", "»lainaus«", "½", "░▒▓█", "╔═╗", "│", "±≥≤"]
+         "ÅÄÖ", "pimeää", "käytävä", "vesi", "ovi", "avain", "»lainaus«", "½", "░▒▓█", "╔═╗", "│",
+         "±≥≤"]
 HOSTILE = ["</script><script>alert(1)</script>", "<b>lihava</b>", "&amp;", "&lt;", "<!--", "-->", "\"", "'",
            "\\", "\\u2028", "${x}", "`", "]]>", "</style>", "{$ENDIF}", "(*", "*)", "#13", "'); halt; ('"]
 
@@ -222,7 +218,8 @@ def random_text(rng, controls, limit=80):
         elif r < 0.85 or not controls:
             parts.append(rng.choice(HOSTILE))
         else:
-            parts.append("".join(chr(rng.choice([0, 1, 2, 7, 8, 9, 11, 12, 27, 31, 127])) for _ in range(rng.randint(1, 3))))
+            controls_text = (chr(rng.choice([0, 1, 2, 7, 8, 9, 11, 12, 27, 31, 127])) for _ in range(rng.randint(1, 3)))
+            parts.append("".join(controls_text))
         text = " ".join(parts)
         if len(text) >= limit or rng.random() < 0.25:
             return text[:limit] if rng.random() < 0.8 else text[:rng.randint(60, 100)]
@@ -246,14 +243,19 @@ def random_game(rng, index, keys):
         for _ in range(rng.randint(0, 10)):
             text = "" if rng.random() < 0.15 else random_text(rng, controls, 70)
             r = rng.random()
-            target = str(rng.choice(numbers)) if r < 0.7 else "999" if r < 0.85 else rng.choice(["abc", "", "  " + str(rng.choice(numbers))])
+            if r < 0.7:
+                target = str(rng.choice(numbers))
+            elif r < 0.85:
+                target = "999"
+            else:  # no number reads as 0; blanks ahead of one are skipped
+                target = rng.choice(["abc", "", "  " + str(rng.choice(numbers))])
             choices.append((text, target))
         places[n] = make_place(description, choices)
     colour_keys = None
     if rng.random() < 0.6:
         colour_keys = "".join(rng.choice("79138822") for _ in range(rng.randint(0, 120)))
-    return Game("random %d%s" % (index, " (control characters in the texts)" if controls else ""), rng.choice(["LUOLA", "peli", 'a"&b', "x<y>"]), places,
-                max(numbers) + rng.randint(0, 5),
+    name = "random %d%s" % (index, " (control characters in the texts)" if controls else "")
+    return Game(name, rng.choice(["LUOLA", "peli", 'a"&b', "x<y>"]), places, max(numbers) + rng.randint(0, 5),
                 rng.choice([")", "#", "", "') ", "\"&<", "\\", "═", " - ", "</script>"]),
                 scrolling, rng.choice(["*", "=", "═", "'", "<", "░", "&", ""]), command, colour_keys)
 
@@ -472,7 +474,8 @@ def ensure_browser():
     if "/usr/lib/python3/dist-packages" not in sys.path:
         sys.path.append("/usr/lib/python3/dist-packages")
     if not present():
-        raise SystemExit("Chromium, chromedriver or Selenium still missing after installing " + " ".join(DEBIAN_PACKAGES))
+        raise SystemExit("Chromium, chromedriver or Selenium still missing after installing "
+                         + " ".join(DEBIAN_PACKAGES))
 
 
 class Browser:
@@ -501,8 +504,9 @@ class Browser:
             if time.time() > deadline:
                 raise RuntimeError("the page never became ready (window.tarinakoneReady)")
             time.sleep(0.05)
-        alerts = self.driver.execute_script("return window.__alerts || 0")
-        return alerts
+
+    def alerts(self):
+        return self.driver.execute_script("return window.__alerts")
 
     def send(self, key):
         from selenium.webdriver.common.action_chains import ActionChains
@@ -576,7 +580,8 @@ def play(game, compilers, tmux, browser, workdir, index):
     for program in compilers:
         with open(os.path.join(directory, "answers.in"), "rb") as keys, \
                 open(os.path.join(directory, os.path.basename(program) + ".out"), "wb") as shown:
-            status = subprocess.run([program], cwd=directory, stdin=keys, stdout=shown, stderr=subprocess.STDOUT).returncode
+            status = subprocess.run([program], cwd=directory, stdin=keys, stdout=shown,
+                                    stderr=subprocess.STDOUT).returncode
         if status != 0:
             return ["%s ended with %d (answers %r)" % (os.path.basename(program), status, answers)]
     # Free Pascal's linker script cannot take every file name: the program
@@ -588,9 +593,7 @@ def play(game, compilers, tmux, browser, workdir, index):
         return ["fpc -Mtp failed:\n" + compiled.stdout[-2000:]]
 
     problems = []
-    alerts = browser.open(os.path.join(directory, game.project + ".html"))
-    if alerts:
-        problems.append("the page ran a script of the game's texts (%d alerts)" % alerts)
+    browser.open(os.path.join(directory, game.project + ".html"))
     name = "game%02d" % index
     status_file = tmux.start(name, directory, "./game")
     try:
@@ -609,24 +612,28 @@ def play(game, compilers, tmux, browser, workdir, index):
                 problems.append("after keys %s: %d cells differ\n%s" % (pressed or "(none)", len(found),
                                                                         describe(found, pascal, page)))
             if found or disagree:
-                return problems
-        ended = os.path.exists(status_file)
-        deadline = time.time() + 2
-        while not ended and time.time() < deadline and step_is_end(game):
-            time.sleep(0.05)
-            ended = os.path.exists(status_file)
-        if step_is_end(game) and not ended:
-            problems.append("the Pascal game did not end at place 999")
-        if ended:
-            status = open(status_file).read().strip()
-            if status != "0":
-                problems.append("the Pascal game ended with %s" % status)
+                break
+        else:
+            ends = walk_ends(game)
+            deadline = time.time() + 2
+            while ends and not os.path.exists(status_file) and time.time() < deadline:
+                time.sleep(0.05)
+            if os.path.exists(status_file):
+                status = open(status_file).read().strip()
+                if not ends or status != "0":
+                    problems.append("the Pascal game ended with %s" % status)
+            elif ends:
+                problems.append("the Pascal game did not end at place 999")
+        alerts = browser.alerts()
+        if alerts:
+            problems.append("the page ran a script from the game's texts (%d alerts)" % alerts)
     finally:
         tmux.stop(name)
     return problems
 
 
-def step_is_end(game):
+def walk_ends(game):
+    """Whether the walk reaches place 999."""
     place, pending = 0, []
     for key in game.walk:
         pending.extend(key.codes)
@@ -646,7 +653,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the working folder")
     args = parser.parse_args()
 
-    compilers = [os.path.join(args.bin_dir, p) for p in ("compile-pascal", "compile-html")]
+    compilers = [os.path.join(os.path.abspath(args.bin_dir), p) for p in ("compile-pascal", "compile-html")]
     if not os.path.exists(compilers[1]):
         print("SKIP: compile-html is not built yet (%s); nothing to compare the Pascal game with" % compilers[1])
         return SKIP
@@ -656,10 +663,10 @@ def main():
             return 1
     ensure_browser()
 
-    GLYPH.extend(load_cp437(args.source_dir))
+    glyphs = load_cp437(args.source_dir)
     for b in range(256):
         if b >= 32 and b != 127:
-            BYTE_OF.setdefault(GLYPH[b], b)
+            BYTE_OF.setdefault(glyphs[b], b)
     keys = make_keys()
     seed = args.seed if args.seed is not None else random.randrange(1, 1 << 31)
     rng = random.Random(seed)
