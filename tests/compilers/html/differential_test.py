@@ -8,14 +8,17 @@ and played in an 80x25 tmux pane; the page is played in headless Chromium.
 Both get the same keys, and after every key their screens are compared cell
 by cell: character, foreground and background (and blink). The foreground
 and blink of a blank cell are not compared: they cannot be seen, and a
-terminal does not keep them.
+terminal does not keep them. `tmux capture-pane` ends each row at its last
+written cell; the background of the cleared cells after it comes from the
+pane's output replayed in a terminal model (pyte), which is checked against
+tmux on every cell that tmux gives.
 
     differential_test.py --bin-dir build/bin --source-dir . [--seed N]
                          [--games N] [--keep]
 
 Exit status 0 when every screen agreed, 1 on a mismatch or a failure, 77
-(a skip for CTest) when compile-html is not built. Chromium, its driver and
-Selenium are installed with apt when they are missing.
+(a skip for CTest) when compile-html is not built. Chromium, its driver,
+Selenium and pyte are installed with apt when they are missing.
 """
 
 import argparse
@@ -31,7 +34,7 @@ import urllib.parse
 
 SKIP = 77
 COLUMNS, ROWS = 80, 25
-DEBIAN_PACKAGES = ["chromium", "chromium-driver", "python3-selenium"]
+DEBIAN_PACKAGES = ["chromium", "chromium-driver", "python3-selenium", "python3-pyte"]
 
 
 # ---- Code page 437 ---------------------------------------------------------
@@ -456,10 +459,12 @@ def shquote(word):
 
 # ---- The page in Chromium --------------------------------------------------
 
-def ensure_browser():
-    """Chromium, chromedriver and Selenium; installs the Debian packages when one is missing."""
+def ensure_packages():
+    """Chromium, chromedriver, Selenium and pyte; installs the Debian
+    packages when one is missing."""
     def present():
         try:
+            import pyte  # noqa: F401
             import selenium  # noqa: F401
         except ImportError:
             return False
@@ -474,7 +479,7 @@ def ensure_browser():
     if "/usr/lib/python3/dist-packages" not in sys.path:
         sys.path.append("/usr/lib/python3/dist-packages")
     if not present():
-        raise SystemExit("Chromium, chromedriver or Selenium still missing after installing "
+        raise SystemExit("Chromium, chromedriver, Selenium or pyte still missing after installing "
                          + " ".join(DEBIAN_PACKAGES))
 
 
@@ -661,7 +666,7 @@ def main():
         if shutil.which(tool) is None:
             print("FAIL: %s is missing (scripts/install-packages installs it)" % tool)
             return 1
-    ensure_browser()
+    ensure_packages()
 
     glyphs = load_cp437(args.source_dir)
     for b in range(256):
