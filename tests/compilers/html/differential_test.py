@@ -259,7 +259,8 @@ def random_game(rng, index, keys):
         colour_keys = "".join(rng.choice("79138822") for _ in range(rng.randint(0, 120)))
     name = "random %d%s" % (index, " (control characters in the texts)" if controls else "")
     return Game(name, rng.choice(["LUOLA", "peli", 'a"&b', "x<y>"]), places, max(numbers) + rng.randint(0, 5),
-                rng.choice([")", "#", "", "') ", "\"&<", "\\", "═", " - ", "</script>"]),
+                rng.choice([")", "#", "", "') ", "\"&<", "\\", "═", " - ", "</script>",
+                            "=" * rng.randint(60, 255), "'" * rng.randint(100, 255)]),
                 scrolling, rng.choice(["*", "=", "═", "'", "<", "░", "&", ""]), command, colour_keys)
 
 
