@@ -85,13 +85,55 @@ void writeTransitionBox(PlaceNumber suggestion) {
 
 bool isEmptyOrBlank(const LineText& line) { return line.empty() || line == " "; }
 
-// The slot for a new choice: the first empty one. In a place the maker
-// wrote that is slot c + 1; in a hand-made place with a gap it is the gap,
-// so that no filled slot is ever replaced.
-int firstEmptySlot() {
+// The slot for a new choice: the first empty one (0 when there is none).
+// In a place the maker wrote that is slot c + 1; in a hand-made place with
+// a gap it is the gap, so that no filled slot is ever replaced.
+int firstEmptySlot(const Place& place) {
     for (int slot = 1; slot <= ChoiceSlots; ++slot)
-        if (placeRecord.choices[slot - 1].empty()) return slot;
+        if (place.choices[slot - 1].empty()) return slot;
     return 0;
+}
+
+// The key of the transition prompt: an extended key is no answer, so that
+// it can never take the suggestion by accident.
+unsigned char readTransitionKey() {
+    for (;;) {
+        KeyPress key = readKeyPress();
+        if (!key.extended) return key.code;
+    }
+}
+
+// A notice below the transition prompt, shown until a key is pressed.
+void showNotice(std::string_view text) {
+    textColor(12);
+    writeLine(text);
+    writeText("Paina jotain näppäintä."_cp);
+    textColor(7);
+    readKeyPress();
+}
+
+// Writes the new choice `choice` with `target` into the place as its file
+// is now (see addChoice). False, with a notice and nothing written, when a
+// new place's file has appeared meanwhile or a shown place has no room left.
+bool storeChoice(PlaceOrigin origin, const LineText& choice, PlaceNumber target) {
+    Place fresh = placeRecord;
+    bool onDisk = placeFileExists(currentPlace);
+    if (origin == PlaceOrigin::New && onDisk) {
+        showNotice("Paikka kirjoitettiin toisaalla sillä välin: tätä ei tallennettu."_cp);
+        return false;
+    }
+    // A shown place whose file has gone meanwhile is written as shown.
+    if (origin == PlaceOrigin::Shown && onDisk) fresh = readPlace(projectName, currentPlace);
+    int slot = firstEmptySlot(fresh);
+    if (slot == 0) {
+        showNotice("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu."_cp);
+        return false;
+    }
+    fresh.choices[slot - 1] = choice;
+    fresh.targets[slot - 1] = target;
+    writePlace(projectName, currentPlace, fresh);
+    placeRecord = fresh;
+    return true;
 }
 
 }  // namespace
@@ -129,7 +171,7 @@ void authorPlace() {
     writeLine();
     textColor(7);
 
-    addChoice();
+    addChoice(PlaceOrigin::New);
 }
 
 void enterDescription() {
@@ -145,14 +187,13 @@ void enterDescription() {
     }
 }
 
-bool addChoice() {
+bool addChoice(PlaceOrigin origin) {
     writeQuestionBox();
     int count = countChoices(placeRecord);
     textColor(11);
     if (count >= ChoiceSlots) return false;
 
-    int slot = firstEmptySlot();
-    LineText& choice = placeRecord.choices[slot - 1];
+    LineText choice;
     do {
         readLine(choice);
     } while (isEmptyOrBlank(choice));
@@ -160,10 +201,10 @@ bool addChoice() {
     PlaceNumber suggestion = suggestFreePlace();
     writeTransitionBox(suggestion);
 
-    lastKey = readKey();
+    lastKey = readTransitionKey();
     for (int i = 0; i < 3; ++i) writeBlankLine();
 
-    PlaceNumber& target = placeRecord.targets[slot - 1];
+    PlaceNumber target = 0;
     switch (transitionKindOf(lastKey)) {
     case TransitionKind::End:
         target = EndPlace;
@@ -176,13 +217,13 @@ bool addChoice() {
         break;
     }
 
-    writePlace(projectName, currentPlace, placeRecord);
+    if (!storeChoice(origin, choice, target)) return false;
     currentPlace = target;
     return true;
 }
 
 PlaceNumber suggestFreePlace() {
     for (PlaceNumber n = 1; n <= HighestPlace; ++n)
-        if (n != currentPlace && !placeExists(placeFileName(projectName, n).view())) return n;
+        if (n != currentPlace && !placeFileExists(n)) return n;
     return 0;
 }

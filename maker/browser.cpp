@@ -10,6 +10,35 @@ namespace {
 
 TextFile browsedFile;  // the place file on view, open only while it is shown
 
+// PC scan codes of the extended keys that move the view.
+constexpr unsigned char ScanHome = 71;
+constexpr unsigned char ScanPageUp = 73;
+constexpr unsigned char ScanLeft = 75;
+constexpr unsigned char ScanRight = 77;
+constexpr unsigned char ScanPageDown = 81;
+
+enum class BrowserMove { None, Back, Forward, ToStart, Pick };
+
+BrowserMove browserMoveOf(KeyPress key) {
+    if (key.extended) {
+        switch (key.code) {
+        case ScanPageUp:
+        case ScanLeft: return BrowserMove::Back;
+        case ScanPageDown:
+        case ScanRight: return BrowserMove::Forward;
+        case ScanHome: return BrowserMove::ToStart;
+        default: return BrowserMove::None;
+        }
+    }
+    switch (key.code) {
+    case '4': return BrowserMove::Back;
+    case '6': return BrowserMove::Forward;
+    case 'q':
+    case 'Q': return BrowserMove::Pick;
+    default: return BrowserMove::None;
+    }
+}
+
 void writeBrowserScreen(PlaceNumber number) {
     clearScreen();
     textColor(14);
@@ -51,9 +80,16 @@ NumberText browsePlaces() {
     PlaceNumber number = StartPlace;
     for (;;) {
         writeBrowserScreen(number);
-        lastKey = readKey();
-        if (lastKey == 'q' || lastKey == 'Q') return formatPlaceNumber(number);
-        if (lastKey == '4' && number > StartPlace) --number;
-        if (lastKey == '6' && number < HighestPlace) ++number;
+        switch (browserMoveOf(readKeyPress())) {
+        case BrowserMove::Pick: return formatPlaceNumber(number);
+        case BrowserMove::Back:
+            if (number > StartPlace) --number;
+            break;
+        case BrowserMove::Forward:
+            if (number < HighestPlace) ++number;
+            break;
+        case BrowserMove::ToStart: number = StartPlace; break;
+        case BrowserMove::None: break;
+        }
     }
 }

@@ -12,12 +12,9 @@ Project projectName;
 PlaceNumber currentPlace = StartPlace;
 Place placeRecord;
 unsigned char lastKey = 0;
+bool playOnly = false;
 
 namespace {
-
-bool placeFileExists(PlaceNumber number) {
-    return placeExists(placeFileName(projectName, number).view());
-}
 
 // Shows the current place until a digit leaves it: a choice followed, or a
 // choice added (a full place is shown again).
@@ -37,9 +34,17 @@ void showUntilLeft() {
 
 }  // namespace
 
+bool placeFileExists(PlaceNumber number) {
+    return placeExists(placeFileName(projectName, number).view());
+}
+
 void runMaker() {
     showTitle();
     currentPlace = StartPlace;
+    if (playOnly) {
+        playGame();
+        return;
+    }
     for (;;) {
         if (!placeFileExists(currentPlace)) {
             clearScreen();
@@ -73,7 +78,7 @@ void showPlace() {
         writeText(choice.view());
     }
 
-    if (placeRecord.choices[ChoiceSlots - 1].empty()) {
+    if (!playOnly && placeRecord.choices[ChoiceSlots - 1].empty()) {
         textColor(4);
         writeLine();
         writeLine("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"_cp);
@@ -81,9 +86,16 @@ void showPlace() {
     textColor(7);
 }
 
+KeyPress readKeyPress() {
+    unsigned char key = readKey();
+    lastKey = key;
+    if (key != 0) return KeyPress{false, key};
+    return KeyPress{true, readKey()};
+}
+
 unsigned char readChoiceDigit() {
-    do {
-        lastKey = readKey();
-    } while (lastKey < '0' || lastKey > '9');
-    return lastKey;
+    for (;;) {
+        KeyPress key = readKeyPress();
+        if (!key.extended && key.code >= '0' && key.code <= '9') return key.code;
+    }
 }

@@ -5,26 +5,53 @@
 // files outlives it.
 #pragma once
 
+#include <cstddef>
+
 #include "common/bounded_text.h"
 #include "common/place_file.h"
+#include "common/text_file.h"
 
 // ---- The state of a run ------------------------------------------------------
 
 extern Project projectName;       // the prefix typed on the title screen
 extern PlaceNumber currentPlace;  // the place being shown or authored
 extern Place placeRecord;         // the place on the screen
-extern unsigned char lastKey;     // the last key read
+extern unsigned char lastKey;     // the last key read (0 for an extended key)
+extern bool playOnly;             // maker --play: the game is walked, nothing is written
+
+// The project name is cut to this many characters when it is read, so that
+// every place file name up to "name.999" keeps its whole number within the
+// characters of a file name that reach the file system.
+constexpr std::size_t ProjectNameLimit = FileNameLimit - 4;
+
+// ---- Keys --------------------------------------------------------------------
+
+// One key press. An extended key (a function, cursor or keypad key) is read
+// whole, so that its scan code never acts as a key of its own.
+struct KeyPress {
+    bool extended;       // true: `code` is the PC scan code
+    unsigned char code;  // otherwise the character
+};
+KeyPress readKeyPress();
 
 // ---- Main loop ---------------------------------------------------------------
 
 // The whole program after the console is started: title screen, then the
 // loop over arrivals at places. Returns only by ending the program.
 void runMaker();
-// Reads `currentPlace` into `placeRecord` and writes it on the screen.
+// Reads `currentPlace` into `placeRecord` and writes it on the screen; the
+// row for adding a choice only when the game is not just played.
 void showPlace();
-// Waits for one of the keys "0" to "9" and gives it; every other key is
-// ignored.
+// Waits for one of the keys "0" to "9" and gives it; every other key,
+// extended keys included, is ignored.
 unsigned char readChoiceDigit();
+// The probe of a place of the project (`placeExists` of its file name).
+bool placeFileExists(PlaceNumber number);
+
+// maker --play: from place 0 the game is walked as a player walks it. A
+// choice that leads to a place without a file shows a notice and stays;
+// 999 without a file is GAME OVER. No file is written.
+void playGame();
 
 // ---- Authoring -----------------------------------------------------------------
 
@@ -41,18 +68,28 @@ TransitionKind transitionKindOf(unsigned char key);
 void authorPlace();
 // Description lines 1 to 15 of `placeRecord`, typed up to a line "#".
 void enterDescription();
+// Whether `placeRecord` came from the place file on the screen or is a new
+// place that has no file yet.
+enum class PlaceOrigin { Shown, New };
 // One more choice for `placeRecord`: false (nothing changes) when all ten
 // slots are filled; otherwise the choice goes into the first empty slot,
 // the place file is written and `currentPlace` follows the new choice.
-bool addChoice();
+//
+// Another maker (or a `git pull`) may have changed the file since it was
+// shown, so a shown place is read again just before it is written and the
+// choice goes into the first empty slot of what the file holds now. When
+// that has no empty slot, or when a new place's file has come into being
+// meanwhile, a notice says so, nothing is written and the result is false.
+bool addChoice(PlaceOrigin origin = PlaceOrigin::Shown);
 // The lowest number from 1 to 998 that has no place file and is not
 // `currentPlace`; 0 when there is none.
 PlaceNumber suggestFreePlace();
 
 // ---- Place browser -------------------------------------------------------------
 
-// Pages through places 0 to 998 with 4 and 6; Q or q picks the number on
-// view, handed back as its decimal text.
+// Pages through places 0 to 998 with 4 and 6 (also Left and Right, PgUp
+// and PgDn; Home goes to place 0); Q or q picks the number on view, handed
+// back as its decimal text.
 NumberText browsePlaces();
 
 // ---- Start and end screens -----------------------------------------------------

@@ -29,30 +29,15 @@ constexpr std::array<std::string_view, 16> GameOverBanner = {
     ""_cp,
 };
 
-}  // namespace
-
-void fillBackground() {
-    textColor(15);
-    textBackground(1);
-    clearScreen();
-    for (int i = 0; i < 25; ++i) {
-        writeRun("▒"_cp, 79);
-        writeLine();
-    }
-}
-
-void showTitle() {
-    fillBackground();
+void writeTitleLines() {
     gotoXY(9, 4);
     writeLine("T  a  r  i  n  a  k  o  n  e"_cp);
     gotoXY(18, 6);
     writeLine("Kirjoita oma seikkailupelisi pelaamalla sitä"_cp);
-    askProject();
-    textColor(7);
-    textBackground(0);
 }
 
-void askProject() {
+// The new-project box with the input box; the cursor ends behind the ">".
+void writeProjectBox() {
     textColor(15);
     textBackground(1);
 
@@ -86,7 +71,51 @@ void askProject() {
     writeBoxEdge(0, "╚"_cp, 55, "╝"_cp);
 
     gotoXY(9, 13);
+}
+
+// A name that was cut: the title screen once more with the name as it is
+// used, and a notice until a key is pressed.
+void showShortenedProject() {
+    fillBackground();
+    writeTitleLines();
+    writeProjectBox();
+    writeText(projectName.view());
+    gotoXY(5, 17);
+    writeText("Nimi on liian pitkä: siitä käytetään vain "_cp);
+    writeInt(static_cast<long>(ProjectNameLimit));
+    writeLine(" ensimmäistä merkkiä."_cp);
+    gotoXY(5, 18);
+    writeText("Paina jotain näppäintä."_cp);
+    readKeyPress();
+}
+
+}  // namespace
+
+void fillBackground() {
+    textColor(15);
+    textBackground(1);
+    clearScreen();
+    for (int i = 0; i < 25; ++i) {
+        writeRun("▒"_cp, 79);
+        writeLine();
+    }
+}
+
+void showTitle() {
+    fillBackground();
+    writeTitleLines();
+    askProject();
+    textColor(7);
+    textBackground(0);
+}
+
+void askProject() {
+    writeProjectBox();
     readLine(projectName);
+    if (projectName.size() > ProjectNameLimit) {
+        projectName.cut(ProjectNameLimit);
+        showShortenedProject();
+    }
 }
 
 bool gameOverPrompt() {
@@ -96,7 +125,9 @@ bool gameOverPrompt() {
     textColor(2);
     writeLine("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"_cp);
     for (;;) {
-        lastKey = upperCaseLetter(readKey());
+        KeyPress key = readKeyPress();
+        if (key.extended) continue;  // F7 and F8 have the scan codes of A and B
+        lastKey = upperCaseLetter(key.code);
         if (lastKey == 'A') {
             currentPlace = StartPlace;
             textColor(7);

@@ -1,7 +1,9 @@
 #include "common/console.h"
+#include "common/program_options.h"
 #include "compilers/basic/compile_basic.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto answered = answerProgramOptions(argc, argv, KitProgram::CompileBasic)) return *answered;
     return runProgram([] {
         startTerminalConsole();
         runCompileBasic();

@@ -1,8 +1,10 @@
 // compile-ti85: a project's places as the text of one TI-85 program.
 #include "common/console.h"
+#include "common/program_options.h"
 #include "compilers/calculator/calculator.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto answered = answerProgramOptions(argc, argv, KitProgram::CompileTi85)) return *answered;
     return runProgram([] {
         startStreamsConsole();
         runCalculatorCompiler(Ti85Program);

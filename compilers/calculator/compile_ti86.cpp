@@ -1,8 +1,10 @@
 // compile-ti86: a project's places as the text of one TI-86 program.
 #include "common/console.h"
+#include "common/program_options.h"
 #include "compilers/calculator/calculator.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto answered = answerProgramOptions(argc, argv, KitProgram::CompileTi86)) return *answered;
     return runProgram([] {
         startStreamsConsole();
         runCalculatorCompiler(Ti86Program);

@@ -267,6 +267,45 @@ TEST_F(AuthoringTest, AddChoiceAppendsToAnExistingPlace) {
     EXPECT_EQ(currentPlace, 999);
 }
 
+// The transition prompt ignores extended keys: Down's scan code is "P",
+// PgDn's "Q", F7's "A"; none of them takes the suggestion (5) or opens the
+// browser, and the key after them decides.
+struct TransitionKeyCase {
+    friend void PrintTo(const TransitionKeyCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::string keys;  // after the choice line
+    int target;        // -1: still waiting for a key, nothing written
+};
+
+class TransitionKeyTest : public AuthoringTest, public ::testing::WithParamInterface<TransitionKeyCase> {};
+
+TEST_P(TransitionKeyTest, ExtendedKeysAreNoAnswer) {
+    const std::string before = placeBytes({"Neljä."}, {"Yksi."}, {1});
+    writePlaceFile(4, before);
+    for (int n : {0, 1, 2, 3}) writePlaceFile(n, "x\r\n");
+    currentPlace = 4;
+    placeRecord = readPlace(projectName, 4);
+    ScriptRun run = runScript("Kaksi.\r" + GetParam().keys, [] { addChoice(); });
+    if (GetParam().target < 0) {
+        EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
+        EXPECT_EQ(placeFileBytes(4), before);
+        return;
+    }
+    ASSERT_EQ(run.stop, Stop::Returned);
+    EXPECT_EQ(scriptedKeysLeft(), 0u);
+    EXPECT_EQ(placeFileBytes(4), placeBytes({"Neljä."}, {"Yksi.", "Kaksi."}, {1, GetParam().target}));
+    EXPECT_EQ(currentPlace, GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TransitionKeyTest,
+    ::testing::Values(TransitionKeyCase{"DownWaits", std::string("\0P", 2), -1},
+                      TransitionKeyCase{"DownThenL", std::string("\0P" "L", 3), 999},
+                      TransitionKeyCase{"PgDnThenEnter", std::string("\0Q\r", 3), 5},
+                      TransitionKeyCase{"F7AndUpThenPOnTheBrowser", std::string("\0A\0H" "P66q", 8), 2},
+                      TransitionKeyCase{"PlainKeyStillTakesTheSuggestion", "x", 5}),
+    CaseName());
+
 TEST_F(AuthoringTest, AddChoiceOnAFullPlaceChangesNothing) {
     std::vector<std::string> choices(10, "Valinta.");
     std::string bytes = placeBytes({"Täynnä."}, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});

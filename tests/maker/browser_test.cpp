@@ -99,7 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"NotBelowZero", "44464", "-", 0},
         PagingCase{"BackAndForth", "6664", "-", 2},
         PagingCase{"OtherKeysRedrawOnly", "6x5\r ", "-", 1},
-        PagingCase{"KeypadArrowsDoNotMove", std::string("\0M\0M\0K", 6), "-", 0},
+        // Extended keys, each read whole: Right and PgDn page forward,
+        // Left and PgUp back, Home goes to place 0, the rest only redraw
+        // (PgDn's scan code is "Q", Down's "P", F7's "A").
+        PagingCase{"RightAndPgDnPageForward", std::string("\0M\0Q\0M", 6), "-", 3},
+        PagingCase{"LeftAndPgUpPageBack", std::string("6666\0K\0I", 8), "-", 2},
+        PagingCase{"ArrowsBackNotBelowZero", std::string("\0K\0I\0K", 6), "-", 0},
+        PagingCase{"HomeGoesToPlaceZero", std::string("666\0G", 5), "-", 0},
+        PagingCase{"PgDnNeverPicks", std::string("\0Q", 2), "-", 1},
+        PagingCase{"OtherExtendedKeysRedrawOnly", std::string("6\0H\0P\0O\0R\0S\0;\0A", 15), "-", 1},
+        PagingCase{"PickAfterPaging", std::string("\0Q\0Q" "q", 5), "2", 2},
+        PagingCase{"PgDnNotAbove998", repeated(std::string("\0Q", 2), 1000) + "Q", "998", 998},
         PagingCase{"NotAbove998", std::string(1000, '6') + "q", "998", 998},
         PagingCase{"DownFrom998", std::string(1000, '6') + "4q", "997", 997}),
     CaseName());

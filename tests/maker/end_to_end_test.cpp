@@ -128,6 +128,95 @@ TEST_F(MakerInTerminal, KeyAReadsPlaceZeroWithoutAProbe) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
+// Extended keys are one key each: Down at the transition prompt does not
+// take the suggestion (its scan code is "P"), the browser pages with PgDn,
+// PgUp, Right, Left and Home and never picks with PgDn ("Q"), and on GAME
+// OVER F7 and F8 (the scan codes of "A" and "B") do nothing.
+TEST_F(MakerInTerminal, ExtendedKeysAreOneKeyEach) {
+    testing_support::writeBytes(dir.path / "LUOLA.0", placeBytes({"Alku."}, {"Loppuun."}, {999}));
+    testing_support::writeBytes(dir.path / "LUOLA.1", placeBytes({"Ykkönen."}, {"Loppuun."}, {999}));
+    testing_support::writeBytes(dir.path / "LUOLA.2", placeBytes({"Kakkonen."}, {"Loppuun."}, {999}));
+    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
+    typeLine("LUOLA");
+    ASSERT_TRUE(maker.waitForText("1)  Loppuun.")) << maker.screenText();
+    maker.sendKey("PageDown Down F7");
+    maker.sendText("0");
+    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
+    typeLine("Selaimesta.");
+    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  3 Paikaa")) << maker.screenText();
+    maker.sendKey("Down PageDown");
+    maker.sendText("P");
+    ASSERT_TRUE(maker.waitForText("Paikka = 0")) << maker.screenText();
+    maker.sendKey("PageDown");
+    ASSERT_TRUE(maker.waitForText("Paikka = 1")) << maker.screenText();
+    EXPECT_TRUE(maker.waitForRow(4, "Ykkönen.")) << maker.screenText();
+    maker.sendKey("PageDown");
+    ASSERT_TRUE(maker.waitForText("Paikka = 2")) << maker.screenText();
+    maker.sendKey("PageUp");
+    ASSERT_TRUE(maker.waitForText("Paikka = 1")) << maker.screenText();
+    maker.sendKey("Right Right");
+    ASSERT_TRUE(maker.waitForText("Paikka = 3")) << maker.screenText();
+    maker.sendKey("Left");
+    ASSERT_TRUE(maker.waitForText("Paikka = 2")) << maker.screenText();
+    maker.sendKey("Home");
+    ASSERT_TRUE(maker.waitForText("Paikka = 0")) << maker.screenText();
+    maker.sendKey("Right Up End Insert Delete F1");
+    maker.sendText("q");
+
+    // Place 1 is shown: the pick was 1, not the suggestion 3.
+    ASSERT_TRUE(maker.waitForText("Ykkönen.")) << maker.screenText();
+    EXPECT_EQ(placeFile(0), placeBytes({"Alku."}, {"Loppuun.", "Selaimesta."}, {999, 1}));
+
+    // GAME OVER: F8 is no B (the A after it goes back to place 0) ...
+    maker.sendText("1");
+    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
+    maker.sendKey("F8 Down");
+    maker.sendText("A");
+    ASSERT_TRUE(maker.waitForText("2)  Selaimesta.")) << maker.screenText();
+    // ... and F7 is no A (the B after it quits).
+    maker.sendText("1");
+    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
+    maker.sendKey("F7 PageDown");
+    maker.sendText("B");
+    ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
+    EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
+}
+
+// Two makers in two terminals on one folder: A shows place 0, B adds a
+// choice to it, then A adds one. Both choices stay.
+TEST_F(MakerInTerminal, TwoMakersOnOneProjectKeepBothChoices) {
+    testing_support::writeBytes(dir.path / "LUOLA.0", placeBytes({"Alku."}, {"Yksi."}, {999}));
+    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
+    typeLine("LUOLA");
+    ASSERT_TRUE(maker.waitForText("1)  Yksi.")) << maker.screenText();
+
+    TmuxSession other(testing_support::shellQuote(testing_support::binaryDir() / "maker"), dir.path);
+    ASSERT_TRUE(other.waitForText("[Aloita uusi projekti]")) << other.screenText();
+    other.sendText("LUOLA");
+    other.sendKey("Enter");
+    ASSERT_TRUE(other.waitForText("1)  Yksi.")) << other.screenText();
+    other.sendText("0");
+    ASSERT_TRUE(other.waitForText("No, mitä sitten teet  ?")) << other.screenText();
+    other.sendText("Toisesta ikkunasta.");
+    other.sendKey("Enter");
+    ASSERT_TRUE(other.waitForText("Kone ehdottaa:  1 Paikaa")) << other.screenText();
+    other.sendText("L");
+    ASSERT_TRUE(other.waitForText("B)Lopettaa?")) << other.screenText();
+    other.sendText("B");
+    ASSERT_EQ(other.waitForExit(), 0) << other.screenText();
+
+    maker.sendText("0");
+    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
+    typeLine("Tästä ikkunasta.");
+    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  1 Paikaa")) << maker.screenText();
+    maker.sendText("L");
+    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
+    maker.sendText("A");
+    ASSERT_TRUE(maker.waitForText("3)  Tästä ikkunasta.")) << maker.screenText();
+    EXPECT_EQ(maker.row(5), "2)  Toisesta ikkunasta.");
+    EXPECT_EQ(placeFile(0), placeBytes({"Alku."}, {"Yksi.", "Toisesta ikkunasta.", "Tästä ikkunasta."}, {999, 999, 999}));
+}
+
 // The sample game of examples/: written here by playing it in the real
 // maker, then compared with the files in examples/ byte for byte. With
 // TARINAKONE_UPDATE_EXAMPLES=1 in the environment the files are copied
@@ -272,6 +361,77 @@ TEST_F(MakerInTerminal, SampleGameIsWhatTheMakerWrites) {
         EXPECT_EQ(placeFile(n), testing_support::readBytes(examples / name)) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path / ("LUOLA." + std::to_string(SamplePlaces))));
+}
+
+}  // namespace
+
+namespace {
+
+// maker --play on a copy of the sample game, one of whose places has a
+// hand-made choice into place 7, which nobody has written: the walk shows
+// the places without the row for adding a choice, stays with a notice at
+// the unwritten place, and afterwards every file is as it was.
+TEST(MakerPlay, TheWalkWritesNothing) {
+    testing_support::TempDir dir;
+    const std::filesystem::path examples = testing_support::sourceDir() / "examples";
+    for (int n = 0; n < SamplePlaces; ++n) {
+        std::string name = "LUOLA." + std::to_string(n);
+        std::filesystem::copy_file(examples / name, dir.path / name);
+    }
+    std::vector<std::string> lines = testing_support::splitCrlfLines(testing_support::readBytes(dir.path / "LUOLA.3"));
+    lines[16] = "Ui toiselle rannalle.";
+    lines[26] = "7";
+    std::string edited;
+    for (int i = 0; i < 35; ++i) edited += lines[i] + "\r\n";
+    testing_support::writeBytes(dir.path / "LUOLA.3", edited);
+
+    std::vector<std::string> names = testing_support::directoryEntries(dir.path);
+    std::vector<std::string> bytes;
+    for (const std::string& name : names) bytes.push_back(testing_support::readBytes(dir.path / name));
+
+    TmuxSession play(testing_support::shellQuote(testing_support::binaryDir() / "maker") + " --play", dir.path);
+    ASSERT_TRUE(play.waitForText("[Aloita uusi projekti]")) << play.screenText();
+    play.sendText("LUOLA");
+    play.sendKey("Enter");
+    ASSERT_TRUE(play.waitForText("2)  Palaa kotiin nukkumaan.")) << play.screenText();
+    EXPECT_EQ(play.screenText().find("HEI!!"), std::string::npos) << play.screenText();
+    play.sendText("0");  // adds nothing
+    play.sendText("1");
+    ASSERT_TRUE(play.waitForText("1)  Sytytä soihtu tulitikulla.")) << play.screenText();
+    play.sendText("1");
+    ASSERT_TRUE(play.waitForText("2)  Mene oikealle.")) << play.screenText();
+    play.sendText("1");
+    ASSERT_TRUE(play.waitForText("2)  Ui toiselle rannalle.")) << play.screenText();
+    play.sendText("2");
+    ASSERT_TRUE(play.waitForText("Paikkaa 7 ei ole vielä kirjoitettu.")) << play.screenText();
+    EXPECT_EQ(play.row(1), "Käytävä päättyy maanalaisen järven rantaan.");
+    play.sendText("1");
+    ASSERT_TRUE(play.waitForText("1)  Juhli löytöäsi.")) << play.screenText();
+    play.sendText("1");
+    ASSERT_TRUE(play.waitForText("B)Lopettaa?")) << play.screenText();
+    play.sendText("A");
+    ASSERT_TRUE(play.waitForText("2)  Palaa kotiin nukkumaan.")) << play.screenText();
+    play.sendText("2");
+    ASSERT_TRUE(play.waitForText("B)Lopettaa?")) << play.screenText();
+    play.sendText("B");
+    ASSERT_EQ(play.waitForExit(), 0) << play.screenText();
+    EXPECT_EQ(play.sttyAfter(), play.sttyBefore());
+
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(testing_support::readBytes(dir.path / names[i]), bytes[i]) << names[i];
+}
+
+// --help in a real terminal: the text is shown, nothing else starts, and
+// the terminal is as it was.
+TEST(MakerHelp, HelpInATerminalStartsNothing) {
+    testing_support::TempDir dir;
+    TmuxSession help(testing_support::shellQuote(testing_support::binaryDir() / "maker") + " --help", dir.path);
+    ASSERT_EQ(help.waitForExit(), 0) << help.screenText();
+    EXPECT_EQ(help.row(1), "Käyttö: maker [--play]");
+    EXPECT_TRUE(help.waitForText("--play     pelaa peliä paikasta 0 kirjoittamatta yhtään tiedostoa")) << help.screenText();
+    EXPECT_EQ(help.sttyAfter(), help.sttyBefore());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 }  // namespace

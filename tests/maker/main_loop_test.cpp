@@ -145,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"NinthSlotEmptyToo", "29", "Paikka nolla."},
         WalkCase{"TargetIsThePlaceItself", "21", "Paikka kolme."},
         WalkCase{"OtherKeysDoNothing", "xQ\r #\x1b", "Paikka nolla."},
-        WalkCase{"ExtendedKeysSecondCodeCountsAsAKey", std::string("\0H\0\x32", 4), "Paikka kolme."},
+        // An extended key is one key, never a digit: scan codes 50 and 49
+        // (Alt-M, Alt-N) do nothing, and the digit after them is followed.
+        WalkCase{"ExtendedKeysAreNoDigits", std::string("\0\x32\0\x31", 4), "Paikka nolla."},
+        WalkCase{"DigitAfterExtendedKeys", std::string("\0H\0\x32\0P" "2", 7), "Paikka kolme."},
         // Target 1234 has no file: that number is authored.
         WalkCase{"TargetOutsideTheRangeIsAuthored", "22",
                  std::string(20, ' ') + "╔" + repeated("═", 29) + "╗"}),

@@ -81,6 +81,64 @@ TEST_F(ScreensTest, ALongProjectRunsOverTheInputBox) {
     EXPECT_EQ(projectName.view(), typed);
 }
 
+// A name is used up to 75 characters, so that "name.999" fits the 79
+// characters of a file name. A longer one is cut, and the title screen
+// shows it as it is used until a key is pressed.
+TEST_F(ScreensTest, ANameOf75CharactersIsTakenWhole) {
+    std::string typed(75, 'n');
+    ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
+    ASSERT_EQ(run.stop, Stop::Returned);
+    EXPECT_EQ(projectName.view(), typed);
+}
+
+// A row of the title screen before anything is typed (code page 437).
+std::string titleRow(int row) {
+    runScript("", [] { showTitle(); });
+    std::string bytes = console_test::rowCharacters(row);
+    stopConsole();
+    return bytes;
+}
+
+TEST_F(ScreensTest, ALongerNameIsCutAndShownAsItIsUsed) {
+    for (int length : {76, 126}) {
+        std::string typed;
+        for (int i = 0; i < length; ++i) typed += static_cast<char>('a' + i % 26);
+        std::string row13 = titleRow(13), row14 = titleRow(14);
+        ScriptRun waiting = runScript(typed + "\r", [] { showTitle(); });
+        EXPECT_EQ(waiting.stop, Stop::ScriptUsedUp) << length;  // the notice waits for a key
+        EXPECT_EQ(projectName.view(), typed.substr(0, 75)) << length;
+        // Only the 75 characters, over a freshly drawn title screen.
+        row13.replace(8, 72, typed.substr(0, 72));
+        row14.replace(0, 3, typed.substr(72, 3));
+        EXPECT_EQ(testing_support::cp437(screenRow(13)), row13) << length;
+        EXPECT_EQ(testing_support::cp437(screenRow(14)), row14) << length;
+        EXPECT_EQ(screenRow(17), pattern("Nimi on liian pitkä: siitä käytetään vain 75 ensimmäistä merkkiä.", 5));
+        EXPECT_EQ(screenRow(18), pattern("Paina jotain näppäintä.", 5));
+        stopConsole();
+
+        ScriptRun run = runScript(typed + "\r" + std::string("\0Q", 2), [] { showTitle(); });
+        EXPECT_EQ(run.stop, Stop::Returned) << length;
+        EXPECT_EQ(screenModel().attribute, LightGray);
+        stopConsole();
+    }
+}
+
+// With 78 characters, place 0 and place 1 were one file "name." before the
+// cut; now each place keeps its own file.
+TEST_F(ScreensTest, EveryPlaceOfALongNameHasItsOwnFile) {
+    std::string typed = dir.file("");
+    typed.append(78 - typed.size(), 'L');
+    std::string used = typed.substr(0, 75);
+    ScriptRun run = runScript(typed + "\r" + " " + "Alku.\r#\rMene.\r\r", [] { runMaker(); });
+    EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
+    // Place 1 is new: its authoring screen, not place 0 shown again.
+    EXPECT_EQ(screenRow(2), padded(std::string(20, ' ') + "║  No mitä nyt tapahtuu ??    ║"));
+    EXPECT_EQ(currentPlace, 1);
+    EXPECT_EQ(testing_support::readBytes(used + ".0"), placeBytes({"Alku."}, {"Mene."}, {1}));
+    EXPECT_EQ(testing_support::directoryEntries(dir.path),
+              std::vector<std::string>{std::filesystem::path(used + ".0").filename().string()});
+}
+
 TEST_F(ScreensTest, AnEmptyProjectNamesFilesByThePointAndNumber) {
     ScriptRun run;
     {
@@ -163,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, GameOverKeysTest,
                          ::testing::Values(GameOverCase{"UpperA", "Ax", -1}, GameOverCase{"LowerA", "ax", -1},
                                            GameOverCase{"OtherKeysIgnored", "xyz0\r\x1b" "ax", -1},
                                            GameOverCase{"UpperB", "Bx", 0}, GameOverCase{"LowerB", "bx", 0},
-                                           GameOverCase{"ExtendedKeyIgnored", std::string("\0\x1e" "cbx", 5), 0}),
+                                           GameOverCase{"ExtendedKeyIgnored", std::string("\0\x1e" "cbx", 5), 0},
+                                           // F7 and F8 have the scan codes of A and B.
+                                           GameOverCase{"F7IsNoA", std::string("\0A" "bx", 4), 0},
+                                           GameOverCase{"F8IsNoB", std::string("\0B\0b" "ax", 6), -1}),
                          CaseName());
 
 }  // namespace

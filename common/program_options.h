@@ -1,0 +1,29 @@
+// The command line of the kit's five programs. Everything else is asked on
+// their screens; the command line only answers --help (a short usage text
+// in Finnish) and --version (the kit's version), both on standard output
+// with exit code 0. Any other argument gets the usage on standard error and
+// exit code 2. In none of these cases does the program start or write a
+// file. The maker also takes --play.
+//
+// The texts go out as UTF-8 in a UTF-8 locale (piped too), otherwise as
+// code page 437 bytes like everything else the kit writes.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+enum class KitProgram { Maker, CompilePascal, CompileBasic, CompileTi85, CompileTi86 };
+
+struct ProgramOptions {
+    bool play = false;  // maker --play
+};
+
+// The exit code when the arguments answer themselves (--help, --version, a
+// wrong argument); nullopt when the program is to run, with `options` set.
+std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program,
+                                        ProgramOptions& options);
+// For the programs that take no option of their own.
+std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program);
+
+// The kit's version, one for all its programs (the project version in CMake).
+std::string_view kitVersion();

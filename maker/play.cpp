@@ -1,0 +1,64 @@
+// maker --play: the game walked as a player walks it, from place 0, with
+// nothing ever written. The place screens are the maker's without the row
+// for adding a choice; a digit follows its choice (0 follows choice 10)
+// when the choice leads to a place that has a file or to the end.
+#include "common/console.h"
+#include "common/cp437.h"
+#include "common/place_file.h"
+#include "maker/maker.h"
+
+namespace {
+
+int noticeRow = 0;  // the row of the notice under the place on view; 0: none yet
+
+// Stays on the place: a choice that leads to a place nobody has written.
+void showUnwrittenNotice(PlaceNumber target) {
+    if (noticeRow == 0) {
+        writeLine();
+        noticeRow = whereY();
+    }
+    NameText notice;
+    notice.assign("Paikkaa "_cp);
+    notice.append(formatPlaceNumber(target).view());
+    notice.append(" ei ole vielä kirjoitettu."_cp);
+    appendRepeated(notice, " ", static_cast<int>(ScreenColumns - 1 - notice.size()));
+    gotoXY(1, noticeRow);
+    textColor(4);
+    writeText(notice.view());
+    textColor(7);
+}
+
+// The target of the next choice picked that leads somewhere to go.
+PlaceNumber pickChoice() {
+    noticeRow = 0;
+    for (;;) {
+        unsigned char digit = readChoiceDigit();
+        int slot = digit == '0' ? ChoiceSlots : digit - '0';
+        if (placeRecord.choices[slot - 1].empty()) continue;
+        PlaceNumber target = placeRecord.targets[slot - 1];
+        if (target == EndPlace || placeFileExists(target)) return target;
+        showUnwrittenNotice(target);
+    }
+}
+
+}  // namespace
+
+void playGame() {
+    if (!placeFileExists(StartPlace)) {
+        clearScreen();
+        textColor(4);
+        writeLine("Projektissa ei ole paikkaa 0: pelattavaa ei ole."_cp);
+        textColor(7);
+        endProgram(1);
+    }
+    for (;;) {
+        if (currentPlace == EndPlace && !placeFileExists(EndPlace)) {
+            clearScreen();
+            clearPlace(placeRecord);
+            gameOverPrompt();  // back at place 0
+        }
+        clearScreen();
+        showPlace();
+        currentPlace = pickChoice();
+    }
+}

@@ -1,0 +1,118 @@
+// --help, --version and wrong arguments of the five real programs: the
+// answer on the right stream with the right exit code, in UTF-8 or code
+// page 437 by the locale, and no program started, no file written.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using testing_support::readBytes;
+using testing_support::shellQuote;
+
+struct Program {
+    friend void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+    const char* name;
+    const char* testName;
+    const char* writes;  // the output file named in the usage
+};
+
+struct Answer {
+    int status;
+    std::string out;
+    std::string err;
+    std::vector<std::string> files;  // what the folder holds besides out and err
+};
+
+class ProgramOptionsTest : public ::testing::TestWithParam<Program> {
+protected:
+    // Runs the program with `arguments` in a fresh folder, standard input
+    // from /dev/null, in `locale`.
+    Answer run(const std::string& arguments, const std::string& locale = "C.UTF-8") {
+        testing_support::TempDir dir;
+        std::string command = "LC_ALL=" + locale + " " + shellQuote(testing_support::binaryDir() / GetParam().name) +
+                              " " + arguments + " <" + "/dev/null >out 2>err";
+        Answer answer;
+        answer.status = testing_support::runCommand(dir.path, command);
+        answer.out = readBytes(dir.path / "out");
+        answer.err = readBytes(dir.path / "err");
+        for (const std::string& name : testing_support::directoryEntries(dir.path))
+            if (name != "out" && name != "err") answer.files.push_back(name);
+        return answer;
+    }
+};
+
+TEST_P(ProgramOptionsTest, HelpIsAUsageTextOnStandardOutput) {
+    Answer help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.files.empty());
+    EXPECT_EQ(help.out.rfind("Käyttö: " + std::string(GetParam().name), 0), 0u) << help.out;
+    EXPECT_NE(help.out.find(GetParam().writes), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Ctrl-C lopettaa heti"), std::string::npos) << help.out;
+
+    // Outside a UTF-8 locale the same text in code page 437.
+    Answer plain = run("--help", "C");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(testing_support::utf8(plain.out), help.out);
+    EXPECT_NE(plain.out, help.out);
+
+    // The first answer counts: later arguments are not looked at.
+    EXPECT_EQ(run("--help --ei-tällaista").out, help.out);
+}
+
+TEST_P(ProgramOptionsTest, VersionIsTheKitsVersion) {
+    Answer version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string(GetParam().name) + " (Tarinakone) " TARINAKONE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(version.files.empty());
+}
+
+TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
+    std::string usage = run("--help").out;
+    std::string name = GetParam().name;
+    for (const std::string& argument : {std::string("LUOLA"), std::string("-h"), std::string("--"),
+                                        std::string("--HELP"), std::string("--help=1"), std::string("''")}) {
+        Answer wrong = run(argument);
+        EXPECT_EQ(wrong.status, 2) << argument;
+        EXPECT_EQ(wrong.out, "") << argument;
+        EXPECT_TRUE(wrong.files.empty()) << argument;
+        std::string shown = argument == "''" ? "" : argument;
+        EXPECT_EQ(wrong.err, name + ": tuntematon argumentti: " + shown + "\n\n" + usage) << argument;
+    }
+    // --play is the maker's only: there it starts the program, which meets
+    // the end of its input at once.
+    Answer play = run("--play");
+    if (name == "maker") {
+        EXPECT_EQ(play.status, 100);
+        EXPECT_EQ(play.err, "");
+    } else {
+        EXPECT_EQ(play.status, 2);
+        EXPECT_EQ(play.err, name + ": tuntematon argumentti: --play\n\n" + usage);
+    }
+}
+
+// An argument reaches the terminal with its control bytes as "?".
+TEST_P(ProgramOptionsTest, AWrongArgumentIsShownWithoutControlBytes) {
+    Answer wrong = run("\"$(printf 'x\\033]0;t\\007\\302\\233y\\303\\244')\"");
+    EXPECT_EQ(wrong.status, 2);
+    std::string firstLine = wrong.err.substr(0, wrong.err.find('\n'));
+    EXPECT_EQ(firstLine, std::string(GetParam().name) + ": tuntematon argumentti: x?]0;t??yä");
+    Answer plain = run("\"$(printf 'x\\033y\\303\\244')\"", "C");
+    EXPECT_EQ(plain.err.substr(0, plain.err.find('\n')), std::string(GetParam().name) + ": tuntematon argumentti: x?y??");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramOptionsTest,
+                         ::testing::Values(Program{"maker", "Maker", "NIMI.998"},
+                                           Program{"compile-pascal", "Pascal", "NIMI.pas"},
+                                           Program{"compile-basic", "Basic", "NIMI.bas"},
+                                           Program{"compile-ti85", "Ti85", "NIMI.txt"},
+                                           Program{"compile-ti86", "Ti86", "NIMI.txt"}),
+                         [](const ::testing::TestParamInfo<Program>& p) { return std::string(p.param.testName); });
+
+}  // namespace
