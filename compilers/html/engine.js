@@ -347,15 +347,17 @@
     // The bytes that readkey gives for a keydown event ({key, ctrlKey,
     // altKey, metaKey}); null for a key that the game cannot read (a
     // modifier alone, a character without a code page 437 byte, Alt or
-    // Meta combinations, which stay the browser's).
+    // Meta combinations, which stay the browser's). Ctrl and Alt together
+    // are AltGr, which types characters such as @ on Finnish keyboards.
     function keyBytes(event) {
-        if (event.altKey || event.metaKey) return null;
+        const altGr = event.ctrlKey && event.altKey;
+        if ((event.altKey || event.metaKey) && !altGr) return null;
         const key = event.key;
         if (typeof key !== 'string') return null;
         if (Object.prototype.hasOwnProperty.call(ScanCodes, key)) return [0, ScanCodes[key]];
         if (Object.prototype.hasOwnProperty.call(NamedKeys, key)) return [NamedKeys[key]];
         if ([...key].length !== 1) return null;
-        if (event.ctrlKey) {
+        if (event.ctrlKey && !altGr) {
             // Ctrl+C stays the browser's copy (in the Pascal game it ends
             // the program).
             const c = key.toLowerCase();
@@ -521,6 +523,7 @@
         }
 
         doc.addEventListener('keydown', (event) => {
+            if (event.isComposing) return;
             if (session.state !== 'waiting') {
                 if (event.key === 'Enter' && !event.altKey && !event.ctrlKey && !event.metaKey) {
                     event.preventDefault();
@@ -545,7 +548,6 @@
     if (typeof module === 'object' && module.exports) {
         module.exports = api;
     } else if (root.document && root.document.getElementById('tarinakone-data')) {
-        root.Tarinakone = api;
         startPage(root.document, root);
     }
 })(this);

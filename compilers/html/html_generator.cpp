@@ -42,16 +42,16 @@ void outJsonTexts(const BoundedText<N>* texts, int count) {
     out("]");
 }
 
-std::size_t unicodeEscape(unsigned code, char out[6]) {
+std::size_t unicodeEscape(unsigned code, char chars[6]) {
     constexpr char Hex[] = "0123456789abcdef";
-    out[0] = '\\';
-    out[1] = 'u';
-    for (int i = 0; i < 4; ++i) out[2 + i] = Hex[(code >> (12 - 4 * i)) & 15];
+    chars[0] = '\\';
+    chars[1] = 'u';
+    for (int i = 0; i < 4; ++i) chars[2 + i] = Hex[(code >> (12 - 4 * i)) & 15];
     return 6;
 }
 
-std::size_t copyChars(std::string_view text, char out[6]) {
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = text[i];
+std::size_t copyChars(std::string_view text, char chars[6]) {
+    for (std::size_t i = 0; i < text.size(); ++i) chars[i] = text[i];
     return text.size();
 }
 
@@ -94,29 +94,29 @@ void outSettings() {
 
 }  // namespace
 
-std::size_t jsonTextChars(unsigned char byte, char out[6]) {
+std::size_t jsonTextChars(unsigned char byte, char chars[6]) {
     switch (byte) {
-    case '"': return copyChars("\\\"", out);
-    case '\\': return copyChars("\\\\", out);
+    case '"': return copyChars("\\\"", chars);
+    case '\\': return copyChars("\\\\", chars);
     case '<':
     case '>':
-    case '&': return unicodeEscape(byte, out);
+    case '&': return unicodeEscape(byte, chars);
     default: break;
     }
-    if (byte < 32 || byte == 127) return unicodeEscape(byte, out);
+    if (byte < 32 || byte == 127) return unicodeEscape(byte, chars);
     // Code page 437 has no line or paragraph separator (U+2028, U+2029),
     // the only other characters that a script could take for a line end.
-    return cp437GlyphUtf8(byte, out);
+    return cp437GlyphUtf8(byte, chars);
 }
 
-std::size_t htmlTextChars(unsigned char byte, char out[6]) {
+std::size_t htmlTextChars(unsigned char byte, char chars[6]) {
     switch (byte) {
-    case '&': return copyChars("&amp;", out);
-    case '<': return copyChars("&lt;", out);
-    case '>': return copyChars("&gt;", out);
-    case '"': return copyChars("&quot;", out);
-    case '\'': return copyChars("&#39;", out);
-    default: return cp437GlyphUtf8(byte, out);
+    case '&': return copyChars("&amp;", chars);
+    case '<': return copyChars("&lt;", chars);
+    case '>': return copyChars("&gt;", chars);
+    case '"': return copyChars("&quot;", chars);
+    case '\'': return copyChars("&#39;", chars);
+    default: return cp437GlyphUtf8(byte, chars);
     }
 }
 
@@ -134,9 +134,9 @@ void openHtmlPage(const Project& project) {
     out("</title>\n<style>\n");
     out(PageCss);
     out("</style>\n</head>\n<body>\n"
-        "<div id=\"screen\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
+        "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
         "<div id=\"controls\">\n"
-        "<div id=\"keys\" aria-label=\"Valinnat\"></div>\n"
+        "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
         "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
         "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
         "</div>\n"

@@ -22,15 +22,15 @@ void writeHtmlPlace(PlaceNumber number, const PlaceText& place);
 void closeHtmlPage();
 
 // ---- Pieces of the page, also used by the tests --------------------------
-// Each gives the UTF-8 text of one code page 437 byte in `out` (at most 6
+// Each gives the UTF-8 text of one code page 437 byte in `chars` (at most 6
 // characters) and its length.
 
 // Inside a JSON string of the data: a control byte (0-31, 127) as the
 // escape of that code point, `"` and `\` escaped, `<`, `>` and `&` as
 // Unicode escapes (so that no text can end the script element or open a
 // comment), every other byte as the UTF-8 of its code page 437 glyph.
-std::size_t jsonTextChars(unsigned char byte, char out[6]);
+std::size_t jsonTextChars(unsigned char byte, char chars[6]);
 // In the text of an HTML element: `&`, `<`, `>`, `"` and `'` as character
 // references, every other byte as the UTF-8 of its glyph (a control byte as
 // the PC's glyph for it).
-std::size_t htmlTextChars(unsigned char byte, char out[6]);
+std::size_t htmlTextChars(unsigned char byte, char chars[6]);

@@ -216,7 +216,7 @@ test('browser keys map to the bytes that readkey gives', () => {
         [{ key: 'a' }, [97]], [{ key: 'A' }, [65]], [{ key: 'ä' }, [132]], [{ key: 'Ä' }, [142]],
         [{ key: '½' }, [171]], [{ key: '€' }, null], [{ key: 'Shift' }, null], [{ key: 'Dead' }, null],
         [{ key: 'a', ctrlKey: true }, [1]], [{ key: 'Z', ctrlKey: true }, [26]], [{ key: '1', ctrlKey: true }, null],
-        [{ key: 'c', ctrlKey: true }, null],
+        [{ key: 'c', ctrlKey: true }, null], [{ key: '@', ctrlKey: true, altKey: true }, [64]],
         [{ key: 'a', altKey: true }, null], [{ key: 'a', metaKey: true }, null],
     ];
     for (const [event, expected] of cases) assert.deepEqual(E.keyBytes(event), expected, JSON.stringify(event));

@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "compilers/html/compile_html.h"
 #include "compilers/html/html_generator.h"
+#include "compilers/pascal/pascal_generator.h"
 #include "tests/support/child_run.h"
 #include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
@@ -92,6 +93,21 @@ TEST(HtmlPageTexts, EscapesOfTheDataAndTheTitle) {
         EXPECT_EQ(jsonText(c.byte), c.json) << int(c.byte);
         EXPECT_EQ(htmlText(c.byte), c.html) << int(c.byte);
     }
+}
+
+TEST(HtmlPageTexts, KeyLabelsAreCutWhereThePascalLineCutsThem) {
+    // write('...'); holds 255 characters: 247 for the string between "write(" and ");".
+    const struct {
+        std::string label;
+        std::size_t kept;
+    } cases[] = {
+        {"A)", 2},
+        {std::string(250, 'x'), 248},                      // plain: cut with the line (no closing quote)
+        {"A" + std::string(254, '\''), 123},              // 'A' + 122 doubled apostrophes + '
+        {"\x01" + std::string(200, 'x'), 201},            // #1'xx...x' fits whole
+        {std::string(100, '\r'), 82},                     // #13 each
+    };
+    for (const auto& c : cases) EXPECT_EQ(pascalStringKept("write", c.label), c.kept) << c.label.size();
 }
 
 TEST(HtmlPage, EveryTextReachesTheEngineAsItsBytesAndNothingBreaksOut) {
