@@ -74,8 +74,9 @@ TEST_F(PascalGenerator, ScrollingAndColoursGiveTheWorkedProcedure) {
 
 TEST_F(PascalGenerator, NoPlacesGiveOpeningAndClosingLinesOnly) {
     std::string bytes = generate(dir, "LUOLA", {});
-    EXPECT_EQ(outsideFreePascalBlock(bytes), Opening + lines({"begin (*Pääohjelma*)", " (*!Voit lisätä tähän alkuvalikon!*)", "1:",
-                                      "if paikka=999 then", "goto 2;", "goto 1;", "2:", "end. "}));
+    EXPECT_EQ(outsideFreePascalBlock(bytes),
+              Opening + lines({"begin (*Pääohjelma*)", " (*!Voit lisätä tähän alkuvalikon!*)", "1:",
+                               "if paikka=999 then", "goto 2;", "goto 1;", "2:", "end. "}));
 }
 
 TEST_F(PascalGenerator, ReplacesAnExistingFile) {
