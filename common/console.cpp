@@ -307,6 +307,16 @@ void stopConsole() {
     }
 }
 
+void continueWithLines() {
+    if (!isScreen()) return;
+    if (state.backend == Backend::Scripted) {
+        state.kind = ConsoleKind::Lines;
+        return;
+    }
+    stopConsole();
+    startStreamsConsole();
+}
+
 // ---- Screen ----------------------------------------------------------------------
 
 void clearScreen() {
@@ -385,10 +395,14 @@ unsigned char readChar() {
     return ReadCharLineEnd;
 }
 
-std::int16_t readInt() {
+namespace {
+
+// Skips blanks, control characters and line ends up to the next word and
+// takes it; the rest of its line is dropped. Empty at the end of the input.
+std::string_view readNumberWord() {
     auto& line = state.line;
     for (;;) {
-        if (!ensureLine()) return 0;
+        if (!ensureLine()) return {};
         while (line.position < line.length && static_cast<unsigned char>(line.chars[line.position]) <= 32)
             ++line.position;
         if (line.position < line.length) break;
@@ -397,8 +411,24 @@ std::int16_t readInt() {
     std::size_t start = line.position;
     while (line.position < line.length && static_cast<unsigned char>(line.chars[line.position]) > 32)
         ++line.position;
-    auto value = parseNumberWord(std::string_view(line.chars + start, line.position - start));
     line.present = false;  // the rest of the number's line is dropped
+    return std::string_view(line.chars + start, line.position - start);
+}
+
+}  // namespace
+
+std::int16_t readInt() {
+    std::string_view word = readNumberWord();
+    if (word.empty()) return 0;
+    auto value = parseNumberWord(word);
+    if (!value) fatalIoError(BadNumberCode, IoOperation::NumberInput);
+    return *value;
+}
+
+std::int64_t readNumber() {
+    std::string_view word = readNumberWord();
+    if (word.empty()) return 0;
+    auto value = numberWordValue(word);
     if (!value) fatalIoError(BadNumberCode, IoOperation::NumberInput);
     return *value;
 }

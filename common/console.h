@@ -60,6 +60,12 @@ void startStreamsConsole();   // lines on standard input and output (UTF-8 <-> c
 void startScriptedConsole(std::string_view keys, ConsoleKind kind = ConsoleKind::Screen);
 // Sends the last frame, restores the terminal; safe to call more than once.
 void stopConsole();
+// Lines below the last screen: a screen console is stopped (its last screen
+// stays whole, the cursor on the row below it) and what is written from
+// here on goes to standard output as lines, as on the streams console. On
+// the scripted console the lines are kept as its output (`scriptedOutput`)
+// and the screen model stays as it was. A lines console goes on as it is.
+void continueWithLines();
 
 // ---- Screen --------------------------------------------------------------
 
@@ -100,6 +106,9 @@ unsigned char readChar();       // next character, or a ReadCharCode
 // bits kept) and drops the rest of its line. No word (end of input): 0.
 // A bad word is fatal (106).
 std::int16_t readInt();
+// As readInt, but the number's whole value, not cut to 16 bits: a count of
+// places typed as 99999 stays 99999 (numberWordValue of number_word.h).
+std::int64_t readNumber();
 
 // ---- Speaker ----------------------------------------------------------------
 

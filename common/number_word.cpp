@@ -16,41 +16,56 @@ DecimalText decimalText(long value) {
     return text;
 }
 
-std::optional<std::int16_t> parseNumberWord(std::string_view word) {
+namespace {
+
+struct WordValue {
+    std::int64_t value;  // the magnitude saturates at NumberBeyond32Bits
+    bool hexadecimal;
+};
+
+std::optional<WordValue> scanNumberWord(std::string_view word) {
     std::size_t i = 0;
     bool negative = false;
     if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
         negative = word[i] == '-';
         ++i;
     }
-    std::int64_t value = 0;
+    bool hexadecimal = i < word.size() && word[i] == '$';
+    if (hexadecimal) ++i;
+    const int base = hexadecimal ? 16 : 10;
+    std::int64_t magnitude = 0;
     std::size_t digits = 0;
-    if (i < word.size() && word[i] == '$') {
-        // Hexadecimal: at most 32 bits.
-        for (++i; i < word.size(); ++i, ++digits) {
-            char c = word[i];
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else return std::nullopt;
-            value = value * 16 + d;
-            if (value > 0xFFFFFFFFLL) return std::nullopt;
-        }
-        if (negative) value = -value;
-    } else {
-        // Decimal: the signed value must fit in 32 bits.
-        for (; i < word.size(); ++i, ++digits) {
-            char c = word[i];
-            if (c < '0' || c > '9') return std::nullopt;
-            value = value * 10 + (c - '0');
-            if (value > 2147483648LL) return std::nullopt;
-        }
-        if (negative) value = -value;
-        if (value > 2147483647LL) return std::nullopt;
+    for (; i < word.size(); ++i, ++digits) {
+        char c = word[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (hexadecimal && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else if (hexadecimal && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else return std::nullopt;
+        magnitude = magnitude * base + d;
+        if (magnitude > NumberBeyond32Bits) magnitude = NumberBeyond32Bits;
     }
     if (digits == 0) return std::nullopt;
+    return WordValue{.value = negative ? -magnitude : magnitude, .hexadecimal = hexadecimal};
+}
+
+}  // namespace
+
+std::optional<std::int16_t> parseNumberWord(std::string_view word) {
+    std::optional<WordValue> scanned = scanNumberWord(word);
+    if (!scanned) return std::nullopt;
+    std::int64_t value = scanned->value;
+    // Hexadecimal: at most 32 bits; decimal: the signed value in 32 bits.
+    if (scanned->hexadecimal ? (value > 0xFFFFFFFFLL || value < -0xFFFFFFFFLL)
+                             : (value > 2147483647LL || value < -2147483648LL))
+        return std::nullopt;
     // The low 16 bits, read as a signed number.
     auto low = static_cast<std::uint16_t>(static_cast<std::uint64_t>(value) & 0xFFFFu);
     return static_cast<std::int16_t>(low);
+}
+
+std::optional<std::int64_t> numberWordValue(std::string_view word) {
+    std::optional<WordValue> scanned = scanNumberWord(word);
+    if (!scanned) return std::nullopt;
+    return scanned->value;
 }

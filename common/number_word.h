@@ -18,3 +18,9 @@ DecimalText decimalText(long value);
 // The value of a whole word, or nothing when the word is not a number
 // (empty, a lone sign, trailing characters, out of the 32-bit range).
 std::optional<std::int16_t> parseNumberWord(std::string_view word);
+
+// The whole value of a word in the same syntax, neither cut to 16 bits nor
+// bound to 32: a magnitude beyond 32 bits stays at NumberBeyond32Bits (with
+// its sign). Nothing when the word is not a number.
+constexpr std::int64_t NumberBeyond32Bits = 0x100000000LL;
+std::optional<std::int64_t> numberWordValue(std::string_view word);

@@ -5,8 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/console.h"
+#include "common/cp437.h"
 #include "common/number_word.h"
 #include "common/text_file.h"
+
+// "name.999" in the characters of a file name that reach the file system.
+static_assert(ProjectNameLimit + 4 == FileNameLimit);
+
+void takeProjectName(Project& name) {
+    if (name.view().find('\0') != std::string_view::npos) {
+        continueWithLines();
+        writeLine("Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu."_cp);
+        endProgram(RefusedNameCode);
+    }
+    name.cut(ProjectNameLimit);
+}
 
 NumberText formatPlaceNumber(int value) { return decimalText(value); }
 

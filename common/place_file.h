@@ -34,6 +34,18 @@ struct PlaceText {
 
 using NumberText = DecimalText;
 
+// A project name is used up to this many characters, so that every place
+// file name, up to "name.999", fits in the 79 characters of a file name.
+constexpr std::size_t ProjectNameLimit = 75;
+// Exit code of a refused project name.
+constexpr int RefusedNameCode = 2;
+
+// Makes a project name as typed or piped ready for use, before any file is
+// opened: cut to ProjectNameLimit. A name holding a byte 0 is refused (the
+// file system would take only the bytes before it): a message, below the
+// last screen on a screen console, and the end with RefusedNameCode.
+void takeProjectName(Project& name);
+
 NumberText formatPlaceNumber(int value);
 PlaceNumber parsePlaceNumber(std::string_view text);  // never fails; a fault gives 0
 NameText placeFileName(const Project& project, PlaceNumber number);

@@ -19,10 +19,9 @@ extern Place placeRecord;         // the place on the screen
 extern unsigned char lastKey;     // the last key read (0 for an extended key)
 extern bool playOnly;             // maker --play: the game is walked, nothing is written
 
-// The project name is cut to this many characters when it is read, so that
-// every place file name up to "name.999" keeps its whole number within the
-// characters of a file name that reach the file system.
-constexpr std::size_t ProjectNameLimit = FileNameLimit - 4;
+// The project name is cut to ProjectNameLimit (place_file.h) when it is
+// read, so that every place file name up to "name.999" keeps its whole
+// number within the characters of a file name that reach the file system.
 
 // ---- Keys --------------------------------------------------------------------
 

@@ -112,10 +112,9 @@ void showTitle() {
 void askProject() {
     writeProjectBox();
     readLine(projectName);
-    if (projectName.size() > ProjectNameLimit) {
-        projectName.cut(ProjectNameLimit);
-        showShortenedProject();
-    }
+    const bool cut = projectName.size() > ProjectNameLimit;
+    takeProjectName(projectName);  // cut to the limit; a byte 0 is refused
+    if (cut) showShortenedProject();
 }
 
 bool gameOverPrompt() {

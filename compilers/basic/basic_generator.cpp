@@ -2,6 +2,7 @@
 
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
+#include "compilers/place_text/place_text.h"
 
 namespace {
 
@@ -33,11 +34,13 @@ void writeStatement(std::string_view statement) {
     writeProgramLine(line);
 }
 
-void writePrint(std::string_view text) {
+// False when the text was cut to keep the line within 255 characters.
+bool writePrint(std::string_view text) {
     NameText line = startLine();
     line.append(" Print ");
-    appendBasicString(line, text);
+    bool whole = appendBasicString(line, text);
     writeProgramLine(line);
+    return whole;
 }
 
 // The classic interpreters refuse backgrounds above 15; the screen shows a
@@ -58,7 +61,7 @@ const LineColour& colourRow(ColourRow row) { return gameSettings.lineColours[row
 // The first line of the block of the target place: place 0 and the end
 // line 999 are their own numbers.
 long jumpTarget(const LineText& targetText) {
-    long target = parsePlaceNumber(targetText.view());
+    long target = choiceTarget(targetText.view());
     if (target == BasicEndLine || target == 0) return target;
     return target * 100;
 }
@@ -72,16 +75,18 @@ NumberText lineNumber() {
     return text;
 }
 
-void appendBasicString(NameText& line, std::string_view text) {
+bool appendBasicString(NameText& line, std::string_view text) {
     if (text.empty()) {
         line.append("\"\"");
-        return;
+        return true;
     }
     std::size_t i = 0;
     bool first = true;
     while (i < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t end = i + 1;
+        // Room left in the line for this piece, "+" included.
+        const std::size_t room = NameText::capacity - line.length;
         if (needsCharCode(c)) {
             while (end < text.size() && static_cast<unsigned char>(text[end]) == c) ++end;
             BoundedText<32> piece;
@@ -95,28 +100,29 @@ void appendBasicString(NameText& line, std::string_view text) {
             }
             piece.append(decimalText(c).view());
             piece.push(')');
-            if (line.length + piece.length > NameText::capacity) return;
+            if (piece.length > room) return false;
             line.append(piece.view());
         } else {
             while (end < text.size() && !needsCharCode(static_cast<unsigned char>(text[end]))) ++end;
-            // A literal cut by the end of the line still ends there; one
-            // that follows another piece needs room for "+", the quote and
-            // one character.
-            if (!first && line.length + 3 > NameText::capacity) return;
+            // A literal keeps the characters that fit with its quotes (and
+            // the "+" in front of it); with no room for one, it is left out.
+            const std::size_t frame = (first ? 0 : 1) + 2;
+            if (room < frame + 1) return false;
+            std::size_t fitting = end - i < room - frame ? end - i : room - frame;
             if (!first) line.push('+');
             line.push(DoubleQuote);
-            line.append(text.substr(i, end - i));
+            line.append(text.substr(i, fitting));
             line.push(DoubleQuote);
+            if (fitting < end - i) return false;
         }
         first = false;
         i = end;
     }
+    return true;
 }
 
 void openBasicProgram(const Project& project) {
-    NameText name = project;
-    name.append(".bas");
-    openWrite(basicFile, name.view());
+    openWrite(basicFile, outputFileName(project, BasicExtension).view());
 }
 
 void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
@@ -133,7 +139,7 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
         if (text.empty()) continue;
         if (settings.useColours)
             writeColor(colourRow(i).foreground, shownBackground(colourRow(i).background));
-        writePrint(text.view());
+        if (!writePrint(text.view())) noteShortenedText(PlaceLine::Description, i);
     }
     writePrint({});
 
@@ -150,7 +156,7 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
         label.append(settings.separator.view());
         label.push(' ');
         label.append(choice.view());
-        writePrint(label.view());
+        if (!writePrint(label.view())) noteShortenedText(PlaceLine::Choice, i);
     }
 
     if (settings.scrolling) {
@@ -193,8 +199,9 @@ void closeBasicProgram() {
 }
 
 void generateBasic() {
+    // No place, no output file: an earlier one stays as it was.
+    scanProjectPlaces(BasicExtension);
     openBasicProgram(projectName);
-    scanPlaces(projectName, highestNumber);
     PlaceNumber number = BeforeFirstPlace;
     PlaceText place;
     while (loadNextPresentPlace(number, place)) writeBasicPlace(number, place);

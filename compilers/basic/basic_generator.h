@@ -13,8 +13,11 @@ constexpr long BasicEndLine = 999;
 // The highest line number that the classic interpreters accept.
 constexpr long BasicHighestLine = 65529;
 
-// The whole file: open, scan, every present place loaded and written in
-// ascending order, close.
+constexpr std::string_view BasicExtension = ".bas";
+
+// The whole file: scan (no place ends the run before the file is
+// touched), open, every present place loaded and written in ascending
+// order, close.
 void generateBasic();
 
 void openBasicProgram(const Project& project);  // creates project + ".bas"
@@ -28,6 +31,8 @@ NumberText lineNumber();
 // Appends to `line` a string expression whose value is `text`. Ordinary
 // text is one literal between double quotes; a double quote or a control
 // character, which cannot stand inside a literal, becomes CHR$(c) (a run of
-// the same one STRING$(count,c)), joined to the literals with "+". A line
-// that reaches its capacity is cut, but never inside CHR$ or STRING$.
-void appendBasicString(NameText& line, std::string_view text);
+// the same one STRING$(count,c)), joined to the literals with "+". Where
+// the line would pass its capacity, the text is cut ahead of the first
+// piece that would not fit whole: a CHR$ or STRING$, or a character of a
+// literal, which always keeps its closing quote. False when it was cut.
+bool appendBasicString(NameText& line, std::string_view text);

@@ -7,5 +7,5 @@ void runCompileBasic() {
     targetLanguage = TargetLanguage::Basic;
     runFrontEnd();
     generateBasic();
-    showCompileProblems();
+    reportDesktopCompile(BasicExtension);
 }

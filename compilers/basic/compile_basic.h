@@ -1,5 +1,5 @@
 // The whole run of compile-basic: the front end's screens, then the
-// program written place by place.
+// program written place by place, then the report below the last screen.
 #pragma once
 
 void runCompileBasic();

@@ -30,12 +30,15 @@ struct CalculatorProgram {
 extern const CalculatorProgram Ti85Program;
 extern const CalculatorProgram Ti86Program;
 
+constexpr std::string_view CalculatorExtension = ".txt";
+
 // The last line of every complete program text: the label that every choice
 // ending the game leads to.
 inline constexpr std::string_view EndLine = ":lbl P999";
 
-// The whole run: banner, the two questions, the output file and the walk.
-// Ends by returning (exit code 0) or through fatalIoError.
+// The whole run: banner, the two questions, the walk with the output file,
+// and the report (compile_report.h). Ends by returning (exit code 0), with
+// no place found through endWithoutPlaces, or through fatalIoError.
 void runCalculatorCompiler(const CalculatorProgram& program);
 
 // ---- Character filter and place reading ------------------------------------
@@ -83,7 +86,8 @@ DisplayPieces displayPieces(const LineText& line);
 // A place line is shown unless it is empty or a single blank.
 bool isPresentLine(const LineText& line);
 
-// The label of a choice's target: "P" and the target line's number.
+// The label of a choice's target: "P" and the place of the target line as
+// stored (choiceTarget: a number outside 0-999 leads to the end, P999).
 NameText targetLabel(const LineText& targetText);
 
 // Label, screen clear, description and choices in pieces of 20, and the line
@@ -92,7 +96,8 @@ void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& pla
 
 // A menu item: slot, title between double quotes and label, no blanks.
 void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string_view label);
-// The item of choice k, titled k, leading to the label of its target.
+// The item of choice k, titled k, leading to the label of its target; a
+// target outside 0-999 is noted for the report.
 void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place);
 // ":Menu(" and the item of choice `first` in slot `slotOfFirst`, written
 // whether that choice is present or not.

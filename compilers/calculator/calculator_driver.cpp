@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "compilers/place_text/place_text.h"
+#include "compilers/report/compile_report.h"
 
 const CalculatorProgram Ti85Program = {
     .model = CalculatorModel::Ti85,
@@ -104,12 +105,13 @@ NameText calculatorFilter(const NameText& text) {
 // nothing pending, and it takes a directory or an unreadable file as no
 // place file. Only a file that passed it is opened, so a failing open here
 // is a real fault of the file system and ends the program like any other.
+// Target lines stay as stored: a target is read as a number before any
+// filter (the filter would blank the sign of "-5").
 bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& place) {
     if (!placeExists(placeFileName(project, number).view())) return false;
     place = readPlaceText(project, number);
     for (LineText& line : place.description) filterForCalculator(line);
     for (LineText& line : place.choices) filterForCalculator(line);
-    for (LineText& line : place.targetTexts) filterForCalculator(line);
     return true;
 }
 
@@ -132,34 +134,39 @@ TextFile outputFile;
 }  // namespace
 
 void runCalculatorCompiler(const CalculatorProgram& program) {
+    clearCompileReport();
     writeBanner(program);
     writeLine(program.projectQuestion);
     readLine(projectName);
+    takeProjectName(projectName);
     writeLine(program.countQuestion);
-    placeCount = readInt();
+    placeCount = typedPlaceLimit(readNumber());
 
-    NameText outputName = projectName;
-    outputName.append(".txt");
+    // The output file is created at the first place found, so that a run
+    // that finds none leaves an earlier one as it was.
     outputFile = TextFile{};
-    openWrite(outputFile, outputName.view());
-
     std::int16_t missCount = 0;
     PlaceNumber number = StartPlace;
     for (;;) {
         if (loadCalculatorPlace(projectName, number, currentPlace)) {
+            if (compiledPlaceCount() == 0)
+                openWrite(outputFile, outputFileName(projectName, CalculatorExtension).view());
+            countCompiledPlace(number);
             writeBlock(program, outputFile, number, currentPlace);
             if (number >= placeCount) break;
         } else {
             ++missCount;
             if (missCount == program.missLimit) {
-                // Both programs close the text with the end label, so that
-                // every choice ending the game names a label that exists.
                 if (program.showsGiveUpMessage) showGiveUpMessage(projectName);
                 break;
             }
         }
         ++number;
     }
+    if (compiledPlaceCount() == 0) endWithoutPlaces(projectName, CalculatorExtension, number);
+    // Both programs close the text with the end label, also at the give-up,
+    // so that every choice ending the game names a label that exists.
     fileWriteLine(outputFile, EndLine);
     closeFile(outputFile);
+    reportCompile(projectName, CalculatorExtension);
 }

@@ -4,6 +4,9 @@
 // own menu.
 #include "compilers/calculator/calculator.h"
 
+#include "compilers/place_text/place_text.h"
+#include "compilers/report/compile_report.h"
+
 DisplayPieces displayPieces(const LineText& line) {
     DisplayPieces result;
     std::string_view text = line.view();
@@ -19,7 +22,7 @@ bool isPresentLine(const LineText& line) { return !line.empty() && line.view() !
 NameText targetLabel(const LineText& targetText) {
     NameText label;
     label.push('P');
-    label.append(formatPlaceNumber(parsePlaceNumber(targetText.view())).view());
+    label.append(formatPlaceNumber(choiceTarget(targetText.view())).view());
     return label;
 }
 
@@ -73,7 +76,9 @@ void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string
 }
 
 void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place) {
-    writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(place.targetTexts[k - 1]).view());
+    const LineText& target = place.targetTexts[k - 1];
+    if (!isGamePlace(parsePlaceNumber(target.view()))) noteTargetOutOfRange(k, target);
+    writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(target).view());
 }
 
 // `:Menu(` and the first item of a page, written whether its choice is

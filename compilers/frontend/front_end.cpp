@@ -149,7 +149,7 @@ GameSettings initialGameSettings() {
 void runFrontEnd() {
     const FrontEndVariant& variant = frontEndVariant();
     gameSettings = initialGameSettings();
-    clearCompileProblems();
+    clearCompileReport();
 
     textBackground(0);
     clearScreen();
@@ -161,11 +161,19 @@ void runFrontEnd() {
     showNameBox(variant);
     gotoXY(10, 13);
     readText(projectName);
+    bool cut = projectName.length > ProjectNameLimit;
+    takeProjectName(projectName);
+    if (cut) {
+        // The name as it is used, in place of the longer one typed.
+        showNameBox(variant);
+        gotoXY(10, 13);
+        writeText(projectName.view());
+    }
 
     gotoXY(1, 23);
     writeLine(" Mikä on suurin numerojatke pelissäsi?"_cp);
     writeLine(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"_cp);
-    highestNumber = scannedHighest(readInt());
+    highestNumber = typedPlaceLimit(readNumber());
 
     runQuestionnaire();
 }
@@ -191,6 +199,13 @@ void scanPlaces(const Project& project, std::int16_t highest) {
     for (PlaceNumber n = 0; n <= last; ++n) {
         if (placeExists(placeFileName(project, n).view())) presentPlaces[n] = true;
     }
+}
+
+void scanProjectPlaces(std::string_view extension) {
+    scanPlaces(projectName, highestNumber);
+    for (bool present : presentPlaces)
+        if (present) return;
+    endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
 }
 
 NameText quoteFilter(const NameText& text) {

@@ -9,6 +9,7 @@
 
 #include "common/bounded_text.h"
 #include "common/place_file.h"
+#include "compilers/report/compile_report.h"
 
 // ---- Game settings -------------------------------------------------------
 
@@ -67,7 +68,6 @@ extern Project projectName;
 extern std::int16_t highestNumber;
 extern GameSettings gameSettings;
 extern bool presentPlaces[PresentPlaceCount];
-extern int frontEndBottomRow;  // lowest row of the front end's last screen
 
 void runFrontEnd();
 // One key press: an extended key is one key too, read whole (its scan code
@@ -78,6 +78,10 @@ bool readYesNo();
 void runQuestionnaire();
 void editLineColours();
 void scanPlaces(const Project& project, std::int16_t highest);
+// scanPlaces of `projectName` up to `highestNumber`; when no place is
+// there, the run ends (endWithoutPlaces) before the output file, named by
+// `extension`, is touched.
+void scanProjectPlaces(std::string_view extension);
 // The place read as text, description and choice lines through quoteFilter.
 PlaceText loadPlace(const Project& project, PlaceNumber number);
 NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
@@ -89,12 +93,13 @@ NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BAS
 constexpr PlaceNumber BeforeFirstPlace = -1;
 bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place);
 
-// ---- What would break the generated game ------------------------------------
-// Listed on the screen, in Finnish, below what is there, after the output
-// file is complete; nothing when nothing is wrong. The output file and the
-// exit code do not change.
+// ---- What the compile did (compile_report.h) -------------------------------------
 
-void clearCompileProblems();
-void noteCompiledPlace(PlaceNumber number, const PlaceText& place);  // each place compiled
-void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);   // a block's line above 65529
-void showCompileProblems();
+// Counts a compiled place and notes its choices ahead of the first empty
+// slot (the only ones with a key test in the game) whose target line names
+// no place 0-999 or a place that was not compiled.
+void noteCompiledPlace(PlaceNumber number, const PlaceText& place);
+void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);  // a block's line above 65529
+// Notes a missing place 0, then the report below the last screen
+// (reportCompile) for the output file named by `extension`.
+void reportDesktopCompile(std::string_view extension);

@@ -4,8 +4,6 @@
 #include "common/cp437.h"
 #include "compilers/frontend/front_end.h"
 
-int frontEndBottomRow = 0;
-
 namespace {
 
 void drawQuestionnaireFrame() {
@@ -40,7 +38,6 @@ void runQuestionnaire() {
     textColor(0);
     textBackground(15);
     drawQuestionnaireFrame();
-    frontEndBottomRow = 24;
 
     textColor(0);
     textBackground(15);
@@ -129,7 +126,6 @@ void editLineColours() {
     textBackground(0);
     for (LineColour& colour : gameSettings.lineColours) colour = LineColour{7, 0};
     ColourRow cursor = 1;
-    frontEndBottomRow = 19;
 
     for (;;) {
         drawColourPreview(cursor);

@@ -6,13 +6,13 @@
 void runCompileHtml() {
     targetLanguage = TargetLanguage::Html;
     runFrontEnd();
-    // The output file is opened before the first place file is probed; it
-    // replaces an earlier page only once it is complete.
+    // No place, no page: an earlier one stays as it was. The page replaces
+    // an earlier one only once it is complete.
+    scanProjectPlaces(HtmlExtension);
     openHtmlPage(projectName);
-    scanPlaces(projectName, highestNumber);
     PlaceNumber number = BeforeFirstPlace;
     PlaceText place;
     while (loadNextPresentPlace(number, place)) writeHtmlPlace(number, place);
     closeHtmlPage();
-    showCompileProblems();
+    reportDesktopCompile(HtmlExtension);
 }

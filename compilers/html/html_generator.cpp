@@ -8,6 +8,8 @@
 #include "compilers/html/engine_js.h"
 #include "compilers/html/page_css.h"
 #include "compilers/pascal/pascal_generator.h"
+#include "compilers/place_text/place_text.h"
+#include "compilers/report/compile_report.h"
 
 namespace {
 
@@ -55,12 +57,17 @@ std::size_t copyChars(std::string_view text, char chars[6]) {
     return text.size();
 }
 
-// The key label of choice i as the Pascal game writes it: the key, the
-// separator, cut where the Pascal line cuts it.
-NameText keyLabel(int i) {
+// The key label of choice i: the key and the separator.
+NameText fullKeyLabel(int i) {
     NameText label;
     label.push(gameSettings.commandKeys[i]);
     label.append(gameSettings.separator.view());
+    return label;
+}
+
+// The key label as the Pascal game writes it: cut where its line cuts it.
+NameText keyLabel(int i) {
+    NameText label = fullKeyLabel(i);
     label.cut(pascalStringKept("write", label.view()));
     return label;
 }
@@ -121,10 +128,7 @@ std::size_t htmlTextChars(unsigned char byte, char chars[6]) {
 }
 
 void openHtmlPage(const Project& project) {
-    NameText fileName;
-    fileName.assign(project.view());
-    fileName.append(".html");
-    openReplace(pageFile, fileName.view());
+    openReplace(pageFile, outputFileName(project, HtmlExtension).view());
     firstPlace = true;
 
     out("<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -159,13 +163,18 @@ void writeHtmlPlace(PlaceNumber number, const PlaceText& place) {
     out(",\n\"choices\":");
     outJsonTexts(place.choices, ChoiceSlots);
     // The targets as numbers, as the Pascal game takes them: a line that
-    // is no number leads to place 0.
+    // is no number leads to place 0, one outside 0-999 to the end.
     out(",\n\"targets\":[");
     for (int i = 0; i < ChoiceSlots; ++i) {
         if (i > 0) out(",");
-        outNumber(parsePlaceNumber(place.targetTexts[i].view()));
+        outNumber(choiceTarget(place.targetTexts[i].view()));
     }
     out("]}");
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        if (place.choices[i].empty()) continue;
+        const NameText label = fullKeyLabel(i);
+        if (pascalStringKept("write", label.view()) < label.length) noteShortenedText(PlaceLine::Choice, i + 1);
+    }
 }
 
 void closeHtmlPage() {

@@ -8,15 +8,19 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "common/bounded_text.h"
 #include "common/place_file.h"
+
+constexpr std::string_view HtmlExtension = ".html";
 
 // Opens the project name + ".html" through a temporary file beside it and
 // writes the page up to the list of places. The page replaces an earlier
 // file of that name only when `closeHtmlPage` has completed it.
 void openHtmlPage(const Project& project);
-// Writes the data of place `number`.
+// Writes the data of place `number`; notes each of its choices whose key
+// label the Pascal game shows cut, as the page does.
 void writeHtmlPlace(PlaceNumber number, const PlaceText& place);
 // Writes the engine and the end of the page; completes the file.
 void closeHtmlPage();

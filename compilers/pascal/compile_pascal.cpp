@@ -6,12 +6,12 @@
 void runCompilePascal() {
     targetLanguage = TargetLanguage::Pascal;
     runFrontEnd();
-    // The output file exists before the first place file is probed.
+    // No place, no output file: an earlier one stays as it was.
+    scanProjectPlaces(PascalExtension);
     openPascalProgram(projectName);
-    scanPlaces(projectName, highestNumber);
     PlaceNumber number = BeforeFirstPlace;
     PlaceText place;
     while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
     closePascalProgram();
-    showCompileProblems();
+    reportDesktopCompile(PascalExtension);
 }

@@ -3,6 +3,7 @@
 #include "common/cp437.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
+#include "compilers/place_text/place_text.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ void writeColourCall(std::string_view call, int colour) {
 void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
 void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
 
-bool needsPascalEscape(std::string_view text) {
-    for (char c : text)
-        if (c == '\'' || static_cast<unsigned char>(c) < 32) return true;
-    return false;
-}
-
 // How many characters of `text` appendPascalString can write within
 // `room` characters, the closing quote included.
 std::size_t fittingPrefix(std::string_view text, std::size_t room) {
@@ -63,14 +58,19 @@ std::size_t fittingPrefix(std::string_view text, std::size_t room) {
     return count;
 }
 
-// call + "(" + text as a Pascal string + ");"
-void writeStringCall(std::string_view call, std::string_view text) {
+// call + "(" + text as a Pascal string + ");". A text whose string would
+// not fit in the line of 255 characters is cut ahead of the first character
+// that would not fit whole (an apostrophe doubled, a control string), so
+// that its string closes and the line stays a statement; false then.
+bool writeStringCall(std::string_view call, std::string_view text) {
     NameText line;
     line.assign(call);
     line.push('(');
-    appendPascalString(line, text.substr(0, pascalStringKept(call, text)));
+    std::size_t fitting = pascalStringKept(call, text);
+    appendPascalString(line, text.substr(0, fitting));
     line.append(");");
     writeOut(line);
+    return fitting == text.size();
 }
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -239,14 +239,7 @@ void appendPascalString(NameText& line, std::string_view text) {
 }
 
 std::size_t pascalStringKept(std::string_view call, std::string_view text) {
-    const std::size_t start = call.size() + 1;  // call + "("
-    // Plain text is cut with the line at 255 characters. A text with doubled
-    // apostrophes or control strings (a long separator of apostrophes) is
-    // cut ahead of the first character that would not fit whole, so that
-    // its string closes and the line stays a statement.
-    if (needsPascalEscape(text)) return fittingPrefix(text, NameText::capacity - 2 - start);
-    const std::size_t room = NameText::capacity - start - 1;  // after the opening quote
-    return text.size() < room ? text.size() : room;
+    return fittingPrefix(text, NameText::capacity - 2 - (call.size() + 1));  // call + "(" ... ");"
 }
 
 NameText pascalProgramName(const Project& project) {
@@ -264,10 +257,7 @@ NameText pascalProgramName(const Project& project) {
 }
 
 void openPascalProgram(const Project& project) {
-    NameText fileName;
-    fileName.assign(project.view());
-    fileName.append(".pas");
-    openWrite(pascalFile, fileName.view());
+    openWrite(pascalFile, outputFileName(project, PascalExtension).view());
 
     NameText heading;
     heading.assign("program ");
@@ -306,7 +296,7 @@ void writePascalPlace(PlaceNumber number, const PlaceText& place) {
             line.append(");");
             writeOut(line);
         }
-        writeStringCall("writeln", text.view());
+        if (!writeStringCall("writeln", text.view())) noteShortenedText(PlaceLine::Description, i);
     }
     writeOut("writeln(' ');");
 
@@ -318,12 +308,13 @@ void writePascalPlace(PlaceNumber number, const PlaceText& place) {
         NameText label;
         label.push(settings.commandKeys[i - 1]);
         label.append(settings.separator.view());
-        writeStringCall("write", label.view());
+        bool whole = writeStringCall("write", label.view());
         if (settings.useColours) writeTextColor(foreground(26 + i));
         NameText shown;
         shown.assign("  ");
         shown.append(choice.view());
-        writeStringCall("write", shown.view());
+        whole = writeStringCall("write", shown.view()) && whole;
+        if (!whole) noteShortenedText(PlaceLine::Choice, i);
     }
 
     writeOut("nappi:=readkey;");
@@ -335,9 +326,9 @@ void writePascalPlace(PlaceNumber number, const PlaceText& place) {
         line.append(" then");
         writeOut(line);
         // The target as a number: a hand-made line such as "0;halt" is no
-        // code, and no number reads as 0.
+        // code, no number reads as 0, and one outside 0-999 leads to the end.
         line.assign(" paikka:=");
-        appendNumber(line, parsePlaceNumber(place.targetTexts[i - 1].view()));
+        appendNumber(line, choiceTarget(place.targetTexts[i - 1].view()));
         line.push(';');
         writeOut(line);
     }

@@ -12,6 +12,8 @@
 #include "common/bounded_text.h"
 #include "common/place_file.h"
 
+constexpr std::string_view PascalExtension = ".pas";
+
 // Creates the project name + ".pas" (replacing any file of that name) and
 // writes the program heading, the unit and the variables, then the block
 // that only Free Pascal on Unix compiles (UTF-8 output, Ctrl-C ends).

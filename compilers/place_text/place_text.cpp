@@ -12,3 +12,14 @@ PlaceText readPlaceText(const Project& project, PlaceNumber number) {
     closeFile(file);
     return place;
 }
+
+PlaceNumber choiceTarget(std::string_view targetLine) {
+    PlaceNumber target = parsePlaceNumber(targetLine);
+    return isGamePlace(target) ? target : EndPlace;
+}
+
+std::int16_t typedPlaceLimit(std::int64_t typed) {
+    if (typed > EndPlace) return EndPlace;
+    if (typed < INT16_MIN) return INT16_MIN;
+    return static_cast<std::int16_t>(typed);
+}

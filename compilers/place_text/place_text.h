@@ -5,6 +5,9 @@
 // cut to 80 characters and then filtered is the line filtered and then cut.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "common/bounded_text.h"
 #include "common/place_file.h"
 
@@ -14,3 +17,15 @@
 // line is skipped), and closes the file. A short file leaves the missing
 // lines empty; lines after the 35th are never read.
 PlaceText readPlaceText(const Project& project, PlaceNumber number);
+
+// Whether `number` names a place of a game: 0 to 998, or the end 999.
+constexpr bool isGamePlace(PlaceNumber number) { return number >= StartPlace && number <= EndPlace; }
+
+// The place a choice leads to: parsePlaceNumber of its target line as
+// stored, before any filter; a number outside 0-999, which names no place,
+// leads to the end (999).
+PlaceNumber choiceTarget(std::string_view targetLine);
+
+// A typed highest place number or count of places: a number above 999
+// (also one that 16 bits cannot hold) is 999; below 0 it stays negative.
+std::int16_t typedPlaceLimit(std::int64_t typed);

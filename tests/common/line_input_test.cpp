@@ -1,12 +1,15 @@
 // The keyboard: the line editor's keys with their echo, the line reads
 // (readLine, readText, readChar, readInt) on their shared line buffer,
 // readKey as a source of its own, and Ctrl-Break.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/console.h"
+#include "common/number_word.h"
+#include "common/place_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/console_test_support.h"
 
@@ -245,4 +248,84 @@ TEST(RunProgram, EveryWayOutGivesItsExitCode) {
         {"bad number", [] { startScriptedConsole("x\r"); readInt(); }, 106},
     };
     for (const Case& c : cases) EXPECT_EQ(runProgram(c.body), c.code) << c.what;
+}
+
+// readNumber: the same words as readInt, with their whole value: nothing
+// cut to 16 bits, and a magnitude past 32 bits held at NumberBeyond32Bits.
+TEST_F(LineInput, ReadNumberKeepsTheWholeValue) {
+    struct Case {
+        std::string keys;
+        std::int64_t value;
+    } cases[] = {
+        {"12\r", 12},
+        {"70000\r", 70000},
+        {"99999\r", 99999},
+        {"-99999\r", -99999},
+        {"$FFFF\r", 0xFFFF},
+        {"$ffffffff\r", 0xFFFFFFFFLL},
+        {"99999999999\r", NumberBeyond32Bits},
+        {"-$123456789\r", -NumberBeyond32Bits},
+        {"  \r 7 rest\r", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        startScriptedConsole(c.keys);
+        EXPECT_EQ(readNumber(), c.value);
+        stopConsole();
+    }
+    for (const char* word : {"12abc", "-", "$G"}) {
+        startScriptedConsole(std::string(word) + "\r");
+        EXPECT_EQ(endCodeOf([] { readNumber(); }), 106) << word;
+        stopConsole();
+    }
+    startScriptedConsole("", ConsoleKind::Lines);
+    EXPECT_EQ(readNumber(), 0);  // the end of the input
+}
+
+// Lines below the last screen: the screen stays as it was and what is
+// written next goes out as lines.
+TEST_F(LineInput, ContinueWithLinesLeavesTheScreen) {
+    startScriptedConsole("");
+    gotoXY(3, 5);
+    writeText("ruutu");
+    const ScreenModel before = screenModel();
+    continueWithLines();
+    writeLine("rivi");
+    EXPECT_EQ(scriptedOutput(), "rivi\r\n");
+    EXPECT_EQ(std::memcmp(before.cells, screenModel().cells, sizeof before.cells), 0);
+    continueWithLines();  // a lines console goes on as it is
+    writeLine("toinen");
+    EXPECT_EQ(scriptedOutput(), "rivi\r\ntoinen\r\n");
+}
+
+// A project name as it is used: at most 75 characters; a byte 0 in it (the
+// file system would see only what stands before it) ends the program with
+// 2 and a message, below the screen on a screen console.
+TEST_F(LineInput, ProjectNameIsCutOrRefused) {
+    struct Case {
+        std::string name;
+        std::string used;
+    } cases[] = {
+        {"LUOLA", "LUOLA"},
+        {std::string(75, 'n'), std::string(75, 'n')},
+        {std::string(76, 'n') + ".x", std::string(75, 'n')},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        Project name = makeText<NameCapacity>(c.name);
+        takeProjectName(name);
+        EXPECT_EQ(std::string(name.view()), c.used);
+    }
+    for (ConsoleKind kind : {ConsoleKind::Screen, ConsoleKind::Lines}) {
+        for (std::string_view bad : {std::string_view("LUOLA.0\0", 8), std::string_view("\0", 1),
+                                     std::string_view("A\0B", 3)}) {
+            startScriptedConsole("", kind);
+            Project name = makeText<NameCapacity>(bad);
+            EXPECT_EQ(endCodeOf([&] { takeProjectName(name); }), RefusedNameCode);
+            EXPECT_EQ(testing_support::utf8(std::string(scriptedOutput())),
+                      "Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu.\r\n");
+            EXPECT_EQ(rowText(1), "");
+            stopConsole();
+        }
+    }
 }

@@ -128,7 +128,7 @@ void BasicTest::SetUp() {
     highestNumber = 0;
     gameSettings = initialGameSettings();
     for (bool& present : presentPlaces) present = false;
-    clearCompileProblems();
+    clearCompileReport();
 }
 
 std::string compileBasic(const TempDir& dir, std::string_view project, int highest,

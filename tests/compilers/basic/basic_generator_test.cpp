@@ -1,5 +1,6 @@
 // The BASIC file that the generator writes, byte for byte, from real place
 // files in a temporary directory.
+#include <algorithm>
 #include <string>
 
 #include "tests/compilers/basic/basic_fixture.h"
@@ -26,15 +27,8 @@ std::string plainBlock(long start, std::string_view description, std::string_vie
                  line(8, "Goto " + std::to_string(start)));
 }
 
-bool screenShows(std::string_view utf8Text) {
-    std::string wanted = cp437(utf8Text);
-    for (const auto& row : screenModel().cells) {
-        std::string text;
-        for (const Cell& cell : row) text.push_back(static_cast<char>(cell.character));
-        if (text.find(wanted) != std::string::npos) return true;
-    }
-    return false;
-}
+// The report of the compile just run, as UTF-8.
+std::string basicReport() { return frontend_test::desktopReport(BasicExtension); }
 
 TEST_F(BasicTest, WorkedExampleWithoutScrollingOrColours) {
     writeLuola(dir);
@@ -48,11 +42,36 @@ TEST_F(BasicTest, WorkedExampleWithScrollingAndColours) {
     EXPECT_EQ(compileBasic(dir, "LUOLA", 1, colourSettings()), luolaColourBasic());
 }
 
-TEST_F(BasicTest, WithoutPresentPlacesOnlyTheEndLineIsWritten) {
+// No present place: the run ends with exit code 1 and one line that says
+// so, and an earlier BASIC file stays as it was.
+TEST_F(BasicTest, WithoutPresentPlacesNoFileIsWritten) {
     writeLuola(dir);
-    EXPECT_EQ(compileBasic(dir, "LUOLA", -1, plainSettings()), "999 end:rem Loppu\r\n");
-    EXPECT_EQ(compileBasic(dir, "LUOLAT", 5, colourSettings()), "999 end:rem Loppu\r\n");
-    EXPECT_EQ(compileBasic(dir, "LUOLA", -32768, colourSettings()), "999 end:rem Loppu\r\n");
+    testing_support::writeBytes(dir.path / "LUOLA.bas", "10 rem aiempi\r\n");
+    struct Case {
+        const char* project;
+        int highest;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"LUOLA", -1, "suurin numero -1 on alle 0"},
+        {"LUOLA", -32768, "suurin numero -32768 on alle 0"},
+        {"LUOLAT", 5, "LUOLAT.0 - " + dir.file("LUOLAT.5") + " puuttuvat"},
+        {"LUOLAT", 0, "LUOLAT.0 puuttuu"},
+    };
+    for (const Case& c : cases) {
+        console_test::ScriptRun run =
+            console_test::runToEnd([&] { compileBasic(dir, c.project, c.highest, plainSettings()); });
+        EXPECT_EQ(run.stop, console_test::Stop::Ended);
+        EXPECT_EQ(run.exitCode, 1);
+        std::string output = testing_support::utf8(std::string(scriptedOutput()));
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_NE(output.find("Ei yhtään paikkaa: "), std::string::npos) << output;
+        EXPECT_NE(output.find(c.line), std::string::npos) << output;
+        EXPECT_NE(output.find(", " + dir.file(c.project) + ".bas jäi kirjoittamatta."), std::string::npos) << output;
+        EXPECT_EQ(testing_support::readBytes(dir.path / "LUOLA.bas"), "10 rem aiempi\r\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLAT.bas"));
+        stopConsole();
+    }
 }
 
 // Without place 0 nothing clears the screen while scrolling, and target 0
@@ -200,31 +219,75 @@ TEST(BasicString, PiecesAndCuts) {
         EXPECT_EQ(std::string(line.view()), c.expression) << c.text;
     }
 
-    // At the end of the line a literal is cut like any text (an open
-    // literal ends at the line end); a character code is written whole or
-    // not at all.
-    NameText line;
-    line.assign(repeated("x", 240));
-    appendBasicString(line, "abcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(std::string(line.view()), repeated("x", 240) + "\"abcdefghijklmn");
-    line.assign(repeated("x", 240));
-    appendBasicString(line, "abcdefghij\"k");
-    EXPECT_EQ(std::string(line.view()), repeated("x", 240) + "\"abcdefghij\"");
-    line.assign(repeated("x", 240));
-    appendBasicString(line, "abcdefgh\"\"ijk");
-    EXPECT_EQ(std::string(line.view()), repeated("x", 240) + "\"abcdefgh\"");
-    line.assign(repeated("x", 243));
-    appendBasicString(line, "\"abcdefgh");
-    EXPECT_EQ(std::string(line.view()), repeated("x", 243) + "CHR$(34)+\"ab");
+    // At the end of the line the text is cut ahead of the first piece that
+    // would not fit whole: a character code, or a character of a literal,
+    // which keeps its closing quote.
+    struct Cut {
+        int filled;
+        std::string text;
+        std::string tail;
+        bool whole;
+    };
+    const Cut cuts[] = {
+        {240, "abcdefghijklmnopqrstuvwxyz", "\"abcdefghijklm\"", false},
+        {240, "abcdefghij\"k", "\"abcdefghij\"", false},
+        {240, "abcdefgh\"\"ijk", "\"abcdefgh\"", false},
+        {243, "\"abcdefgh", "CHR$(34)+\"a\"", false},
+        {244, "\"abcdefgh", "CHR$(34)", false},  // no room for "+" and a quoted character
+        {240, "abcdefghijklm", "\"abcdefghijklm\"", true},
+        {242, "\"\"\"", "STRING$(3,34)", true},
+        {243, "\"\"\"", "", false},
+        {252, "a", "\"a\"", true},
+        {253, "a", "", false},
+    };
+    for (const Cut& c : cuts) {
+        NameText line;
+        line.assign(repeated("x", c.filled));
+        EXPECT_EQ(appendBasicString(line, c.text), c.whole) << c.filled << " " << c.text;
+        EXPECT_EQ(std::string(line.view()), repeated("x", c.filled) + c.tail) << c.filled << " " << c.text;
+        EXPECT_LE(line.length, NameText::capacity);
+    }
 }
 
-// A composed line is cut at 255 characters, as the long separator shows.
-TEST_F(BasicTest, LongLinesAreCutAt255) {
-    writePlaceFile(dir, "P", 0, {{}, {"Mene."}, {"999"}});
-    GameSettings settings = plainSettings();
-    settings.separator.assign(repeated("x", 255));
-    std::string file = compileBasic(dir, "P", 0, settings);
-    EXPECT_NE(file.find("\r\n2 Print \"A" + repeated("x", 245) + "\r\n"), std::string::npos);
+// A line that would pass 255 characters keeps the text that fits ahead of
+// the first piece that would not fit whole, with every literal closed, and
+// the report names the place and its line: control bytes in a description
+// line, each a CHR$ of its own, and a long separator in every choice line.
+TEST_F(BasicTest, LongLinesAreCutWholeAndNoted) {
+    std::string pairs;
+    for (int i = 0; i < 37; ++i) pairs += std::string("\x01") + static_cast<char>('a' + i % 26);
+    struct Case {
+        testing_support::PlaceLines place;
+        std::string separator;
+        std::string line;     // the line that is cut, whole
+        std::string noted;    // its note in the report
+    };
+    const Case cases[] = {
+        {{{"Alku.", pairs}, {"Mene."}, {"999"}}, ")",
+         "2 Print " + [&] {
+             std::string expression;
+             for (int i = 0; i < 20; ++i)
+                 expression += std::string(i ? "+" : "") + "CHR$(1)+\"" + static_cast<char>('a' + i) + "\"";
+             return expression + "+CHR$(1)";
+         }(),
+         " - paikan 0 kuvausrivi 2 lyheni, jotta ohjelman rivi pysyy 255 merkissä"},
+        {{{}, {"Mene.", "Jää."}, {"999", "0"}}, repeated("x", 255), "2 Print \"A" + repeated("x", 244) + "\"",
+         " - paikan 0 valintarivi 1 lyheni, jotta ohjelman rivi pysyy 255 merkissä"},
+    };
+    for (const Case& c : cases) {
+        writePlaceFile(dir, "P", 0, c.place);
+        GameSettings settings = plainSettings();
+        settings.separator.assign(c.separator);
+        clearCompileReport();
+        std::string file = compileBasic(dir, "P", 0, settings);
+        EXPECT_NE(file.find("\r\n" + c.line + "\r\n"), std::string::npos) << file;
+        for (const std::string& line : testing_support::splitCrlfLines(file)) {
+            EXPECT_LE(line.size(), 255u) << line;
+            EXPECT_EQ(std::count(line.begin(), line.end(), '"') % 2, 0) << line;
+        }
+        std::string report = frontend_test::desktopReport(BasicExtension);
+        EXPECT_NE(report.find(c.noted + "\r\n"), std::string::npos) << report;
+    }
 }
 
 // Place 998 begins at line 99800 and a file for 999 (which the maker never
@@ -240,11 +303,11 @@ TEST_F(BasicTest, HighPlacesAndTheLineNumberLimit) {
                   plainBlock(1200, "Kaksitoista.", "Loppuun.", "999") +
                   plainBlock(99800, "Kaukana.", "Takaisin.", "0") +
                   plainBlock(99900, "Yhdeksänsataa.", "Loppuun.", "999") + "999 end:rem Loppu\r\n");
-    showCompileProblems();
-    EXPECT_TRUE(screenShows(" - paikan 998 rivinumerot menevät yli 65529 (viimeinen 99808)"));
-    EXPECT_TRUE(screenShows(" - paikan 999 rivinumerot menevät yli 65529 (viimeinen 99908)"));
-    EXPECT_FALSE(screenShows("paikan 0 "));
-    EXPECT_FALSE(screenShows("paikan 12 "));
+    std::string report = basicReport();
+    EXPECT_NE(report.find(" - paikan 998 rivinumerot menevät yli 65529 (viimeinen 99808)"), std::string::npos);
+    EXPECT_NE(report.find(" - paikan 999 rivinumerot menevät yli 65529 (viimeinen 99908)"), std::string::npos);
+    EXPECT_EQ(report.find("paikan 0 "), std::string::npos);
+    EXPECT_EQ(report.find("paikan 12 "), std::string::npos);
 }
 
 // The limit is the block's last line, not its place number.
@@ -252,9 +315,9 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"655"}});
     writePlaceFile(dir, "P", 655, {{"Lyhyt."}, {"Loppuun."}, {"999"}});
     compileBasic(dir, "P", 655, colourSettings());
-    showCompileProblems();
-    EXPECT_FALSE(screenShows("Huom!"));
+    EXPECT_EQ(basicReport().find("Huom!"), std::string::npos);
     stopConsole();
+    clearCompileReport();
 
     testing_support::PlaceLines full;
     for (int i = 1; i <= 15; ++i) full.description.push_back("Rivi " + std::to_string(i));
@@ -267,8 +330,7 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     settings.scrolling = false;
     std::string file = compileBasic(dir, "P", 655, settings);
     EXPECT_NE(file.find("\r\n65566 Goto 65500\r\n999 end:rem Loppu\r\n"), std::string::npos);
-    showCompileProblems();
-    EXPECT_TRUE(screenShows(" - paikan 655 rivinumerot menevät yli 65529 (viimeinen 65566)"));
+    EXPECT_NE(basicReport().find(" - paikan 655 rivinumerot menevät yli 65529 (viimeinen 65566)"), std::string::npos);
 }
 
 // Every loaded place is handed to the front end's list, which names a
@@ -276,8 +338,7 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
 TEST_F(BasicTest, MissingTargetsReachTheList) {
     writePlaceFile(dir, "P", 0, {{}, {"Minne?"}, {"5"}});
     compileBasic(dir, "P", 9, plainSettings());
-    showCompileProblems();
-    EXPECT_TRUE(screenShows(" - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty"));
+    EXPECT_NE(basicReport().find(" - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty"), std::string::npos);
 }
 
 TEST_F(BasicTest, OutputThatCannotBeCreatedIsFatal) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/compilers/basic/basic_fixture.h"
+#include "tests/compilers/frontend/front_end_fixture.h"
 
 namespace {
 
@@ -127,7 +128,18 @@ const std::vector<OddCase>& oddCases() {
              return s;
          },
          0, {"A"}, {0, 999}, {"A" + repeated("ab\"", 15)}},
-        {"no places", [](const TempDir&) {}, plainSettings, 5, {}, {999}, {}},
+        {"targets outside 0-999, which lead to the end",
+         [](const TempDir& d) {
+             writePlaceFile(d, "P", 0, {{"Alku."}, {"a", "b", "c", "d"}, {"$FFFF", "-5", "999999", "$8000"}});
+         },
+         plainSettings, 0, {"S"}, {0, 999}, {"F) d"}},
+        {"control bytes past the end of the line, cut ahead of a whole piece",
+         [](const TempDir& d) {
+             std::string pairs;
+             for (int i = 0; i < 37; ++i) pairs += std::string("\x01") + static_cast<char>('a' + i % 26);
+             writePlaceFile(d, "P", 0, {{pairs, "Toinen rivi."}, {"Mene."}, {"999"}});
+         },
+         plainSettings, 0, {"A"}, {0, 999}, {"Toinen rivi.", "A) Mene."}},
     };
     return cases;
 }
@@ -185,11 +197,8 @@ TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
     EXPECT_NE(run.error, "") << describe(run);
     EXPECT_FALSE(run.reachedEnd()) << describe(run);
 
-    showCompileProblems();
-    std::string screen;
-    for (const auto& row : screenModel().cells)
-        for (const Cell& cell : row) screen.push_back(static_cast<char>(cell.character));
-    EXPECT_NE(utf8(screen).find(" - paikan 656 rivinumerot menevät yli 65529 (viimeinen 65608)"),
+    EXPECT_NE(frontend_test::desktopReport(BasicExtension)
+                  .find(" - paikan 656 rivinumerot menevät yli 65529 (viimeinen 65608)"),
               std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/console.h"
 #include "tests/compilers/calculator/calculator_fixtures.h"
+#include "compilers/report/compile_report.h"
 #include "tests/compilers/calculator/program_text_checker.h"
 
 using namespace calculator_testing;
@@ -62,7 +63,7 @@ TEST(CalculatorDriver, BannerAndQuestions) {
         const std::string& edge = BannerEdge;
         const std::string& empty = BannerEmptyLine;
         std::vector<std::string> expected = {" ", " ", " ", " ", edge, c.titleLine, empty};
-        ASSERT_EQ(lines.size(), 11 + c.afterBanner.size() + 2);
+        ASSERT_EQ(lines.size(), 11 + c.afterBanner.size() + 3);
         for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
         for (std::size_t i : {7u, 8u}) {  // the two credit lines
             EXPECT_EQ(lines[i].size(), 78u);
@@ -74,7 +75,8 @@ TEST(CalculatorDriver, BannerAndQuestions) {
         for (std::size_t i = 0; i < c.afterBanner.size(); ++i) EXPECT_EQ(lines[11 + i], c.afterBanner[i]);
         EXPECT_EQ(lines[11 + c.afterBanner.size()], c.projectQuestion);
         EXPECT_EQ(c.projectQuestion.size(), 78u);
-        EXPECT_EQ(lines.back(), c.countQuestion);
+        EXPECT_EQ(lines[lines.size() - 2], c.countQuestion);
+        EXPECT_EQ(lines.back(), cp437("Käännetty 1 paikka tiedostoon ") + project.name + ".txt.");
     }
 }
 
@@ -104,7 +106,6 @@ TEST(CalculatorDriver, WalkEndsAfterTheFirstPlaceAtTheCount) {
         {{0, 1, 2, 5}, "3", {0, 1, 2, 5}},  // the count's own place missing
         {{0, 1}, "-4", {0}},
         {{2, 3}, "-4", {2}},                // no place 0: on to the first place found
-        {{0, 1, 2}, "65537", {0, 1}},       // low 16 bits
         {{0, 1, 2}, "$1", {0, 1}},
     };
     for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
@@ -121,14 +122,20 @@ TEST(CalculatorDriver, WalkEndsAfterTheFirstPlaceAtTheCount) {
     }
 }
 
-TEST(CalculatorDriver, CountOf70000IsPlace4464) {
+// A count above 999 is 999, also one that 16 bits cannot hold (70000,
+// 65537 and 99999 would wrap round to 4464, 1 and -31073) or that passes
+// 32 bits: the walk ends after place 999.
+TEST(CalculatorDriver, CountAbove999IsTakenAs999) {
     TestProject project;
-    for (int n = 0; n <= 4470; ++n) testing_support::writeBytes(project.dir.path / ("LUOLA." + std::to_string(n)), "");
-    CompilerRun run = project.run(Ti86Program, "70000");
-    EXPECT_EQ(run.exitCode, 0);
-    std::vector<int> compiled = compiledPlaces(project.output());
-    ASSERT_EQ(compiled.size(), 4465u);
-    EXPECT_EQ(compiled.back(), 4464);
+    for (int n = 0; n <= 1001; ++n) testing_support::writeBytes(project.dir.path / ("LUOLA." + std::to_string(n)), "");
+    for (const char* count : {"1000", "70000", "65537", "99999", "$FFFF", "99999999999"}) {
+        CompilerRun run = project.run(Ti86Program, count);
+        EXPECT_EQ(run.exitCode, 0) << count;
+        std::vector<int> compiled = compiledPlaces(project.output());
+        ASSERT_EQ(compiled.size(), 1000u) << count;
+        EXPECT_EQ(compiled.back(), 999) << count;
+        EXPECT_TRUE(run.output.ends_with(cp437("Käännetty 1000 paikkaa tiedostoon ") + project.name + ".txt.\r\n"));
+    }
 }
 
 TEST(CalculatorDriver, CountIsReadAfterBlanksTabsAndEmptyLines) {
@@ -155,12 +162,14 @@ TEST(CalculatorDriver, BadCountIsFatalBeforeTheOutputExists) {
 }
 
 TEST(CalculatorDriver, OutputThatCannotBeCreatedIsFatal) {
-    TempDir dir;
-    CompilerRun run = runCompiler(Ti86Program, answers(dir.file("EI/LUOLA"), "3"));
-    EXPECT_EQ(run.exitCode, 3);  // path not found
-    EXPECT_NE(run.output.find("Runtime error 003 at "), std::string::npos);
+    TestProject project;
+    project.place(0);
+    std::filesystem::create_directory(project.name + ".txt");
+    CompilerRun run = project.run(Ti86Program, "3");
+    EXPECT_EQ(run.exitCode, 5);  // access denied: a directory of that name
+    EXPECT_NE(run.output.find("Runtime error 005 at "), std::string::npos);
     EXPECT_EQ(run.output.find(GiveUpStart), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "EI"));
+    EXPECT_TRUE(std::filesystem::is_directory(project.name + ".txt"));
 }
 
 // The give-up comes at exactly 500 misses (TI-85) and 13 (TI-86): with
@@ -203,15 +212,26 @@ TEST(CalculatorDriver, MissesAddUpOverTheWholeRun) {
     EXPECT_EQ(compiled.size(), 14u);  // 0 and the odd numbers 1 to 25
 }
 
-// The TI-86 closes a given-up text with the end label too; without it
-// every choice that ends the game names a label the file does not define.
+// No place found before the give-up (a mistyped name, a wrong folder, no
+// input at all): one line says so, the TI-86 message is still shown, no
+// output file is written and an earlier one stays as it was; exit code 1.
 TEST(CalculatorDriver, ProjectWithoutPlaces) {
-    for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
+    struct Case {
+        const CalculatorProgram* program;
+        bool noInput;  // an empty name and the count 0
+        std::string lastProbed;
+    } cases[] = {{&Ti85Program, false, "499"}, {&Ti86Program, false, "12"}, {&Ti85Program, true, "499"}};
+    for (const Case& c : cases) {
         TestProject project;
-        CompilerRun run = project.run(*program, "3");
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(project.output(), ":lbl P999\r\n");
-        EXPECT_EQ(run.output.find(GiveUpStart) != std::string::npos, program->showsGiveUpMessage);
+        testing_support::writeBytes(project.name + ".txt", "aiempi");
+        const std::string name = c.noInput ? "" : project.name;
+        CompilerRun run = runCompiler(*c.program, c.noInput ? "" : answers(project.name, "3"));
+        EXPECT_EQ(run.exitCode, NoPlaceCode);
+        EXPECT_TRUE(run.output.ends_with(cp437("Ei yhtään paikkaa: ") + name + ".0 - " + name + "." +
+                                         c.lastProbed + " puuttuvat, " + name + cp437(".txt jäi kirjoittamatta.\r\n")))
+            << run.output;
+        EXPECT_EQ(run.output.find(GiveUpStart) != std::string::npos, c.program->showsGiveUpMessage);
+        EXPECT_EQ(project.output(), "aiempi");
     }
 }
 
@@ -226,18 +246,86 @@ TEST(CalculatorDriver, Ti86GiveUpTextEndsWithTheEndLabel) {
     EXPECT_NE(run.output.find(GiveUpStart), std::string::npos);
 }
 
-// A failed write or close of the output at the give-up is the fatal
-// error like everywhere else, not a silent exit code 0.
-TEST(CalculatorDriver, OutputWriteFailureAtGiveUpIsFatal) {
+// A failed write or close of the output, at the normal end or at the
+// give-up, is the fatal error like everywhere else, not a silent exit
+// code 0.
+TEST(CalculatorDriver, OutputWriteFailureIsFatal) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
-        for (bool withPlace : {false, true}) {
+        for (const char* count : {"0", "7"}) {
             TestProject project;
-            if (withPlace) project.place(0);
+            project.place(0);
             std::filesystem::create_symlink("/dev/full", project.name + ".txt");
-            CompilerRun run = project.run(*program, withPlace ? "0" : "7");
-            EXPECT_EQ(run.exitCode, 101) << program->bannerText.substr(0, 5) << " place " << withPlace;
+            CompilerRun run = project.run(*program, count);
+            EXPECT_EQ(run.exitCode, 101) << program->bannerText.substr(0, 5) << " count " << count;
             EXPECT_NE(run.output.find("Runtime error 101"), std::string::npos);
         }
     }
+}
+
+// A target is the number of its target line as stored, before the filter
+// (which would blank the sign of "-5"); one outside 0-999 leads to the end,
+// P999, and the report names the choice, its line and the reason.
+TEST(CalculatorDriver, TargetsOutsidePlacesLeadToTheEnd) {
+    for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
+        TestProject project;
+        project.place(0, {{"Alku"}, {"a", "b", "c", "d", "e"}, {"$FFFF", "$8000", "-5", "999999", "1"}});
+        project.place(1, {{"Toinen"}, {"f"}, {"1000"}});
+        CompilerRun run = project.run(*program, "1");
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string text = project.output();
+        const std::string menu = program == &Ti85Program
+                                     ? ":Menu(1,\"1\",P999,2,\"2\",P999,3,\"3\",P999,4,\"4\",P999,5,\"5\",P1)\r\n"
+                                     : ":Menu(1,\"1\",P999,2,\"2\",P999,3,\"3\",P999,4,\"4\",P999,5,\"5\",P1) \r\n";
+        EXPECT_NE(text.find(menu), std::string::npos) << text;
+        EXPECT_EQ(checkProgramText(text, program->model), std::vector<std::string>{}) << text;
+        const std::string reason = ") ei ole paikka 0-999\r\n";
+        EXPECT_TRUE(run.output.ends_with(cp437("Käännetty 2 paikkaa tiedostoon ") + project.name + ".txt.\r\n" +
+                                         cp437("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:\r\n") +
+                                         " - paikan 0 valinta 1 vie loppuun: kohde \"$FFFF\" (-1" + reason +
+                                         " - paikan 0 valinta 2 vie loppuun: kohde \"$8000\" (-32768" + reason +
+                                         " - paikan 0 valinta 3 vie loppuun: kohde \"-5\" (-5" + reason +
+                                         " - paikan 0 valinta 4 vie loppuun: kohde \"999999\" (16959" + reason +
+                                         " - paikan 1 valinta 1 vie loppuun: kohde \"1000\" (1000" + reason))
+            << run.output;
+    }
+}
+
+// A name that holds a byte 0 is refused before any file is opened: the
+// system would see "LUOLA.0" in "LUOLA.0\0.txt", read it as a place and
+// then write the program over it.
+TEST(CalculatorDriver, NameWithAByteZeroIsRefused) {
+    for (const CalculatorProgram* program : {&Ti85Program, &Ti86Program}) {
+        for (std::string_view tail : {std::string_view("\0", 1), std::string_view("\0X", 2)}) {
+            TestProject project;
+            project.place(0);
+            const std::string before = readBytes(project.name + ".0");
+            CompilerRun run = runCompiler(*program, answers(project.name + ".0" + std::string(tail), "5"));
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.output.ends_with(
+                cp437("Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu.\r\n")))
+                << run.output;
+            EXPECT_EQ(readBytes(project.name + ".0"), before);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(project.dir.path),
+                                    std::filesystem::directory_iterator()),
+                      1);
+        }
+    }
+}
+
+// Names are used up to 75 characters, so that "name.999" always fits in
+// the 79 of a file name: with a longer name places 1 and 10 would be one
+// file ("name.1" and "name.10" cut alike).
+TEST(CalculatorDriver, LongNameIsCutTo75Characters) {
+    TestProject project;
+    const std::string used = project.dir.file(std::string(75 - project.dir.file("").size(), 'N'));
+    ASSERT_EQ(used.size(), ProjectNameLimit);
+    const std::string prefix = std::filesystem::path(used).filename().string();
+    for (int n : {0, 1, 10}) writePlace(project.dir.path, prefix, n, {{"Paikka " + std::to_string(n)}, {"a"}, {"10"}});
+    CompilerRun run = runCompiler(Ti86Program, answers(used + std::string(20, 'X'), "10"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string text = readBytes(used + ".txt");
+    EXPECT_EQ(compiledPlaces(text), (std::vector<int>{0, 1, 10}));
+    for (int n : {0, 1, 10}) EXPECT_NE(text.find("Paikka " + std::to_string(n)), std::string::npos);
+    EXPECT_TRUE(run.output.ends_with(cp437("Käännetty 3 paikkaa tiedostoon ") + used + ".txt.\r\n"));
 }

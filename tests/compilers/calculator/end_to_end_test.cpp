@@ -65,6 +65,7 @@ TEST(CalculatorEndToEnd, WorkedExampleOfBothPrograms) {
         expected.insert(expected.end(), c.shown.afterBanner.begin(), c.shown.afterBanner.end());
         expected.push_back(c.shown.projectQuestion);
         expected.push_back(c.shown.countQuestion);
+        expected.push_back(cp437("Käännetty 2 paikkaa tiedostoon LUOLA.txt."));
         EXPECT_EQ(run.shownLines, expected) << c.program;
         for (std::size_t i : {7u, 8u}) {
             ASSERT_GT(run.shownLines.size(), i);
@@ -113,6 +114,7 @@ TEST(CalculatorEndToEnd, TypedInAUtf8Terminal) {
     ASSERT_EQ(session.waitForExit(), 0) << session.screenText();
     EXPECT_TRUE(session.waitForText("Hei kuules emmää löydä enään mitään LUOLA nimistä projektia"))
         << session.screenText();
+    EXPECT_TRUE(session.waitForText("Käännetty 1 paikka tiedostoon LUOLA.txt.")) << session.screenText();
     std::string text = readBytes(dir.path / "LUOLA.txt");
     EXPECT_TRUE(text.starts_with(":Lbl P0\r\n") && text.ends_with(":lbl P999\r\n")) << text;
     EXPECT_EQ(session.sttyAfter(), session.sttyBefore());

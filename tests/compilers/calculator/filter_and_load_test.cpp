@@ -69,7 +69,7 @@ TEST_F(CalculatorPlaceLoad, LinesAreFilteredCutAndKeptInStep) {
     EXPECT_EQ(place.choices[0].view(), "Mene  ulos ");
     EXPECT_EQ(place.targetTexts[0].view(), "12");
     EXPECT_EQ(place.targetTexts[1].view(), "999");
-    EXPECT_EQ(place.targetTexts[2].view(), " 1");  // the hyphen is blanked like any other
+    EXPECT_EQ(place.targetTexts[2].view(), "-1");  // target lines stay as stored, unfiltered
     EXPECT_EQ(place.targetTexts[3].view(), " 7");
     EXPECT_EQ(place.targetTexts[4].view(), "0");
     EXPECT_EQ(scriptedOutput(), "");

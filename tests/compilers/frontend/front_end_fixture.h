@@ -29,8 +29,7 @@ protected:
         highestNumber = 0;
         gameSettings = initialGameSettings();
         for (bool& present : presentPlaces) present = false;
-        frontEndBottomRow = 0;
-        clearCompileProblems();
+        clearCompileReport();
     }
     void TearDown() override { stopConsole(); }
 };
@@ -50,5 +49,12 @@ inline int foregroundAt(int column, int row) { return attributeForeground(attrib
 inline int backgroundAt(int column, int row) { return attributeBackground(attributeAt(column, row)); }
 
 using testing_support::repeated;
+
+// The report below the last screen, as UTF-8: reportDesktopCompile on the
+// scripted console, whose lines it keeps.
+inline std::string desktopReport(std::string_view extension) {
+    reportDesktopCompile(extension);
+    return testing_support::utf8(std::string(scriptedOutput()));
+}
 
 }  // namespace frontend_test

@@ -145,82 +145,71 @@ PlaceText placeWithChoices(std::initializer_list<std::pair<const char*, const ch
     return place;
 }
 
-struct ScreenCopy {
-    Cell cells[ScreenRows][ScreenColumns];
-};
-
-ScreenCopy copyScreen() {
-    ScreenCopy copy;
-    std::memcpy(copy.cells, screenModel().cells, sizeof copy.cells);
-    return copy;
-}
-
-bool sameScreen(const ScreenCopy& a) { return std::memcmp(a.cells, screenModel().cells, sizeof a.cells) == 0; }
-
-TEST_F(FrontEndTest, NothingIsListedWhenEveryTargetWasCompiled) {
+// The report goes below the last screen as lines of their own: the
+// screen stays as it was, row for row.
+TEST_F(FrontEndTest, ReportIsASummaryLineWhenEveryTargetWasCompiled) {
     startScriptedConsole("");
     for (int r = 1; r <= ScreenRows; ++r) {
         gotoXY(1, r);
         writeText("screen content");
     }
-    frontEndBottomRow = 24;
+    projectName.assign("LUOLA");
     presentPlaces[0] = presentPlaces[4] = true;
     highestNumber = 4;
     // Place 0: to 4, to the end, to a text that reads as 0; after the gap a
     // choice to a missing place, which the game never takes.
     noteCompiledPlace(0, placeWithChoices({{"a", "4"}, {"b", "999"}, {"c", "abc"}, {"", "0"}, {"d", "5"}}));
     noteCompiledPlace(4, placeWithChoices({{"", "7"}, {"e", "8"}}));
-    ScreenCopy before = copyScreen();
-    showCompileProblems();
-    EXPECT_TRUE(sameScreen(before));
+    ScreenModel before = screenModel();
+    EXPECT_EQ(desktopReport(".pas"), "Käännetty 2 paikkaa tiedostoon LUOLA.pas.\r\n");
+    EXPECT_EQ(std::memcmp(before.cells, screenModel().cells, sizeof before.cells), 0);
+    stopConsole();
+
+    startScriptedConsole("");
+    clearCompileReport();
+    noteCompiledPlace(0, placeWithChoices({{"a", "999"}}));
+    EXPECT_EQ(desktopReport(".bas"), "Käännetty 1 paikka tiedostoon LUOLA.bas.\r\n");
 }
 
-TEST_F(FrontEndTest, ListsMissingTargetsAndLineOverflowBelowTheScreen) {
+TEST_F(FrontEndTest, ReportListsMissingTargetsTargetsOutOfRangeAndLineOverflow) {
     targetLanguage = TargetLanguage::Basic;
     startScriptedConsole("");
-    gotoXY(1, 19);
-    writeText("last row of the editor");
-    gotoXY(30, 7);
-    frontEndBottomRow = 19;
+    projectName.assign("PELI");
     presentPlaces[0] = presentPlaces[3] = presentPlaces[700] = true;
     highestNumber = 700;
     noteCompiledPlace(0, placeWithChoices({{"a", "3"}, {"b", "7"}, {"c", "0;halt"}, {"d", "-1"}}));
-    noteCompiledPlace(3, placeWithChoices({{"a", "999"}, {"b", "1000"}, {"c", "$2BC"}}));
-    noteCompiledPlace(700, placeWithChoices({{"a", "0"}}));
+    noteCompiledPlace(3, placeWithChoices({{"a", "999"}, {"b", "1000"}, {"c", "$2BC"}, {"d", "$FFFF"}}));
+    noteCompiledPlace(700, placeWithChoices({{"a", "0"}, {"b", "999999"}, {"c", "$8000"}}));
     noteBasicLineOverflow(700, 70012);
-    ScreenCopy before = copyScreen();
-    showCompileProblems();
-
-    EXPECT_EQ(screenRow(19), padded("last row of the editor"));
-    EXPECT_EQ(std::memcmp(before.cells, screenModel().cells, sizeof(Cell) * ScreenColumns * 19), 0);
-    EXPECT_EQ(screenRow(20), padded("Huom! Nämä rikkovat käännetyn pelin:"));
-    EXPECT_EQ(screenRow(21), padded(" - paikan 0 valinta 2 vie paikkaan 7, jota ei käännetty"));
-    EXPECT_EQ(screenRow(22), padded(" - paikan 0 valinta 4 vie paikkaan -1, jota ei käännetty"));
-    EXPECT_EQ(screenRow(23), padded(" - paikan 3 valinta 2 vie paikkaan 1000, jota ei käännetty"));
-    EXPECT_EQ(screenRow(24), padded(" - paikan 700 rivinumerot menevät yli 65529 (viimeinen 70012)"));
-    EXPECT_EQ(screenRow(25), padded(""));
-    EXPECT_EQ(foregroundAt(1, 20), 14);
-    EXPECT_EQ(backgroundAt(1, 20), 4);
+    EXPECT_EQ(desktopReport(".bas"),
+              "Käännetty 3 paikkaa tiedostoon PELI.bas.\r\n"
+              "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:\r\n"
+              " - paikan 0 valinta 2 vie paikkaan 7, jota ei käännetty\r\n"
+              " - paikan 0 valinta 4 vie loppuun: kohde \"-1\" (-1) ei ole paikka 0-999\r\n"
+              " - paikan 3 valinta 2 vie loppuun: kohde \"1000\" (1000) ei ole paikka 0-999\r\n"
+              " - paikan 3 valinta 4 vie loppuun: kohde \"$FFFF\" (-1) ei ole paikka 0-999\r\n"
+              " - paikan 700 valinta 2 vie loppuun: kohde \"999999\" (16959) ei ole paikka 0-999\r\n"
+              " - paikan 700 valinta 3 vie loppuun: kohde \"$8000\" (-32768) ei ole paikka 0-999\r\n"
+              " - paikan 700 rivinumerot menevät yli 65529 (viimeinen 70012)\r\n");
 
     // A new compile starts an empty list.
-    clearCompileProblems();
-    before = copyScreen();
-    showCompileProblems();
-    EXPECT_TRUE(sameScreen(before));
+    stopConsole();
+    startScriptedConsole("");
+    clearCompileReport();
+    EXPECT_EQ(desktopReport(".bas"), "Käännetty 0 paikkaa tiedostoon PELI.bas.\r\n");
 }
 
 TEST_F(FrontEndTest, LongListShowsTwentyAndCountsTheRest) {
     startScriptedConsole("");
-    frontEndBottomRow = 24;  // the questionnaire's frame ends on row 24
+    projectName.assign("P");
     presentPlaces[0] = true;
     for (int place = 0; place < 25; ++place) noteCompiledPlace(0, placeWithChoices({{"a", "500"}}));
-    showCompileProblems();
-    // 22 lines from row 25, each with a line end: the screen scrolled.
-    EXPECT_EQ(screenRow(3), padded("Huom! Nämä rikkovat käännetyn pelin:"));
-    EXPECT_EQ(screenRow(4), padded(" - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty"));
-    EXPECT_EQ(screenRow(23), padded(" - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty"));
-    EXPECT_EQ(screenRow(24), padded(" - ...ja vielä 5 muuta"));
-    EXPECT_EQ(screenRow(25), padded(""));
+    std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(".pas"));
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[1], "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:");
+    EXPECT_EQ(lines[2], " - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty");
+    EXPECT_EQ(lines[21], " - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty");
+    EXPECT_EQ(lines[22], " - ...ja vielä 5 muuta");
 }
 
 // Without place 0 the Pascal game spins forever and the BASIC game begins
@@ -229,14 +218,14 @@ TEST_F(FrontEndTest, MissingStartPlaceIsListed) {
     for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
         targetLanguage = language;
         startScriptedConsole("");
-        clearCompileProblems();
-        frontEndBottomRow = 20;
+        clearCompileReport();
         presentPlaces[12] = true;
         highestNumber = 12;
         noteCompiledPlace(12, placeWithChoices({{"a", "999"}}));
-        showCompileProblems();
-        EXPECT_EQ(screenRow(21), padded("Huom! Nämä rikkovat käännetyn pelin:"));
-        EXPECT_EQ(screenRow(22), padded(" - paikkaa 0, josta peli alkaa, ei käännetty"));
+        std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(".pas"));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:");
+        EXPECT_EQ(lines[2], " - paikkaa 0, josta peli alkaa, ei käännetty");
         stopConsole();
     }
 }

@@ -117,6 +117,27 @@ TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
     EXPECT_FALSE(gameSettings.scrolling);
 }
 
+// A name is used up to 75 characters, so that "name.999" fits in the 79 of
+// a file name; a longer one typed is shown cut, in the name box drawn anew.
+TEST_P(StartScreens, LongNameIsCutTo75AndShownAsUsed) {
+    targetLanguage = GetParam().language;
+    const int inner = GetParam().language == TargetLanguage::Pascal ? 76 : 77;
+    const std::string typed = repeated("ABCDEFGHIJ", 10);
+    ScriptRun result = runScript("x" + typed + "\r", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+    EXPECT_EQ(projectName.view(), typed.substr(0, 75));
+    EXPECT_EQ(screenText(9, 13, 72), ">" + typed.substr(0, 71));
+    // Row 14 of the box from its fifth column ("║" and six blanks before ╚).
+    EXPECT_EQ(screenRow(14), padded(typed.substr(71, 4) + "   " + boxBorder("╚", "╝", inner - 24) +
+                                    std::string(16, ' ') + "║"));
+    EXPECT_EQ(screenRow(15), padded(boxBorder("╚", "╝", inner)));
+    stopConsole();
+
+    result = runScript("x" + typed.substr(0, 75) + "\r", runFrontEnd);
+    ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
+    EXPECT_EQ(projectName.view(), typed.substr(0, 75));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothCompilers, StartScreens, ::testing::ValuesIn(Languages),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -133,6 +154,12 @@ TEST_F(FrontEndTest, HighestNumberPromptAndTheNumbersRead) {
         {"999\r", 999},
         {"1000\r", 999},  // the scan ends at 999
         {"30000\r", 999},
+        // above 999 also where 16 or 32 bits would not hold it
+        {"65541\r", 999},
+        {"99999\r", 999},
+        {"$FFFF\r", 999},
+        {"99999999999\r", 999},
+        {"-99999\r", -32768},
     };
     for (const Case& c : cases) {
         ScriptRun result = runScript("xLUOLA\r" + c.typed, runFrontEnd);

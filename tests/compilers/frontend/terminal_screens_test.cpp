@@ -4,6 +4,7 @@
 // the same keys give on the scripted console, whose rows the other
 // front-end tests check text by text; and a bad highest number, which ends
 // the program before the output file exists.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -182,6 +183,69 @@ TEST_P(TerminalScreens, FailedWriteOfTheOutputFileEndsWithRuntimeError101) {
     const std::string shown = withoutEscapes(testing_support::readBytes(dir.path / "shown.out"));
     EXPECT_EQ(code, 101) << shown;
     EXPECT_NE(shown.find("Runtime error 101"), std::string::npos) << shown;
+}
+
+// After the last screen, as ordinary terminal output below it: the line
+// that names the file written and the places compiled, then the problems.
+// Every row of the last screen stays as it was, above these lines and the
+// shell's prompt (the terminal may scroll them up, never over them).
+TEST_P(TerminalScreens, ReportComesBelowTheWholeLastScreen) {
+    testing_support::TempDir dir;
+    testing_support::writeBytes(dir.path / "LUOLA.0",
+                                testing_support::placeFileBytes({{"Paikka"}, {"Eteen", "Pois"}, {"5", "$FFFF"}}));
+    const std::string output = GetParam().language == TargetLanguage::Pascal ? "LUOLA.pas" : "LUOLA.bas";
+    TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
+    ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(terminal, "LUOLA", "9"));
+    typeKeys(terminal, ")\re" "ABCDEFGHIJ");
+    ASSERT_TRUE(terminal.waitForText("5  Haluatko")) << terminal.screenText();
+    if (GetParam().language == TargetLanguage::Basic) {
+        ASSERT_TRUE(terminal.waitForText("Q-basicissa")) << terminal.screenText();
+    }
+    std::vector<std::string> last = terminal.screen();
+    while (!last.empty() && last.back().empty()) last.pop_back();
+    terminal.sendText("e");
+    ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
+    EXPECT_EQ(terminal.sttyAfter(), terminal.sttyBefore());
+
+    const std::vector<std::string> report = {
+        "Käännetty 1 paikka tiedostoon " + output + ".",
+        "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:",
+        " - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty",
+        " - paikan 0 valinta 2 vie loppuun: kohde \"$FFFF\" (-1) ei ole paikka 0-999",
+    };
+    ASSERT_TRUE(terminal.waitForText(report.back())) << terminal.screenText();
+    const std::vector<std::string> shown = terminal.screen();
+    auto first = std::find(shown.begin(), shown.end(), report[0]);
+    ASSERT_NE(first, shown.end()) << terminal.screenText();
+    const std::size_t at = static_cast<std::size_t>(first - shown.begin());
+    ASSERT_LE(at + report.size(), shown.size());
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(report.size())), report);
+    // Above the report: the last screen's rows up to its last row of text,
+    // as many as the window still shows.
+    ASSERT_LE(at, last.size());
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), first),
+              std::vector<std::string>(last.end() - static_cast<long>(at), last.end()))
+        << terminal.screenText();
+    EXPECT_TRUE(std::filesystem::exists(dir.path / output));
+}
+
+// A run that finds no place says so in one line below its last screen,
+// ends with exit code 1 and leaves an earlier output file as it was.
+TEST_P(TerminalScreens, NoPlaceEndsWithOneLineAndKeepsTheEarlierFile) {
+    testing_support::TempDir dir;
+    const std::string output = GetParam().language == TargetLanguage::Pascal ? "LUOLA.pas" : "LUOLA.bas";
+    testing_support::writeBytes(dir.path / output, "aiempi peli");
+    TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
+    ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(terminal, "LUOLA", "3"));
+    typeKeys(terminal, ")\re" "ABCDEFGHIJ");
+    ASSERT_TRUE(terminal.waitForText("5  Haluatko")) << terminal.screenText();
+    terminal.sendText("e");
+    ASSERT_EQ(terminal.waitForExit(), NoPlaceCode) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForText("Ei yhtään paikkaa: LUOLA.0 - LUOLA.3 puuttuvat, " + output +
+                                     " jäi kirjoittamatta."))
+        << terminal.screenText();
+    EXPECT_EQ(testing_support::readBytes(dir.path / output), "aiempi peli");
+    EXPECT_EQ(terminal.sttyAfter(), terminal.sttyBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCompilers, TerminalScreens,

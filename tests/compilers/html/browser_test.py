@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The pages of the real compile-html in headless Chromium (Selenium and
 chromium-driver): hostile texts stay text, the keys of the browser reach
-the game as the Pascal program reads them, and the first screen of the
-sample game draws as the stored picture shows it.
+the game as the Pascal program reads them, a phone gets buttons for the
+keys of the current place, and the first screen of the sample game draws
+as the stored picture shows it.
 
     browser_test.py BIN_DIR SOURCE_DIR [--update]
 
@@ -49,7 +50,7 @@ def compile_page(directory, project, keys):
     return os.path.join(directory, project + ".html")
 
 
-def start_browser(width, height):
+def start_browser(width, height, phone=False):
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     driver = shutil.which("chromedriver")
     if not chromium or not driver:
@@ -64,6 +65,10 @@ def start_browser(width, height):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    if phone:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": width, "height": height, "pixelRatio": 2.0, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 13) Mobile"})
     return webdriver.Chrome(options=options, service=Service(driver))
 
 
@@ -141,6 +146,8 @@ class Browser(unittest.TestCase):
         self.assertEqual(len(self.browser.find_elements(By.TAG_NAME, "script")), 2)
         self.assertEqual(self.browser.find_elements(By.TAG_NAME, "img"), [])
         self.assertEqual(self.browser.find_elements(By.TAG_NAME, "b"), [])
+        self.assertFalse(self.browser.find_element(By.CSS_SELECTOR, "#keys button").is_displayed(),
+                         "no buttons without a touch screen")
         rows = screen_rows(self.browser)
         # Apostrophes show as double quotes, as in the Pascal game.
         self.assertEqual(rows[:5], [hostile, "<!-- \\ \"x\" \"y\" &amp; \u00e4", "", "",
@@ -182,6 +189,28 @@ class Browser(unittest.TestCase):
         self.assertEqual(screen_rows(self.browser)[0], "Paikka kolme")
         self.press("x", Keys.F1)  # no choice of place 3; 0 leads to place 0, which 59 leaves as it is
         self.assertEqual(screen_rows(self.browser)[0], "Alku")
+
+
+class Phone(unittest.TestCase):
+    def test_buttons_for_the_keys_of_the_current_place(self):
+        directory = tempfile.mkdtemp(prefix="tarinakone-html-")
+        browser = start_browser(412, 800, phone=True)
+        try:
+            for name in os.listdir(os.path.join(SOURCE_DIR, "examples")):
+                shutil.copy(os.path.join(SOURCE_DIR, "examples", name), directory)
+            browser.get("file://" + compile_page(directory, "LUOLA", "xLUOLA\r9\r)\rEABCDEFGHIJE"))
+            buttons = browser.find_elements(By.CSS_SELECTOR, "#keys button")
+            self.assertEqual([b.text for b in buttons], ["A Mene luolaan.", "B Palaa kotiin nukkumaan."])
+            self.assertTrue(all(b.is_displayed() for b in buttons))
+            screen = browser.find_element(By.ID, "screen")
+            self.assertLessEqual(screen.size["width"], 412, "the screen fits the phone's width")
+            buttons[0].click()
+            self.assertEqual(screen_rows(browser)[0], "Luolassa on pimeää ja kosteaa. Jalkasi osuu johonkin puiseen:")
+            self.assertEqual([b.text for b in browser.find_elements(By.CSS_SELECTOR, "#keys button")],
+                             ["A Sytytä soihtu tulitikulla.", "B Palaa luolan suulle."])
+        finally:
+            browser.quit()
+            shutil.rmtree(directory)
 
 
 class Screenshot(unittest.TestCase):

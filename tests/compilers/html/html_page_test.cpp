@@ -9,6 +9,7 @@
 #include "compilers/html/compile_html.h"
 #include "compilers/html/html_generator.h"
 #include "compilers/pascal/pascal_generator.h"
+#include "compilers/report/compile_report.h"
 #include "tests/support/child_run.h"
 #include "tests/compilers/frontend/front_end_fixture.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
@@ -76,6 +77,34 @@ TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
     EXPECT_EQ(screenText(40, 3, 25), "Kursori on nyt rivilla 1 ");  // the colour editor of compile-pascal
 }
 
+TEST_F(HtmlCompiler, ReportsAsThePascalCompilerAndWritesNoPageWithoutPlaces) {
+    TempDir dir;
+    CurrentDirectory inside(dir.path);
+    pascal_fixtures::writeLuolaFiles(dir.path);
+    ASSERT_EQ(runScript(LuolaKeys, runCompileHtml).stop, Stop::Returned);
+    EXPECT_EQ(utf8(std::string(scriptedOutput())), "Käännetty 2 paikkaa tiedostoon LUOLA.html.\r\n");
+    stopConsole();
+
+    // A label that the Pascal line cuts is cut in the page too, and listed;
+    // a target outside 0-999 leads to the end.
+    writeBytes(dir.path / "LUOLA.1", pascal_fixtures::makePlaceFile({{"Luola"}, {"Ulos", "Loppuun"}, {"0", "1000"}}));
+    ASSERT_EQ(runScript("xLUOLA\r1\r" + std::string(255, '\'') + "\rEABCDEFGHIJE", runCompileHtml).stop,
+              Stop::Returned);
+    const std::string report = utf8(std::string(scriptedOutput()));
+    EXPECT_NE(report.find(" - paikan 0 valintarivi 2 lyheni"), std::string::npos) << report;
+    EXPECT_NE(report.find(" - paikan 1 valinta 2 vie loppuun: kohde \"1000\""), std::string::npos) << report;
+    const std::string page = readBytes(dir.path / "LUOLA.html");
+    EXPECT_NE(page.find("\"targets\":[0,999,0,0,0,0,0,0,0,0]"), std::string::npos);
+    EXPECT_NE(page.find("\"A" + std::string(122, '\'') + "\""), std::string::npos);
+    stopConsole();
+
+    writeBytes(dir.path / "LUOLA.html", "aiempi sivu");
+    const ScriptRun none = runScript("xLUOLAT\r5\r)\rEABCDEFGHIJE", runCompileHtml);
+    EXPECT_EQ(none.exitCode, NoPlaceCode);
+    EXPECT_EQ(readBytes(dir.path / "LUOLA.html"), "aiempi sivu");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLAT.html"));
+}
+
 TEST(HtmlPageTexts, EscapesOfTheDataAndTheTitle) {
     const struct {
         unsigned char byte;
@@ -102,7 +131,7 @@ TEST(HtmlPageTexts, KeyLabelsAreCutWhereThePascalLineCutsThem) {
         std::size_t kept;
     } cases[] = {
         {"A)", 2},
-        {std::string(250, 'x'), 248},                      // plain: cut with the line (no closing quote)
+        {std::string(250, 'x'), 245},                      // 'xx...x'
         {"A" + std::string(254, '\''), 123},              // 'A' + 122 doubled apostrophes + '
         {"\x01" + std::string(200, 'x'), 201},            // #1'xx...x' fits whole
         {std::string(100, '\r'), 82},                     // #13 each

@@ -29,14 +29,8 @@ int runIn(const TempDir& dir, const std::string& keys) {
     return result.stop == frontend_test::Stop::Returned ? 0 : result.exitCode;
 }
 
-std::string screenText() {
-    std::string text;
-    for (const auto& row : screenModel().cells) {
-        for (const Cell& cell : row) text += static_cast<char>(cell.character);
-        text += '\n';
-    }
-    return text;
-}
+// The lines written below the last screen, as UTF-8.
+std::string report() { return utf8(std::string(scriptedOutput())); }
 
 std::vector<std::string> calls(const std::string& bytes) {
     std::vector<std::string> result;
@@ -57,16 +51,45 @@ TEST_F(CompilePascal, TypedAnswersGiveTheWorkedExample) {
     writeLuolaFiles(dir.path);
     ASSERT_EQ(runIn(dir, answers("LUOLA", "5")), 0);
     EXPECT_EQ(outsideFreePascalBlock(readBytes(dir.path / "LUOLA.pas")), golden("LUOLA.pas"));
-    // Nothing is wrong with this game: no list of problems.
-    EXPECT_EQ(screenText().find(cp437("Huom! Nämä")), std::string::npos);
+    // Nothing is wrong with this game: the summary line alone.
+    EXPECT_EQ(report(), "Käännetty 2 paikkaa tiedostoon LUOLA.pas.\r\n");
 }
 
-TEST_F(CompilePascal, NegativeHighestNumberCompilesNoPlace) {
+// A run that compiles no place writes no file and ends with exit code 1:
+// nothing probed, or nothing found where it probed.
+TEST_F(CompilePascal, NoPlaceCompiledWritesNoFile) {
     writeLuolaFiles(dir.path);
-    ASSERT_EQ(runIn(dir, answers("LUOLA", "-1")), 0);
-    std::vector<std::string> all = crlfSplit(outsideFreePascalBlock(readBytes(dir.path / "LUOLA.pas")));
-    EXPECT_EQ(all.size(), 14u);
-    EXPECT_TRUE(calls(readBytes(dir.path / "LUOLA.pas")).empty());
+    writeBytes(dir.path / "LUOLA.pas", "aiempi peli");
+    struct Case {
+        std::string project;
+        std::string highest;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"LUOLA", "-1", "Ei yhtään paikkaa: suurin numero -1 on alle 0, LUOLA.pas jäi kirjoittamatta.\r\n"},
+        {"LUOLA", "-99999", "Ei yhtään paikkaa: suurin numero -32768 on alle 0, LUOLA.pas jäi kirjoittamatta.\r\n"},
+        {"LUOLAT", "12", "Ei yhtään paikkaa: LUOLAT.0 - LUOLAT.12 puuttuvat, LUOLAT.pas jäi kirjoittamatta.\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runIn(dir, answers(c.project, c.highest)), NoPlaceCode) << c.highest;
+        EXPECT_EQ(report(), c.line);
+        EXPECT_EQ(readBytes(dir.path / "LUOLA.pas"), "aiempi peli");
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLAT.pas"));
+        stopConsole();
+    }
+}
+
+// A highest number above 999 scans up to 999, also one that 16 bits cannot
+// hold (99999 and 65541 would wrap round to -31073 and 5) or that passes 32.
+TEST_F(CompilePascal, HighestNumberAbove999IsTakenAs999) {
+    for (int n : {0, 7, 998})
+        writeBytes(dir.path / ("LUOLA." + std::to_string(n)), makePlaceFile({{"Paikka"}, {"Mene"}, {"0"}}));
+    for (const char* highest : {"999", "1000", "65541", "99999", "$FFFF", "99999999999"}) {
+        ASSERT_EQ(runIn(dir, answers("LUOLA", highest)), 0) << highest;
+        EXPECT_EQ(calls(readBytes(dir.path / "LUOLA.pas")), (std::vector<std::string>{" P0;", " P7;", " P998;"}))
+            << highest;
+        stopConsole();
+    }
 }
 
 TEST_F(CompilePascal, PresentPlacesUpToTheHighestNumberInAscendingOrder) {
@@ -100,9 +123,9 @@ TEST_F(CompilePascal, TargetWithoutACompiledPlaceIsListedAfterTheFileIsComplete)
     ASSERT_EQ(runIn(dir, answers("LUOLA", "9")), 0);
     std::string bytes = readBytes(dir.path / "LUOLA.pas");
     EXPECT_TRUE(bytes.ends_with("2:\r\nend. \r\n"));
-    EXPECT_NE(screenText().find(cp437("Huom! Nämä rikkovat käännetyn pelin:")), std::string::npos) << utf8(screenText());
-    EXPECT_NE(screenText().find(cp437(" - paikan 0 valinta 1 vie paikkaan 4, jota ei käännetty")), std::string::npos)
-        << utf8(screenText());
+    EXPECT_EQ(report(), "Käännetty 1 paikka tiedostoon LUOLA.pas.\r\n"
+                        "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:\r\n"
+                        " - paikan 0 valinta 1 vie paikkaan 4, jota ei käännetty\r\n");
 }
 
 // Line numbers are a BASIC limit: a Pascal game of high place numbers with
@@ -114,8 +137,7 @@ TEST_F(CompilePascal, LineNumberOverflowIsNeverListed) {
                               {"Alkuun", "Ei minnekään", "c", "d", "e", "f", "g", "h", "i", "j"},
                               {"0", "4", "0", "0", "0", "0", "0", "0", "0", "999"}}));
     ASSERT_EQ(runIn(dir, answers("LUOLA", "998")), 0);
-    const std::string shown = screenText();
-    EXPECT_NE(shown.find(cp437(" - paikan 998 valinta 2 vie paikkaan 4, jota ei käännetty")), std::string::npos)
-        << utf8(shown);
-    EXPECT_EQ(shown.find("rivinumerot"), std::string::npos) << utf8(shown);
+    const std::string shown = report();
+    EXPECT_NE(shown.find(" - paikan 998 valinta 2 vie paikkaan 4, jota ei käännetty"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("rivinumerot"), std::string::npos) << shown;
 }

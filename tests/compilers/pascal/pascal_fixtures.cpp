@@ -53,8 +53,12 @@ std::string generate(const TempDir& dir, std::string_view project, const std::ve
     CurrentDirectory inside(dir.path);
     for (bool& present : presentPlaces) present = false;
     for (const NumberedPlace& p : places) presentPlaces[p.number] = true;
+    clearCompileReport();
     openPascalProgram(makeText<NameCapacity>(project));
-    for (const NumberedPlace& p : places) writePascalPlace(p.number, p.place);
+    for (const NumberedPlace& p : places) {
+        noteCompiledPlace(p.number, p.place);
+        writePascalPlace(p.number, p.place);
+    }
     closePascalProgram();
     return readBytes(dir.path / (std::string(project) + ".pas"));
 }

@@ -37,7 +37,8 @@ std::vector<NumberedPlace> luolaPlaces();
 // LUOLA.0 and LUOLA.1 written into `dir`.
 void writeLuolaFiles(const std::filesystem::path& dir);
 
-// Sets presentPlaces from `places`, runs open, place for each and close
+// Sets presentPlaces from `places`, runs open, place for each (noted for
+// the report, as the front end's loop does) and close
 // with `project` in `dir` as the current directory, and gives the bytes of
 // the output file (project + ".pas").
 std::string generate(const testing_support::TempDir& dir, std::string_view project,

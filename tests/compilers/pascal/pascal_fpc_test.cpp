@@ -95,6 +95,8 @@ std::vector<OddGame> oddGames() {
              s.commandKeys[0] = '\x01';
          },
          luolaPlaces()},
+        {"plain separator longer than the line", "LUOLA",
+         [](GameSettings& s) { s.separator.assign(std::string(255, '-')); }, luolaPlaces()},
         {"no places", "LUOLA", [](GameSettings&) {}, {}},
         {"path as project name", "pelit/1 seikkailu-peli", [](GameSettings&) {}, luolaPlaces()},
         {"reserved word as project name", "begin", [](GameSettings&) {}, luolaPlaces()},
@@ -299,4 +301,21 @@ TEST(PascalWithFpc, SampleGameTakesAUtf8KeyAndEndsOnCtrlCWithTheTerminalRestored
     s.sendKey("C-c");
     EXPECT_EQ(s.waitForExit(), 255) << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// A target outside 0-999 names no procedure: as the number itself the main
+// loop would spin for ever; it leads to the end instead.
+TEST(PascalWithFpc, TargetOutsidePlacesEndsTheGame) {
+    for (const char* target : {"-5", "$FFFF", "999999"}) {
+        TempDir dir;
+        gameSettings = luolaSettings();
+        std::string source =
+            generate(dir, "LUOLA", {{0, makePlace({{"Alkupaikka"}, {"Pois", "Jaa"}, {target, "0"}})}});
+        std::filesystem::path game = compiledGame(dir, source);
+        ASSERT_TRUE(std::filesystem::exists(game));
+        TmuxSession s(shellQuote(game), dir.path);
+        ASSERT_TRUE(s.waitForText("A)  Pois")) << s.screenText();
+        s.sendText("A");
+        EXPECT_EQ(s.waitForExit(), 0) << target << "\n" << s.screenText();
+    }
 }

@@ -180,11 +180,48 @@ TEST_F(PascalGenerator, HighPlaceNumbersAndAHandMadePlace999) {
                          "goto 2;", "goto 1;", "2:", "end. "}));
 }
 
-TEST_F(PascalGenerator, LineLongerThan255IsCut) {
-    gameSettings.separator.assign(std::string(250, '-'));
-    std::vector<std::string> proc = procedureOf(generateOne(makePlace({{}, {"Mene"}, {"1"}})), 0);
-    std::string label = "write('A" + std::string(250, '-') + "');";
-    EXPECT_TRUE(contains(proc, label.substr(0, 255)));
+// A statement whose string would pass the line of 255 characters keeps
+// the text that fits ahead of the first character that would not fit whole
+// (plain, doubled, a control string); its string closes, and the report
+// names the place and its line. "write('A" and "');" leave 245 characters.
+TEST_F(PascalGenerator, LongTextsAreCutWholeAndNoted) {
+    std::string doubled;
+    for (int i = 0; i < 122; ++i) doubled += "''";
+    std::string worst;  // 80 characters, 7 of the line for every two
+    for (int i = 0; i < 40; ++i) worst += "\x1f'";
+    std::string worstShown;  // what fits between "writeln(" and ");"
+    for (int i = 0; i < 35; ++i) worstShown += "#31''''";
+    struct Case {
+        std::string separator;
+        std::string description;
+        std::string line;   // the statement as written
+        std::string noted;  // its note, or nothing
+    };
+    const Case cases[] = {
+        {std::string(244, '-'), "", "write('A" + std::string(244, '-') + "');", ""},
+        {std::string(245, '-'), "", "write('A" + std::string(244, '-') + "');", "valintarivi 1"},
+        {std::string(255, '-'), "", "write('A" + std::string(244, '-') + "');", "valintarivi 1"},
+        {std::string(122, '\''), "", "write('A" + doubled + "');", ""},
+        {std::string(126, '\''), "", "write('A" + doubled + "');", "valintarivi 1"},
+        {")", worst, "writeln(" + worstShown + ");", "kuvausrivi 1"},
+    };
+    for (const Case& c : cases) {
+        gameSettings.separator.assign(c.separator);
+        PlaceText place = makePlace({{}, {"Mene"}, {"1"}});
+        place.description[0].assign(c.description);
+        std::vector<std::string> proc = procedureOf(generateOne(place, 3), 3);
+        EXPECT_TRUE(contains(proc, c.line)) << c.line;
+        for (const std::string& line : proc) {
+            EXPECT_LE(line.size(), 255u) << line;
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\'') % 2, 0) << line;
+        }
+        startScriptedConsole("");
+        std::string report = frontend_test::desktopReport(".pas");
+        stopConsole();
+        const std::string note = " - paikan 3 " + c.noted + " lyheni, jotta ohjelman rivi pysyy 255 merkissä\r\n";
+        EXPECT_EQ(report.find(note) != std::string::npos, !c.noted.empty()) << report;
+        EXPECT_EQ(report.find("lyheni") != std::string::npos, !c.noted.empty()) << report;
+    }
 }
 
 TEST_F(PascalGenerator, LongSeparatorOfApostrophesStillClosesItsString) {
@@ -279,8 +316,11 @@ TEST_F(PascalGenerator, TargetIsWrittenAsTheNumberItReadsAs) {
     };
     for (Case c : {Case{"1", " paikka:=1;"}, Case{"999", " paikka:=999;"}, Case{"0;halt", " paikka:=0;"},
                    Case{"abc", " paikka:=0;"}, Case{"", " paikka:=0;"}, Case{" 7", " paikka:=7;"},
-                   Case{"007", " paikka:=7;"}, Case{"$A", " paikka:=10;"}, Case{"-1", " paikka:=-1;"},
-                   Case{"7 ", " paikka:=0;"}}) {
+                   Case{"007", " paikka:=7;"}, Case{"$A", " paikka:=10;"}, Case{"7 ", " paikka:=0;"},
+                   // no place 0-999: the end
+                   Case{"-1", " paikka:=999;"}, Case{"-5", " paikka:=999;"}, Case{"$FFFF", " paikka:=999;"},
+                   Case{"$8000", " paikka:=999;"}, Case{"999999", " paikka:=999;"}, Case{"1000", " paikka:=999;"},
+                   Case{"65537", " paikka:=1;"}}) {
         PlaceText place = makePlace({{}, {"Mene"}, {std::string(c.target)}});
         std::vector<std::string> proc = procedureOf(generateOne(place), 0);
         ASSERT_GE(proc.size(), 2u);

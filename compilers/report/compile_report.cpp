@@ -1,0 +1,134 @@
+#include "compilers/report/compile_report.h"
+
+#include "common/console.h"
+#include "common/cp437.h"
+
+namespace {
+
+// Problems past this many are only counted: the list stays short enough to
+// be read beside the summary line in one window.
+constexpr int ShownProblems = 20;
+
+CompileProblem shownProblems[ShownProblems];
+int shownCount = 0;
+long problemCount = 0;
+long placeCount = 0;
+PlaceNumber currentPlace = 0;
+
+void writeProblem(const CompileProblem& problem) {
+    if (problem.kind == ProblemKind::MissingStart) {
+        writeLine(" - paikkaa 0, josta peli alkaa, ei käännetty"_cp);
+        return;
+    }
+    writeText(" - paikan "_cp);
+    writeInt(problem.place);
+    switch (problem.kind) {
+    case ProblemKind::MissingTarget:
+        writeText(" valinta "_cp);
+        writeInt(problem.slot);
+        writeText(" vie paikkaan "_cp);
+        writeInt(problem.value);
+        writeLine(", jota ei käännetty"_cp);
+        break;
+    case ProblemKind::TargetOutOfRange:
+        writeText(" valinta "_cp);
+        writeInt(problem.slot);
+        writeText(" vie loppuun: kohde \""_cp);
+        writeText(problem.targetText.view());
+        writeText("\" ("_cp);
+        writeInt(problem.value);
+        writeLine(") ei ole paikka 0-999"_cp);
+        break;
+    case ProblemKind::TextShortened:
+        writeText(problem.line == PlaceLine::Description ? " kuvausrivi "_cp : " valintarivi "_cp);
+        writeInt(problem.slot);
+        writeLine(" lyheni, jotta ohjelman rivi pysyy 255 merkissä"_cp);
+        break;
+    case ProblemKind::LineOverflow:
+        writeText(" rivinumerot menevät yli 65529 (viimeinen "_cp);
+        writeInt(problem.value);
+        writeLine(")"_cp);
+        break;
+    case ProblemKind::MissingStart: break;
+    }
+}
+
+}  // namespace
+
+void clearCompileReport() {
+    shownCount = 0;
+    problemCount = 0;
+    placeCount = 0;
+    currentPlace = 0;
+}
+
+void countCompiledPlace(PlaceNumber number) {
+    ++placeCount;
+    currentPlace = number;
+}
+
+long compiledPlaceCount() { return placeCount; }
+
+void noteProblem(const CompileProblem& problem) {
+    if (shownCount < ShownProblems) shownProblems[shownCount++] = problem;
+    ++problemCount;
+}
+
+void noteTargetOutOfRange(int choice, const LineText& targetText) {
+    CompileProblem problem =
+        compileProblem(ProblemKind::TargetOutOfRange, currentPlace, choice, parsePlaceNumber(targetText.view()));
+    problem.targetText = targetText;
+    noteProblem(problem);
+}
+
+void noteShortenedText(PlaceLine line, int slot) {
+    CompileProblem problem = compileProblem(ProblemKind::TextShortened, currentPlace, slot);
+    problem.line = line;
+    noteProblem(problem);
+}
+
+NameText outputFileName(const Project& project, std::string_view extension) {
+    NameText name = project;
+    name.append(extension);
+    return name;
+}
+
+void reportCompile(const Project& project, std::string_view extension) {
+    continueWithLines();
+    writeText("Käännetty "_cp);
+    writeInt(placeCount);
+    writeText(placeCount == 1 ? " paikka tiedostoon "_cp : " paikkaa tiedostoon "_cp);
+    writeText(outputFileName(project, extension).view());
+    writeLine(".");
+    if (problemCount == 0) return;
+    writeLine("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:"_cp);
+    for (int i = 0; i < shownCount; ++i) writeProblem(shownProblems[i]);
+    if (problemCount > shownCount) {
+        writeText(" - ...ja vielä "_cp);
+        writeInt(problemCount - shownCount);
+        writeLine(" muuta"_cp);
+    }
+}
+
+void endWithoutPlaces(const Project& project, std::string_view extension, long lastProbed) {
+    continueWithLines();
+    writeText("Ei yhtään paikkaa: "_cp);
+    if (lastProbed < 0) {
+        writeText("suurin numero "_cp);
+        writeInt(lastProbed);
+        writeText(" on alle 0"_cp);
+    } else {
+        writeText(placeFileName(project, StartPlace).view());
+        if (lastProbed > 0) {
+            writeText(" - "_cp);
+            writeText(placeFileName(project, static_cast<PlaceNumber>(lastProbed)).view());
+            writeText(" puuttuvat"_cp);
+        } else {
+            writeText(" puuttuu"_cp);
+        }
+    }
+    writeText(", "_cp);
+    writeText(outputFileName(project, extension).view());
+    writeLine(" jäi kirjoittamatta."_cp);
+    endProgram(NoPlaceCode);
+}
