@@ -152,8 +152,12 @@ def upcase(b):
 
 
 def parse_target(text):
+    """A target line as the compilers read it: blanks ahead of a decimal
+    number are skipped, no number is place 0, a number outside 0-999 the
+    end."""
     m = re.match(rb" *(-?[0-9]+)$", text)
-    return int(m.group(1)) if m else 0
+    n = int(m.group(1)) if m else 0
+    return n if 0 <= n <= 999 else 999
 
 
 def step(game, place, code):
@@ -250,8 +254,8 @@ def random_game(rng, index, keys):
                 target = str(rng.choice(numbers))
             elif r < 0.85:
                 target = "999"
-            else:  # no number reads as 0; blanks ahead of one are skipped
-                target = rng.choice(["abc", "", "  " + str(rng.choice(numbers))])
+            else:
+                target = rng.choice(["abc", "", "  " + str(rng.choice(numbers)), "-5", "1000", "70000"])
             choices.append((text, target))
         places[n] = make_place(description, choices)
     colour_keys = None
