@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 template <std::size_t Capacity>
 struct BoundedText {
     static constexpr std::size_t capacity = Capacity;
 
-    char chars[Capacity] = {};
+    char chars[Capacity];  // only the first `length` are ever read
     std::size_t length = 0;
 
     constexpr std::string_view view() const { return std::string_view(chars, length); }
@@ -24,10 +25,10 @@ struct BoundedText {
         append(text);
     }
     constexpr void append(std::string_view text) {
-        for (char c : text) {
-            if (length == Capacity) return;
-            chars[length++] = c;
-        }
+        std::size_t count = text.size() < Capacity - length ? text.size() : Capacity - length;
+        // move, not copy: `text` may be this text's own characters.
+        std::char_traits<char>::move(chars + length, text.data(), count);
+        length += count;
     }
     constexpr void push(char c) {
         if (length < Capacity) chars[length++] = c;

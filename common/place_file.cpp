@@ -1,10 +1,5 @@
 #include "common/place_file.h"
 
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/number_word.h"
@@ -39,17 +34,10 @@ NameText placeFileName(const Project& project, PlaceNumber number) {
 
 bool placeExists(std::string_view name) {
     if (name.empty()) return false;
-    auto system = systemFileName(name);
-    char path[sizeof system.chars + 1];
-    std::memcpy(path, system.chars, system.length);
-    path[system.length] = '\0';
-    // Non-blocking, so that a FIFO of that name cannot hang the probe.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info;
-    bool isFile = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    close(fd);
-    return isFile;
+    TextFile probe;
+    if (!openReadIfPresent(probe, name)) return false;
+    closeFile(probe);
+    return true;
 }
 
 Place readPlace(const Project& project, PlaceNumber number) {

@@ -49,7 +49,11 @@ void takeProjectName(Project& name);
 NumberText formatPlaceNumber(int value);
 PlaceNumber parsePlaceNumber(std::string_view text);  // never fails; a fault gives 0
 NameText placeFileName(const Project& project, PlaceNumber number);
-bool placeExists(std::string_view name);  // never fails, never ends the program
+// Whether `name` is a regular file that the user may read. A file that is
+// not there, is no regular file (a directory, a pipe, a device) or cannot
+// be read is no place; any other failure (too many open files, no memory,
+// an I/O error) is fatal, so that it never reads as a missing place.
+bool placeExists(std::string_view name);
 
 Place readPlace(const Project& project, PlaceNumber number);
 void writePlace(const Project& project, PlaceNumber number, const Place& place);

@@ -2,9 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +21,26 @@ namespace {
 
 using SystemName = BoundedText<FileNameLimit * 3>;
 
+// Hidden, and with letters after its point, so that no probe for a place
+// file can ever take a temporary file for one.
+constexpr std::string_view TemporaryPrefix = ".tarinakone-";
+constexpr std::size_t TemporaryRandomChars = 6;
+// A temporary file that nobody holds locked and that has not changed for
+// this long was left by a writer that was killed. (A writer locks its
+// temporary file from the moment it has one; the age covers the instant
+// between the creation of a named one and its lock.)
+constexpr std::time_t StaleTemporarySeconds = 60;
+
 template <std::size_t N>
-void copyTerminated(const BoundedText<N>& name, char* out) {
-    std::memcpy(out, name.chars, name.length);
-    out[name.length] = '\0';
-}
+struct CPath {
+    char chars[N + 1];
+    explicit CPath(const BoundedText<N>& name) {
+        std::memcpy(chars, name.chars, name.length);
+        chars[name.length] = '\0';
+    }
+};
+template <std::size_t N>
+CPath(const BoundedText<N>&) -> CPath<N>;
 
 // The directory part of a name, "." when it has none.
 template <std::size_t N>
@@ -34,41 +54,71 @@ BoundedText<N + 2> directoryOf(const BoundedText<N>& name) {
     return dir;
 }
 
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// ---- Files being replaced ------------------------------------------------------
+
+// The replacements not yet completed; a fatal error drops them, so that
+// the old files stay whole and no temporary file is left behind.
+TextFile* unfinished[4] = {};
+
+void noteUnfinished(TextFile& file) {
+    for (TextFile*& slot : unfinished)
+        if (slot == nullptr || slot == &file) {
+            slot = &file;
+            return;
+        }
+}
+
+void forgetUnfinished(TextFile& file) {
+    for (TextFile*& slot : unfinished)
+        if (slot == &file) slot = nullptr;
+}
+
+void dropReplacement(TextFile& file) {
+    if (file.descriptor >= 0) close(file.descriptor);
+    file.descriptor = -1;
+    if (file.mode == WriteMode::Named && !file.tempName.empty()) unlink(CPath(file.tempName).chars);
+    file.tempName.clear();
+    forgetUnfinished(file);
+}
+
+[[noreturn]] void fail(int code, IoOperation where) {
+    for (TextFile* file : unfinished)
+        if (file != nullptr) dropReplacement(*file);
+    fatalIoError(code, where);
+}
+
 // ENOENT from an open means a missing directory when the directory part
 // of the name does not exist.
 int openErrorCode(int error, const SystemName& name, IoOperation where) {
     if (error == ENOENT) {
-        auto dir = directoryOf(name);
-        char path[sizeof dir.chars + 1];
-        copyTerminated(dir, path);
         struct stat info;
-        if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return 3;
+        if (stat(CPath(directoryOf(name)).chars, &info) != 0 || !S_ISDIR(info.st_mode)) return 3;
     }
     return ioErrorCode(error, where);
 }
 
 [[noreturn]] void failOpen(TextFile& file, int error, IoOperation where) {
     file.descriptor = -1;
-    fatalIoError(openErrorCode(error, file.systemName, where), where);
-}
-
-void discardTemporary(TextFile& file) {
-    if (file.descriptor >= 0) close(file.descriptor);
-    file.descriptor = -1;
-    if (file.replacing && !file.tempName.empty()) {
-        char path[sizeof file.tempName.chars + 1];
-        copyTerminated(file.tempName, path);
-        unlink(path);
-    }
-    file.replacing = false;
+    fail(openErrorCode(error, file.systemName, where), where);
 }
 
 [[noreturn]] void failWrite(TextFile& file, int error, IoOperation where) {
-    discardTemporary(file);
-    fatalIoError(ioErrorCode(error, where), where);
+    dropReplacement(file);
+    fail(ioErrorCode(error, where), where);
 }
 
 void flushBuffer(TextFile& file) {
+    if (file.emptyPending) {
+        if (ftruncate(file.descriptor, 0) != 0) failWrite(file, errno, IoOperation::WriteFile);
+        file.emptyPending = false;
+    }
     std::size_t done = 0;
     while (done < file.bufferEnd) {
         ssize_t n = write(file.descriptor, file.buffer + done, file.bufferEnd - done);
@@ -81,29 +131,195 @@ void flushBuffer(TextFile& file) {
     file.bufferEnd = 0;
 }
 
-// The next byte of a file being read, or -1 at its end.
-int peekByte(TextFile& file) {
-    if (file.bufferStart == file.bufferEnd) {
-        ssize_t n;
-        do n = read(file.descriptor, file.buffer, sizeof file.buffer);
-        while (n < 0 && errno == EINTR);
-        if (n < 0) fatalIoError(ioErrorCode(errno, IoOperation::ReadFile), IoOperation::ReadFile);
-        file.bufferStart = 0;
-        file.bufferEnd = static_cast<std::size_t>(n);
-        if (n == 0) return -1;
+// Whether `name` has the form of the writers' temporary files: the prefix
+// and six letters or digits.
+bool isTemporaryName(std::string_view name) {
+    if (name.size() != TemporaryPrefix.size() + TemporaryRandomChars || !name.starts_with(TemporaryPrefix))
+        return false;
+    for (char c : name.substr(TemporaryPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the temporary files in `dir` that writers killed in the middle of
+// a write left behind. One that a running writer holds is locked and stays.
+void removeStaleTemporaries(const char* dir) {
+    DIR* listing = opendir(dir);
+    if (listing == nullptr) return;
+    int dirFd = dirfd(listing);
+    std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(listing)) {
+        if (!isTemporaryName(entry->d_name)) continue;
+        int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened, named;
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && now - opened.st_mtime >= StaleTemporarySeconds &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
     }
-    return file.buffer[file.bufferStart];
+    closedir(listing);
+}
+
+// A fresh temporary name in the directory of the file: the prefix and
+// random letters.
+void chooseTemporaryName(TextFile& file) {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[TemporaryRandomChars];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No random bytes yet (early at boot): the process and the clock,
+        // and another name at each try.
+        static std::uint64_t seed = static_cast<std::uint64_t>(getpid()) << 32 ^
+                                    static_cast<std::uint64_t>(std::time(nullptr));
+        for (unsigned char& byte : random) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    file.tempName.assign(directoryOf(file.systemName).view());
+    file.tempName.push('/');
+    file.tempName.append(TemporaryPrefix);
+    for (unsigned char byte : random) file.tempName.push(Letters[byte % (sizeof Letters - 1)]);
+}
+
+// The new content's file: unnamed where the file system allows it, else a
+// hidden temporary file; locked by this writer either way. -1 and errno on
+// failure.
+int createTemporary(TextFile& file) {
+    auto dir = directoryOf(file.systemName);
+    CPath dirPath(dir);
+#ifdef O_TMPFILE
+    // Naming an unnamed file at the close goes through /proc.
+    if (access("/proc/self/fd", X_OK) == 0) {
+        int fd = openRetrying(dirPath.chars, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            file.mode = WriteMode::Unnamed;
+            flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+    }
+#endif
+    file.tempName.assign(dir.view());
+    file.tempName.push('/');
+    file.tempName.append(TemporaryPrefix);
+    for (std::size_t i = 0; i < TemporaryRandomChars; ++i) file.tempName.push('X');
+    CPath temp(file.tempName);
+    int fd = mkostemp(temp.chars, O_CLOEXEC);
+    if (fd < 0) {
+        file.tempName.clear();
+        return -1;
+    }
+    file.tempName.assign(temp.chars);
+    file.mode = WriteMode::Named;
+    flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+// Gives the unnamed file its temporary name, right before the rename.
+void nameUnnamed(TextFile& file) {
+    char procPath[32];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.descriptor);
+    for (int attempt = 0;; ++attempt) {
+        chooseTemporaryName(file);
+        if (linkat(AT_FDCWD, procPath, AT_FDCWD, CPath(file.tempName).chars, AT_SYMLINK_FOLLOW) == 0) break;
+        if (errno != EEXIST || attempt == 100) {
+            file.tempName.clear();
+            failWrite(file, errno, IoOperation::CloseFile);
+        }
+    }
+    file.mode = WriteMode::Named;
+}
+
+// CR and LF end a line, Ctrl-Z the text.
+constexpr bool isLineStop(unsigned char byte) { return byte <= 26 && (byte == 13 || byte == 10 || byte == 26); }
+
+// The first line stop from `from`, or `end`. Eight bytes at a time: text
+// bytes are mostly 32 and up, and a word with no byte below 27 holds no
+// stop.
+const unsigned char* findLineStop(const unsigned char* from, const unsigned char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    constexpr std::uint64_t Highs = 0x8080808080808080u;
+    for (;;) {
+        while (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if (((word - Ones * 27) & ~word & Highs) != 0) break;  // some byte below 27
+            from += 8;
+        }
+        const unsigned char* wordEnd = end - from >= 8 ? from + 8 : end;
+        for (; from < wordEnd; ++from)
+            if (isLineStop(*from)) return from;
+        if (from == end) return end;
+    }
+}
+
+// Whether the next byte is there, reading more of the file when the buffer
+// is used up; false at the end of the file.
+bool fillBuffer(TextFile& file) {
+    if (file.bufferStart < file.bufferEnd) return true;
+    ssize_t n;
+    do n = read(file.descriptor, file.buffer, sizeof file.buffer);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) fail(ioErrorCode(errno, IoOperation::ReadFile), IoOperation::ReadFile);
+    file.bufferStart = 0;
+    file.bufferEnd = static_cast<std::size_t>(n);
+    return n > 0;
 }
 
 void startFile(TextFile& file, std::string_view name, bool writing) {
+    forgetUnfinished(file);  // a record used again (after a stop that no close ended)
     file.descriptor = -1;
     file.writing = writing;
     file.ended = false;
-    file.replacing = false;
+    file.mode = WriteMode::Plain;
+    file.emptyPending = false;
     file.tempName.clear();
     file.systemName = systemFileName(name);
     file.bufferStart = 0;
     file.bufferEnd = 0;
+}
+
+// The failures of an open for reading that mean "no such file here": not
+// there, no access, a name that the file system refuses, or a kind of file
+// that cannot be read as a text (a socket, a device without a driver).
+bool meansMissing(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+    case ENXIO:
+    case ENODEV: return true;
+    default: return false;
+    }
+}
+
+// Opens for reading without blocking (a pipe of that name has no writer);
+// -1 with `error` set when it is no regular file or cannot be opened.
+int openRegular(TextFile& file, int& error) {
+    int fd = openRetrying(CPath(file.systemName).chars, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+        close(fd);
+        fail(ioErrorCode(error, IoOperation::OpenRead), IoOperation::OpenRead);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -125,76 +341,84 @@ SystemName systemFileName(std::string_view name) {
 
 void openRead(TextFile& file, std::string_view name) {
     startFile(file, name, false);
-    char path[sizeof file.systemName.chars + 1];
-    copyTerminated(file.systemName, path);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) failOpen(file, errno, IoOperation::OpenRead);
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        failOpen(file, EISDIR, IoOperation::OpenRead);
-    }
-    file.descriptor = fd;
+    int error = 0;
+    file.descriptor = openRegular(file, error);
+    if (file.descriptor < 0) failOpen(file, error, IoOperation::OpenRead);
+}
+
+bool openReadIfPresent(TextFile& file, std::string_view name) {
+    startFile(file, name, false);
+    int error = 0;
+    file.descriptor = openRegular(file, error);
+    if (file.descriptor >= 0) return true;
+    if (error == EISDIR || meansMissing(error)) return false;
+    failOpen(file, error, IoOperation::OpenRead);
 }
 
 void openWrite(TextFile& file, std::string_view name) {
     startFile(file, name, true);
-    char path[sizeof file.systemName.chars + 1];
-    copyTerminated(file.systemName, path);
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = openRetrying(CPath(file.systemName).chars,
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) failOpen(file, errno, IoOperation::OpenWrite);
     file.descriptor = fd;
 }
 
 void openReplace(TextFile& file, std::string_view name) {
     startFile(file, name, true);
-    char target[sizeof file.systemName.chars + 1];
-    copyTerminated(file.systemName, target);
-
-    struct stat info;
-    if (stat(target, &info) == 0 && S_ISDIR(info.st_mode)) failOpen(file, EISDIR, IoOperation::OpenWrite);
 
     // A place file that is a symbolic link is replaced where the link
     // points, so that the link stays.
-    if (lstat(target, &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* resolved = realpath(target, nullptr);
-        if (resolved != nullptr && std::strlen(resolved) <= file.systemName.capacity) {
-            file.systemName.assign(resolved);
-            copyTerminated(file.systemName, target);
-        }
+    struct stat info;
+    if (lstat(CPath(file.systemName).chars, &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = realpath(CPath(file.systemName).chars, nullptr);
+        if (resolved != nullptr && std::strlen(resolved) <= file.systemName.capacity) file.systemName.assign(resolved);
         std::free(resolved);
     }
+    CPath target(file.systemName);
 
-    // Only a regular file can be replaced by a rename; a name that stands
-    // for a device or a pipe (say a link to /dev/full) is written in place,
-    // as a plain create would, and the device itself stays.
-    if (stat(target, &info) == 0 && !S_ISREG(info.st_mode)) {
-        int fd = open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) failOpen(file, errno, IoOperation::OpenWrite);
-        file.descriptor = fd;
-        return;
+    // The writer replaces only a file that it could have written in place:
+    // an open for writing tells, without changing the file and without
+    // blocking on a pipe.
+    int existing = openRetrying(target.chars, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (existing < 0 && errno != ENOENT) failOpen(file, errno, IoOperation::OpenWrite);
+    if (existing >= 0) {
+        if (fstat(existing, &info) != 0) {
+            int error = errno;
+            close(existing);
+            failOpen(file, error, IoOperation::OpenWrite);
+        }
+        // Only a regular file can be replaced by a rename; a device or a
+        // pipe is written in place, and stays.
+        if (!S_ISREG(info.st_mode)) {
+            file.descriptor = existing;
+            file.mode = WriteMode::InPlace;
+            return;
+        }
     }
 
-    // The temporary file is hidden and holds letters after its point, so
-    // no probe for a place file can ever take it for one.
-    auto dir = directoryOf(file.systemName);
-    file.tempName.assign(dir.view());
-    file.tempName.append("/.tarinakone-XXXXXX");
-    char temp[sizeof file.tempName.chars + 1];
-    copyTerminated(file.tempName, temp);
-    int fd = mkostemp(temp, O_CLOEXEC);
+    removeStaleTemporaries(CPath(directoryOf(file.systemName)).chars);
+    int fd = createTemporary(file);
     if (fd < 0) {
-        file.tempName.clear();
-        failOpen(file, errno, IoOperation::OpenWrite);
+        int error = errno;
+        if (existing >= 0 && (error == EACCES || error == EPERM || error == EROFS)) {
+            // The directory takes no new file, but the file itself may be
+            // written: it is rewritten in place when the first bytes go out.
+            file.descriptor = existing;
+            file.mode = WriteMode::InPlace;
+            file.emptyPending = true;
+            return;
+        }
+        if (existing >= 0) close(existing);
+        failOpen(file, error, IoOperation::OpenWrite);
     }
-    file.tempName.assign(temp);
+    if (existing >= 0) close(existing);
     file.descriptor = fd;
-    file.replacing = true;
+    noteUnfinished(file);
 
     // The new file gets the old one's permissions, or those that a plain
     // create would give.
     mode_t mode;
-    if (stat(target, &info) == 0) {
+    if (existing >= 0) {
         mode = info.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -208,30 +432,38 @@ std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
     std::size_t length = 0;
     if (file.ended || file.descriptor < 0) return 0;
     for (;;) {
-        int byte = peekByte(file);
-        if (byte < 0 || byte == 26) {
+        if (!fillBuffer(file)) {
             file.ended = true;
             return length;
         }
+        const unsigned char* start = file.buffer + file.bufferStart;
+        const unsigned char* end = file.buffer + file.bufferEnd;
+        const unsigned char* stop = findLineStop(start, end);
+        auto run = static_cast<std::size_t>(stop - start);
+        std::size_t kept = run < capacity - length ? run : capacity - length;
+        std::memcpy(out + length, start, kept);
+        length += kept;
+        file.bufferStart += run;
+        if (stop == end) continue;
         ++file.bufferStart;
-        if (byte == 13) {
-            if (peekByte(file) == 10) ++file.bufferStart;
+        if (*stop == 26) {
+            file.ended = true;
             return length;
         }
-        if (length < capacity) out[length++] = static_cast<char>(byte);
+        if (*stop == 13 && fillBuffer(file) && file.buffer[file.bufferStart] == 10) ++file.bufferStart;
+        return length;
     }
 }
 
-void fileWrite(TextFile& file, std::string_view text) {
-    for (char c : text) {
+void fileWriteRest(TextFile& file, std::string_view text) {
+    while (!text.empty()) {
         if (file.bufferEnd == sizeof file.buffer) flushBuffer(file);
-        file.buffer[file.bufferEnd++] = static_cast<unsigned char>(c);
+        std::size_t room = sizeof file.buffer - file.bufferEnd;
+        std::size_t count = text.size() < room ? text.size() : room;
+        std::memcpy(file.buffer + file.bufferEnd, text.data(), count);
+        file.bufferEnd += count;
+        text.remove_prefix(count);
     }
-}
-
-void fileWriteLine(TextFile& file, std::string_view text) {
-    fileWrite(file, text);
-    fileWrite(file, "\r\n");
 }
 
 void closeFile(TextFile& file) {
@@ -242,31 +474,41 @@ void closeFile(TextFile& file) {
         return;
     }
     flushBuffer(file);
-    if (file.replacing) {
-        if (fsync(file.descriptor) != 0) failWrite(file, errno, IoOperation::CloseFile);
-        if (close(file.descriptor) != 0) {
-            file.descriptor = -1;
+    switch (file.mode) {
+    case WriteMode::Plain: break;
+    case WriteMode::InPlace:
+        // A device may take no flush; a file must.
+        if (fsync(file.descriptor) != 0 && errno != EINVAL && errno != EROFS)
             failWrite(file, errno, IoOperation::CloseFile);
-        }
+        break;
+    case WriteMode::Unnamed:
+    case WriteMode::Named: {
+        if (fsync(file.descriptor) != 0) failWrite(file, errno, IoOperation::CloseFile);
+        if (file.mode == WriteMode::Unnamed) nameUnnamed(file);
+        if (rename(CPath(file.tempName).chars, CPath(file.systemName).chars) != 0)
+            failWrite(file, errno, IoOperation::CloseFile);
+        file.tempName.clear();
+        forgetUnfinished(file);
+        // The lock goes with this close, once the new file has its name.
+        int result = close(file.descriptor);
         file.descriptor = -1;
-        char temp[sizeof file.tempName.chars + 1];
-        char target[sizeof file.systemName.chars + 1];
-        copyTerminated(file.tempName, temp);
-        copyTerminated(file.systemName, target);
-        if (rename(temp, target) != 0) failWrite(file, errno, IoOperation::CloseFile);
-        file.replacing = false;
+        if (result != 0) fail(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
         // Make the rename itself durable.
-        auto dir = directoryOf(file.systemName);
-        char dirPath[sizeof dir.chars + 1];
-        copyTerminated(dir, dirPath);
-        int dirFd = open(dirPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dirFd = openRetrying(CPath(directoryOf(file.systemName)).chars, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
             fsync(dirFd);
             close(dirFd);
         }
         return;
     }
+    }
     int result = close(file.descriptor);
     file.descriptor = -1;
-    if (result != 0) fatalIoError(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
+    if (result != 0) fail(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
+}
+
+void discardFile(TextFile& file) {
+    if (file.writing) dropReplacement(file);
+    else if (file.descriptor >= 0) close(file.descriptor);
+    file.descriptor = -1;
 }

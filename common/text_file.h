@@ -7,21 +7,34 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/bounded_text.h"
 
 constexpr std::size_t FileNameLimit = 79;
-constexpr std::size_t FileBufferSize = 4096;
+// Big enough that a place file is read with one read and that a compiler's
+// output goes out in few writes.
+constexpr std::size_t FileBufferSize = 32 * 1024;
+
+// How a file being written reaches its name.
+enum class WriteMode : std::uint8_t {
+    Plain,     // openWrite: the named file itself, created or emptied
+    Unnamed,   // openReplace: an unnamed file in the directory, named at the close
+    Named,     // openReplace where unnamed files are not supported: a hidden temporary
+    InPlace,   // openReplace of a device, or of a file in a directory that cannot be written
+};
 
 struct TextFile {
     int descriptor = -1;
     bool writing = false;
     bool ended = false;          // reading: Ctrl-Z or the end of the file seen
-    bool replacing = false;      // writing through a temporary file (openReplace)
+    WriteMode mode = WriteMode::Plain;
+    bool emptyPending = false;   // InPlace: the old content goes at the first write
     BoundedText<FileNameLimit * 3> systemName;     // UTF-8 name handed to the system
-    BoundedText<FileNameLimit * 3 + 32> tempName;  // the temporary file while replacing
-    unsigned char buffer[FileBufferSize] = {};
+    BoundedText<FileNameLimit * 3 + 32> tempName;  // the hidden temporary file (Named, Unnamed at the close)
+    unsigned char buffer[FileBufferSize];  // not cleared: only bufferStart to bufferEnd is ever read
     std::size_t bufferStart = 0;
     std::size_t bufferEnd = 0;
 };
@@ -30,23 +43,59 @@ struct TextFile {
 // characters).
 BoundedText<FileNameLimit * 3> systemFileName(std::string_view name);
 
+// Opens a regular file for reading; anything else is fatal (a directory
+// 005, any other kind of file 002).
 void openRead(TextFile& file, std::string_view name);
+// Opens `name` for reading when it is a regular file the user may read and
+// gives true. Gives false, with nothing shown and nothing pending, when it
+// is missing in the probe's sense: not there, not a regular file (a
+// directory, a pipe, a device), no access, or a name that the file system
+// refuses. Any other failure (too many open files, no memory, an I/O error)
+// is fatal. Never blocks.
+bool openReadIfPresent(TextFile& file, std::string_view name);
+
 void openWrite(TextFile& file, std::string_view name);  // creates or empties
-// Safe replacement: writes go to a temporary file in the same directory;
-// `closeFile` flushes it to disk and renames it over `name`. On any failure
-// the temporary file is removed, the old file stays whole, and the program
-// ends through `fatalIoError`.
+
+// Safe replacement, for place files and compiler output alike. An existing
+// file is replaced only if the user may write it (else 005 and the file
+// stays as it was). Writes go to an unnamed file in the same directory
+// (a hidden temporary one where the file system has no unnamed files);
+// `closeFile` flushes it to disk and renames it over `name`; until then the
+// old file stays whole, whatever way the program ends. A name that stands
+// for a device or a pipe is written in place without blocking, and so is a
+// writable file in a directory that cannot be written (the file is flushed
+// to disk at the close). Temporary files left behind by a writer that was
+// killed are removed by the next replacement in that directory.
 void openReplace(TextFile& file, std::string_view name);
 
-// Reads to CR, skips an LF right after it, keeps up to `capacity`
-// characters and skips the rest of the line. Ctrl-Z or the end of the file
-// ends the text: later reads give empty lines, no error.
+// Reads to CR or LF (an LF right after a CR belongs to the same line end),
+// keeps up to `capacity` characters and skips the rest of the line. Ctrl-Z
+// or the end of the file ends the text: later reads give empty lines, no
+// error.
 std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity);
 template <std::size_t N>
 void fileReadLine(TextFile& file, BoundedText<N>& out) {
     out.length = fileReadLineChars(file, out.chars, N);
 }
 
-void fileWrite(TextFile& file, std::string_view text);
-void fileWriteLine(TextFile& file, std::string_view text = {});  // text, CR LF
-void closeFile(TextFile& file);  // completes the file
+constexpr std::size_t FileWritePiece = 256;
+// Takes a longer text, or one that does not fit in the buffer (text_file.cpp).
+void fileWriteRest(TextFile& file, std::string_view text);
+inline void fileWrite(TextFile& file, std::string_view text) {
+    // The pieces of generated lines are short: straight into the buffer.
+    if (text.size() <= FileWritePiece && text.size() <= sizeof file.buffer - file.bufferEnd) {
+        if (!text.empty()) std::memcpy(file.buffer + file.bufferEnd, text.data(), text.size());
+        file.bufferEnd += text.size();
+        return;
+    }
+    fileWriteRest(file, text);
+}
+inline void fileWriteLine(TextFile& file, std::string_view text = {}) {  // text, CR LF
+    fileWrite(file, text);
+    fileWrite(file, "\r\n");
+}
+void closeFile(TextFile& file);  // completes the file (a replacement takes its name here)
+// Ends a file without completing it: a replacement's new content is dropped
+// and the old file stays as it was (one written in place keeps what reached
+// it). Nothing is shown; never fails.
+void discardFile(TextFile& file);

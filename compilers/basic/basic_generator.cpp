@@ -122,7 +122,7 @@ bool appendBasicString(NameText& line, std::string_view text) {
 }
 
 void openBasicProgram(const Project& project) {
-    openWrite(basicFile, outputFileName(project, BasicExtension).view());
+    openReplace(basicFile, outputFileName(project, BasicExtension).view());
 }
 
 void writeBasicPlace(PlaceNumber number, const PlaceText& place) {

@@ -80,17 +80,23 @@ void showGiveUpMessage(const Project& project) {
     writeLine(message.view());
 }
 
+// What the filter makes of each byte: itself, its replacement or a blank.
+constexpr auto CalculatorBytes = [] {
+    struct Table {
+        char bytes[256];
+    } table{};
+    for (char& byte : table.bytes) byte = ' ';
+    for (char c : AllowedCharacters) table.bytes[static_cast<unsigned char>(c)] = c;
+    for (const LetterReplacement& letter : LetterReplacements)
+        table.bytes[letter.in] = static_cast<char>(letter.out);
+    return table;
+}();
+
 // Every character kept, replaced or turned into a blank, in place.
 template <std::size_t Capacity>
 void filterForCalculator(BoundedText<Capacity>& text) {
-    for (std::size_t i = 0; i < text.length; ++i) {
-        char c = text.chars[i];
-        if (AllowedCharacters.find(c) != std::string_view::npos) continue;
-        char replaced = ' ';
-        for (const LetterReplacement& letter : LetterReplacements)
-            if (static_cast<unsigned char>(c) == letter.in) replaced = static_cast<char>(letter.out);
-        text.chars[i] = replaced;
-    }
+    for (std::size_t i = 0; i < text.length; ++i)
+        text.chars[i] = CalculatorBytes.bytes[static_cast<unsigned char>(text.chars[i])];
 }
 
 }  // namespace
@@ -101,15 +107,13 @@ NameText calculatorFilter(const NameText& text) {
     return result;
 }
 
-// The probe decides whether the place is there: it never fails and leaves
-// nothing pending, and it takes a directory or an unreadable file as no
-// place file. Only a file that passed it is opened, so a failing open here
-// is a real fault of the file system and ends the program like any other.
-// Target lines stay as stored: a target is read as a number before any
-// filter (the filter would blank the sign of "-5").
+// One open per place: the open itself tells whether the place is there,
+// as the probe does (a directory, a pipe or an unreadable file is no
+// place file, and nothing stays pending). Target lines stay as stored: a
+// target is read as a number before any filter (the filter would blank the
+// sign of "-5").
 bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& place) {
-    if (!placeExists(placeFileName(project, number).view())) return false;
-    place = readPlaceText(project, number);
+    if (!readPlaceTextIfPresent(project, number, place)) return false;
     for (LineText& line : place.description) filterForCalculator(line);
     for (LineText& line : place.choices) filterForCalculator(line);
     return true;
@@ -150,7 +154,7 @@ void runCalculatorCompiler(const CalculatorProgram& program) {
     for (;;) {
         if (loadCalculatorPlace(projectName, number, currentPlace)) {
             if (compiledPlaceCount() == 0)
-                openWrite(outputFile, outputFileName(projectName, CalculatorExtension).view());
+                openReplace(outputFile, outputFileName(projectName, CalculatorExtension).view());
             countCompiledPlace(number);
             writeBlock(program, outputFile, number, currentPlace);
             if (number >= placeCount) break;

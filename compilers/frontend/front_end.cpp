@@ -2,6 +2,8 @@
 // the loading of one place.
 #include "compilers/frontend/front_end.h"
 
+#include <cstring>
+
 #include "common/console.h"
 #include "common/cp437.h"
 #include "compilers/place_text/place_text.h"
@@ -67,8 +69,9 @@ constexpr std::int16_t scannedHighest(std::int16_t highest) {
 template <std::size_t Capacity>
 void replaceQuotes(BoundedText<Capacity>& text) {
     const FrontEndVariant& variant = frontEndVariant();
-    for (std::size_t i = 0; i < text.length; ++i)
-        if (text.chars[i] == variant.stringQuote) text.chars[i] = variant.otherQuote;
+    char* end = text.chars + text.length;
+    for (char* at = text.chars; (at = static_cast<char*>(std::memchr(at, variant.stringQuote, end - at))); ++at)
+        *at = variant.otherQuote;
 }
 
 // A row of `width` columns: left border, text, blanks, right border.

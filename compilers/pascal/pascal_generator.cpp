@@ -1,5 +1,7 @@
 #include "compilers/pascal/pascal_generator.h"
 
+#include <algorithm>
+
 #include "common/cp437.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
@@ -37,6 +39,13 @@ void writeColourCall(std::string_view call, int colour) {
 
 void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
 void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
+
+// A text without apostrophes and control characters: one plain literal.
+bool isPlainPascalText(std::string_view text) {
+    for (char c : text)
+        if (c == '\'' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
 
 // How many characters of `text` appendPascalString can write within
 // `room` characters, the closing quote included.
@@ -216,8 +225,11 @@ void writeFreePascalBlock() {
 }  // namespace
 
 void appendPascalString(NameText& line, std::string_view text) {
-    if (text.empty()) {
-        line.append("''");
+    if (isPlainPascalText(text)) {
+        // One literal, the usual case.
+        line.push('\'');
+        line.append(text);
+        line.push('\'');
         return;
     }
     bool quoted = false;
@@ -239,7 +251,9 @@ void appendPascalString(NameText& line, std::string_view text) {
 }
 
 std::size_t pascalStringKept(std::string_view call, std::string_view text) {
-    return fittingPrefix(text, NameText::capacity - 2 - (call.size() + 1));  // call + "(" ... ");"
+    const std::size_t room = NameText::capacity - 2 - (call.size() + 1);  // call + "(" ... ");"
+    // Plain text takes one character each, and the two quotes.
+    return isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
 }
 
 NameText pascalProgramName(const Project& project) {
@@ -257,7 +271,7 @@ NameText pascalProgramName(const Project& project) {
 }
 
 void openPascalProgram(const Project& project) {
-    openWrite(pascalFile, outputFileName(project, PascalExtension).view());
+    openReplace(pascalFile, outputFileName(project, PascalExtension).view());
 
     NameText heading;
     heading.assign("program ");

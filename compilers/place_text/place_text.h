@@ -18,6 +18,11 @@
 // lines empty; lines after the 35th are never read.
 PlaceText readPlaceText(const Project& project, PlaceNumber number);
 
+// The same with the open as the probe: a place file that is missing in the
+// probe's sense (not there, no regular file, no access) gives false and
+// leaves `place` as it was; any other failure to open is fatal.
+bool readPlaceTextIfPresent(const Project& project, PlaceNumber number, PlaceText& place);
+
 // Whether `number` names a place of a game: 0 to 998, or the end 999.
 constexpr bool isGamePlace(PlaceNumber number) { return number >= StartPlace && number <= EndPlace; }
 

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/console.h"
 #include "common/cp437.h"
+#include "common/text_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 
@@ -170,14 +172,25 @@ TEST(ReadPlace, TwentyLineFile) {
     expectNoChoices(place, 5);
 }
 
-TEST(ReadPlace, LfOnlyLinesAreOneLine) {
-    TempDir dir;
-    std::string text;
-    for (int i = 1; i <= 35; ++i) text += (i <= 25 ? "line " + std::to_string(i) : std::string("1")) + "\n";
-    writeBytes(dir.file("LUOLA.0"), text);
-    Place place = readPlace(projectIn(dir), 0);
-    expectDescription(place, {text.substr(0, 80)});
-    expectNoChoices(place);
+TEST(ReadPlace, LfOnlyAndMixedLineEndsReadLineByLine) {
+    // A place edited in an ordinary editor: LF line ends, or a mix of LF,
+    // CR LF and CR.
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    for (int mix = 0; mix < 2; ++mix) {
+        SCOPED_TRACE(mix == 0 ? "LF alone" : "mixed");
+        TempDir dir;
+        std::string text;
+        for (int i = 1; i <= 35; ++i)
+            text += (i <= 25 ? "line " + std::to_string(i) : std::to_string(i - 25)) + ends[mix == 0 ? 0 : i % 3];
+        writeBytes(dir.file("LUOLA.0"), text);
+        Place place = readPlace(projectIn(dir), 0);
+        for (int i = 0; i < DescriptionLines; ++i)
+            EXPECT_EQ(place.description[i].view(), "line " + std::to_string(i + 1));
+        for (int i = 0; i < ChoiceSlots; ++i) {
+            EXPECT_EQ(place.choices[i].view(), "line " + std::to_string(i + 16));
+            EXPECT_EQ(place.targets[i], i + 1);
+        }
+    }
 }
 
 TEST(ReadPlace, CtrlZInsideLineThreeEndsTheText) {
@@ -262,6 +275,66 @@ TEST(PlaceExists, UnreadableFileIsNoPlace) {
         endProgram(placeExists(gUnreadable) ? 1 : 0);
     });
     EXPECT_EQ(outcome.exitCode, 0) << "the probe found an unreadable file";
+}
+
+// Names of places that are no regular files: a pipe, and links to devices
+// that would never end a read.
+struct OddFile {
+    const char* what;
+    void (*make)(const std::string& name);
+};
+const OddFile OddFiles[] = {
+    {"a pipe", [](const std::string& name) { mkfifo(name.c_str(), 0666); }},
+    {"a link to /dev/zero", [](const std::string& name) { symlink("/dev/zero", name.c_str()); }},
+    {"a link to /dev/null", [](const std::string& name) { symlink("/dev/null", name.c_str()); }},
+};
+
+std::string gOddName;
+Project gOddProject;
+
+TEST(PlaceExists, PipeOrDeviceIsNoPlaceAndNothingBlocks) {
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
+        TempDir dir;
+        odd.make(dir.file("LUOLA.0"));
+        gOddName = dir.file("LUOLA.0");
+        gOddProject = projectIn(dir);
+        // The probe and the open that serves as one.
+        child_run::Outcome probe = child_run::run([] {
+            alarm(10);  // a blocked open or an endless read ends the child here
+            startStreamsConsole();
+            TextFile file;
+            endProgram(placeExists(gOddName) || openReadIfPresent(file, gOddName) ? 1 : 0);
+        });
+        EXPECT_TRUE(probe.exited) << "signal " << probe.signal;
+        EXPECT_EQ(probe.exitCode, 0) << "taken for a place";
+        // A read without a probe: the place file is missing.
+        child_run::Outcome read = child_run::run([] {
+            alarm(10);
+            startStreamsConsole();
+            readPlace(gOddProject, 0);
+        });
+        EXPECT_TRUE(read.exited) << "signal " << read.signal;
+        EXPECT_EQ(read.exitCode, 2);
+        EXPECT_TRUE(child_run::isFatalMessage(read.output, 2)) << read.output;
+    }
+}
+
+TEST(PlaceExists, TooManyOpenFilesIsFatalNotMissing) {
+    // Only "not there", "not a file" and "no access" mean no place.
+    TempDir dir;
+    writeBytes(dir.file("LUOLA.0"), workedExampleBytes());
+    for (const char* name : {"LUOLA.0", "LUOLA.1"}) {
+        SCOPED_TRACE(name);
+        gOddName = dir.file(name);
+        child_run::Outcome outcome = child_run::run([] {
+            startStreamsConsole();
+            child_run::lowerDescriptorLimit();
+            placeExists(gOddName);
+        });
+        EXPECT_EQ(outcome.exitCode, 4);
+        EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 4)) << outcome.output;
+    }
 }
 
 TEST(WritePlace, WorkedExampleRoundTrip) {

@@ -8,14 +8,20 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/console.h"
 #include "common/place_file.h"
+#include "common/text_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 
 using testing_support::readBytes;
 using testing_support::TempDir;
+using testing_support::writeBytes;
 
 namespace {
 
@@ -74,48 +80,199 @@ TEST(WritePlaceSafely, FailedWriteKeepsTheOldPlaceWhole) {
     }
 }
 
-TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContent) {
+// How the writer gets its temporary file: unnamed, or, where the file
+// system has no unnamed files, a hidden named one.
+struct TemporaryKind {
+    const char* name;
+    void (*setUp)();
+    WriteMode mode;
+};
+void unnamedFilesAllowed() {}
+const TemporaryKind TemporaryKinds[] = {
+    {"unnamed temporary file", unnamedFilesAllowed, WriteMode::Unnamed},
+    {"named temporary file", child_run::refuseUnnamedFiles, WriteMode::Named},
+};
+void (*gSetUp)() = nullptr;
+WriteMode gMode = WriteMode::Plain;
+
+// Sets the modification time of every temporary file in `dir` an hour
+// back, as if the writer had been killed long ago.
+void ageTemporaries(const TempDir& dir) {
+    for (const std::string& name : testing_support::directoryEntries(dir.path)) {
+        if (!name.starts_with(".tarinakone-")) continue;
+        struct timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        utimensat(AT_FDCWD, dir.file(name).c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
+TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContentAndTheNextWriteCleansUp) {
+    for (const TemporaryKind& kind : TemporaryKinds) {
+        SCOPED_TRACE(kind.name);
+        TempDir dir;
+        gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+        gOld = filledPlace('o', 2, 1);
+        gNew = filledPlace('n', 15, 998);
+        gSetUp = kind.setUp;
+        writePlace(gProject, 7, gNew);
+        std::string newBytes = readBytes(dir.file("LUOLA.7"));
+        writePlace(gProject, 7, gOld);
+        std::string oldBytes = readBytes(dir.file("LUOLA.7"));
+        ASSERT_NE(oldBytes.size(), newBytes.size());
+        // A name that a probe for some place of the project would find.
+        auto placeName = [](const std::string& name) {
+            std::string_view number = std::string_view(name).substr(name.rfind('.') + 1);
+            if (name.rfind("LUOLA.", 0) != 0 || name.size() != 6 + number.size()) return false;
+            if (!number.empty() && number[0] == '-') number.remove_prefix(1);
+            return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        bool sawNew = false;
+        for (int round = 0; round < 300; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            child_run::Outcome outcome = child_run::run(
+                [] {
+                    gSetUp();
+                    for (;;) {
+                        writePlace(gProject, 7, gNew);
+                        writePlace(gProject, 7, gOld);
+                    }
+                },
+                [](pid_t) {
+                    static std::mt19937 random(12345);
+                    usleep(static_cast<useconds_t>(200 + random() % 20000));
+                });
+            ASSERT_EQ(outcome.signal, SIGKILL);
+            std::string bytes = readBytes(dir.file("LUOLA.7"));
+            ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "partial file of " << bytes.size() << " bytes";
+            sawNew = sawNew || bytes == newBytes;
+            for (const std::string& name : otherEntries(dir, "LUOLA.7"))
+                ASSERT_FALSE(placeName(name)) << "stray file " << name;
+        }
+        EXPECT_TRUE(sawNew) << "the writer never completed a write";
+        // Stray temporary files, if any, are no places to the probe of any number.
+        for (PlaceNumber n = 0; n <= 10; ++n)
+            EXPECT_EQ(placeExists(placeFileName(gProject, n).view()), n == 7) << n;
+        // Once they are old, the next write removes them.
+        ageTemporaries(dir);
+        writePlace(gProject, 7, gNew);
+        EXPECT_EQ(otherEntries(dir, "LUOLA.7"), std::vector<std::string>{});
+    }
+}
+
+TEST(WritePlaceSafely, StaleTemporaryGoesOnlyWhenNobodyHoldsIt) {
     TempDir dir;
     gProject = makeText<NameCapacity>(dir.file("LUOLA"));
-    gOld = filledPlace('o', 2, 1);
-    gNew = filledPlace('n', 15, 998);
-    writePlace(gProject, 7, gNew);
-    std::string newBytes = readBytes(dir.file("LUOLA.7"));
-    writePlace(gProject, 7, gOld);
-    std::string oldBytes = readBytes(dir.file("LUOLA.7"));
-    ASSERT_NE(oldBytes.size(), newBytes.size());
-    // A name that a probe for some place of the project would find.
-    auto placeName = [](const std::string& name) {
-        std::string_view number = std::string_view(name).substr(name.rfind('.') + 1);
-        if (name.rfind("LUOLA.", 0) != 0 || name.size() != 6 + number.size()) return false;
-        if (!number.empty() && number[0] == '-') number.remove_prefix(1);
-        return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+    writeBytes(dir.file(".tarinakone-vanha1"), "killed long ago");
+    writeBytes(dir.file(".tarinakone-kiinni"), "a live writer's");
+    std::filesystem::create_directory(dir.file(".tarinakone-kansio"));
+    writeBytes(dir.file("tarinakone-oma"), "the user's own file");
+    writeBytes(dir.file(".tarinakone-muistiinpanot"), "and another one");
+    ageTemporaries(dir);
+    writeBytes(dir.file(".tarinakone-uusi12"), "written a moment ago");
+    // A running writer holds its temporary file locked.
+    int held = open(dir.file(".tarinakone-kiinni").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    writePlace(gProject, 0, filledPlace('n', 1, 2));
+    close(held);
+    EXPECT_EQ(otherEntries(dir, "LUOLA.0"),
+              (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-kiinni", ".tarinakone-muistiinpanot",
+                                        ".tarinakone-uusi12", "tarinakone-oma"}));
+}
+
+TEST(WritePlaceSafely, UnfinishedReplacementLeavesTheOldFileWhole) {
+    struct Way {
+        const char* name;
+        void (*end)(TextFile&);
+        int code;
+    } ways[] = {
+        {"discarded", [](TextFile& file) { discardFile(file); }, 0},
+        {"a fatal error elsewhere", [](TextFile&) { readPlace(gProject, 3); }, 2},
     };
-    bool sawNew = false;
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        child_run::Outcome outcome = child_run::run(
-            [] {
-                for (;;) {
-                    writePlace(gProject, 7, gNew);
-                    writePlace(gProject, 7, gOld);
-                }
-            },
-            [](pid_t) {
-                static std::mt19937 random(12345);
-                usleep(static_cast<useconds_t>(200 + random() % 20000));
+    static void (*gEnd)(TextFile&) = nullptr;
+    for (const TemporaryKind& kind : TemporaryKinds) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
+            TempDir dir;
+            gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+            writePlace(gProject, 0, filledPlace('o', 3, 1));
+            std::string oldBytes = readBytes(dir.file("LUOLA.0"));
+            gSetUp = kind.setUp;
+            gMode = kind.mode;
+            gEnd = way.end;
+            child_run::Outcome outcome = child_run::run([] {
+                gSetUp();
+                startStreamsConsole();
+                static TextFile file;
+                openReplace(file, placeFileName(gProject, 0).view());
+                if (file.mode != gMode) endProgram(77);
+                fileWriteLine(file, std::string(70000, 'n'));  // more than one buffer
+                gEnd(file);
             });
-        ASSERT_EQ(outcome.signal, SIGKILL);
-        std::string bytes = readBytes(dir.file("LUOLA.7"));
-        ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "partial file of " << bytes.size() << " bytes";
-        sawNew = sawNew || bytes == newBytes;
-        for (const std::string& name : otherEntries(dir, "LUOLA.7"))
-            ASSERT_FALSE(placeName(name)) << "stray file " << name;
+            EXPECT_EQ(outcome.exitCode, way.code) << outcome.output;
+            EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
+            EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+        }
     }
-    EXPECT_TRUE(sawNew) << "the writer never completed a write";
-    // Stray temporary files, if any, are no places to the probe of any number.
-    for (PlaceNumber n = 0; n <= 10; ++n)
-        EXPECT_EQ(placeExists(placeFileName(gProject, n).view()), n == 7) << n;
+}
+
+// ---- Files that are not the writer's to replace -------------------------------
+
+TEST(WritePlaceSafely, ReplacesOnlyAFileThatTheUserMayWrite) {
+    struct Case {
+        const char* file;
+        mode_t mode;
+    } cases[] = {
+        {"another user's file that the user cannot read", 0600},
+        {"a write-protected file", 0444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        chmod(dir.path.c_str(), 0777);  // the folder takes new files from anybody
+        gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+        writePlace(gProject, 0, filledPlace('o', 3, 1));  // root's file
+        chmod(dir.file("LUOLA.0").c_str(), c.mode);
+        std::string oldBytes = readBytes(dir.file("LUOLA.0"));
+        gNew = filledPlace('n', 1, 2);
+        child_run::Outcome outcome = child_run::run([] {
+            child_run::giveUpRoot();
+            startStreamsConsole();
+            writePlace(gProject, 0, gNew);
+        });
+        EXPECT_EQ(outcome.exitCode, 5);
+        EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 5)) << outcome.output;
+        EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
+        EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+    }
+}
+
+TEST(WritePlaceSafely, WritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
+    TempDir dir;
+    chmod(dir.path.c_str(), 0755);  // root's folder: nobody else adds a file
+    gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+    writePlace(gProject, 0, filledPlace('o', 15, 1));  // longer than the new place
+    chmod(dir.file("LUOLA.0").c_str(), 0666);
+    struct stat before {};
+    stat(dir.file("LUOLA.0").c_str(), &before);
+    gNew = filledPlace('n', 1, 2);
+    TempDir expected;
+    writePlace(makeText<NameCapacity>(expected.file("LUOLA")), 0, gNew);
+    child_run::Outcome outcome = child_run::run([] {
+        child_run::giveUpRoot();
+        startStreamsConsole();
+        writePlace(gProject, 0, gNew);
+        writePlace(gProject, 1, gNew);  // a new file: the folder refuses it
+    });
+    EXPECT_EQ(outcome.exitCode, 5) << outcome.output;
+    EXPECT_EQ(readBytes(dir.file("LUOLA.0")), readBytes(expected.file("LUOLA.0")));
+    struct stat after {};
+    stat(dir.file("LUOLA.0").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
 }
 
 TEST(WritePlaceSafely, PlaceNameThatCannotBeWrittenIsFatal) {
@@ -159,5 +316,22 @@ TEST(WritePlaceSafely, PlaceLinkedToADeviceIsWrittenInPlace) {
     EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 101)) << outcome.output;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LUOLA.0")));
+    EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+}
+
+TEST(WritePlaceSafely, PipeNamedLikeThePlaceFailsAtOnceAndStays) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("LUOLA.0").c_str(), 0666), 0);
+    gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+    gNew = filledPlace('n', 1, 2);
+    child_run::Outcome outcome = child_run::run([] {
+        alarm(10);  // a blocked open ends the child here
+        startStreamsConsole();
+        writePlace(gProject, 0, gNew);
+    });
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, 152);  // no reader on the pipe: the device is not ready
+    EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 152)) << outcome.output;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("LUOLA.0")));
     EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
 }

@@ -77,15 +77,17 @@ TEST(FileReadLine, LineRules) {
         std::vector<std::string> lines;
     } cases[] = {
         {"CR and CR LF end a line", "ab\rcd\r\nef", 80, {"ab", "cd", "ef", "", ""}},
-        {"lone LF is a character", "a\nb\r\nc\n", 80, {"a\nb", "c\n", ""}},
-        {"LF before a CR is a character", "\n\r\nx", 80, {"\n", "x"}},
+        {"a lone LF ends a line", "a\nb\r\nc\n", 80, {"a", "b", "c", ""}},
+        {"LF, then CR LF: two line ends", "\n\r\nx", 80, {"", "", "x"}},
+        {"LF CR: two line ends", "a\n\rb", 80, {"a", "", "b"}},
+        {"LF LF: an empty line", "a\n\nb", 80, {"a", "", "b"}},
         {"CR CR LF: an empty line", "a\r\r\nb", 80, {"a", "", "b"}},
         {"CR at the end of the file", "ab\r", 80, {"ab", "", ""}},
         {"Ctrl-Z ends the text", "ab\x1A" "cd\r\nef\r\n", 80, {"ab", "", ""}},
         {"Ctrl-Z at a line start", "x\r\n\x1Ay\r\n", 80, {"x", "", ""}},
         {"long line cut, next line next", "abcdef\r\nxy\r\n", 3, {"abc", "xy", ""}},
         {"cut exactly at the line end", "abc\r\nxy", 3, {"abc", "xy"}},
-        {"cut line with an LF in its rest", "abcd\ne\r\nz", 3, {"abc", "z"}},
+        {"cut line ended by a lone LF", "abcd\ne\r\nz", 3, {"abc", "e", "z"}},
         {"Ctrl-Z in the skipped rest", "abcd\x1A" "ef\r\nz\r\n", 3, {"abc", "", ""}},
         {"empty file", "", 80, {"", "", ""}},
         {"code page 437 bytes kept", "\x84\xFF\x01\x7F\r\n", 80, {"\x84\xFF\x01\x7F"}},
@@ -96,6 +98,8 @@ TEST(FileReadLine, LineRules) {
          std::string(FileBufferSize - 1, 'x') + "\r\nb", 255, {std::string(255, 'x'), "b", ""}},
         {"LF right at the buffer start",
          std::string(FileBufferSize - 3, 'x') + "\r\ny\r\nb", 80, {std::string(80, 'x'), "y", "b"}},
+        {"lone LF at the buffer end",
+         std::string(FileBufferSize - 1, 'x') + "\nb", 80, {std::string(80, 'x'), "b", ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(readLines(c.bytes, c.capacity, static_cast<int>(c.lines.size())), c.lines) << c.rule;
 }

@@ -11,7 +11,14 @@
 #include <string_view>
 #include <system_error>
 
+#include <cstddef>
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +106,24 @@ inline void lowerDescriptorLimit() {
 // (or ends with code 199 when it cannot).
 inline void giveUpRoot() {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
+}
+
+// The file system of a child has no unnamed files: the kernel refuses
+// every open with O_TMPFILE as unsupported, as many file systems do (ends
+// with code 198 when the filter cannot be set).
+inline void refuseUnnamedFiles() {
+    constexpr unsigned TmpFileBit = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags (low half)
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, TmpFileBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        _exit(198);
 }
 
 // Whether `text` is exactly the fatal message of `code` ("Runtime error
