@@ -15,7 +15,8 @@
 constexpr std::string_view PascalExtension = ".pas";
 
 // Creates the project name + ".pas" (replacing any file of that name) and
-// writes the program heading, the unit and the variables.
+// writes the program heading, the unit and the variables, then the block
+// that only Free Pascal on Unix compiles (UTF-8 output, Ctrl-C ends).
 void openPascalProgram(const Project& project);
 // Writes the procedure of place `number`.
 void writePascalPlace(PlaceNumber number, const PlaceText& place);
