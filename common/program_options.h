@@ -1,4 +1,4 @@
-// The command line of the kit's five programs. Everything else is asked on
+// The command line of the kit's six programs. Everything else is asked on
 // their screens; the command line only answers --help (a short usage text
 // in Finnish) and --version (the kit's version), both on standard output
 // with exit code 0. Any other argument gets the usage on standard error and
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-enum class KitProgram { Maker, CompilePascal, CompileBasic, CompileTi85, CompileTi86 };
+enum class KitProgram { Maker, CompilePascal, CompileBasic, CompileHtml, CompileTi85, CompileTi86 };
 
 struct ProgramOptions {
     bool play = false;  // maker --play
