@@ -15,62 +15,88 @@ struct Writer {
         for (char c : s) byte(c);
     }
     void number(int value) { text(decimalText(value).view()); }
-    void moveTo(int column, int row) {
-        text("\033[");
-        number(row);
-        byte(';');
-        number(column);
-        byte('H');
-    }
 };
 
-// The terminal's pen during a frame; unknown at its start.
-struct Pen {
-    bool known = false;
-    unsigned char attribute = 0;
-};
+int digits(int value) { return value >= 10 ? 2 : 1; }  // positions are at most 80
 
-void setPen(Writer& w, Pen& pen, unsigned char attribute) {
-    if (pen.known && pen.attribute == attribute) return;
+// CUP: the cursor to (column, row).
+int moveLength(int column, int row) { return 4 + digits(row) + digits(column); }
+void moveTo(Writer& w, int column, int row) {
+    w.text("\033[");
+    w.number(row);
+    w.byte(';');
+    w.number(column);
+    w.byte('H');
+}
+
+// CUF / CUB: the cursor `count` columns along its row ("\033[C" for one).
+int stepLength(int count) { return count == 1 ? 3 : 3 + digits(count); }
+void step(Writer& w, int count, char direction) {
+    w.text("\033[");
+    if (count != 1) w.number(count);
+    w.byte(direction);
+}
+
+// The SGR that turns the pen into `attribute`: only the parts that differ
+// from a known pen; from an unknown one a reset and every part. Written to
+// `w` when given; its length either way.
+int setPen(Writer* w, TerminalPen& pen, unsigned char attribute) {
+    if (pen.known && pen.attribute == attribute) return 0;
     int foreground = attributeForeground(attribute);
     int foregroundCode = (foreground & 8 ? 90 : 30) + ansiColour(foreground);
     int backgroundCode = 40 + ansiColour(attributeBackground(attribute));
     bool blink = attributeBlink(attribute);
-    w.text("\033[");
+    char bytes[24];
+    int length = 0;
+    auto add = [&](std::string_view s) {
+        for (char c : s) bytes[length++] = c;
+    };
+    auto addNumber = [&](int value) { add(decimalText(value).view()); };
+    add("\033[");
     if (!pen.known) {
-        w.byte('0');
-        if (blink) w.text(";5");
-        w.byte(';');
-        w.number(foregroundCode);
-        w.byte(';');
-        w.number(backgroundCode);
+        add("0");
+        if (blink) add(";5");
+        add(";");
+        addNumber(foregroundCode);
+        add(";");
+        addNumber(backgroundCode);
     } else {
-        const char* separator = "";
+        std::string_view separator;
         if (blink != attributeBlink(pen.attribute)) {
-            w.text(blink ? "5" : "25");
+            add(blink ? "5" : "25");
             separator = ";";
         }
         if (foreground != attributeForeground(pen.attribute)) {
-            w.text(separator);
-            w.number(foregroundCode);
+            add(separator);
+            addNumber(foregroundCode);
             separator = ";";
         }
         if (attributeBackground(attribute) != attributeBackground(pen.attribute)) {
-            w.text(separator);
-            w.number(backgroundCode);
+            add(separator);
+            addNumber(backgroundCode);
         }
     }
-    w.byte('m');
-    pen.known = true;
-    pen.attribute = attribute;
+    add("m");
+    if (w != nullptr) {
+        w->text(std::string_view(bytes, static_cast<std::size_t>(length)));
+        pen.known = true;
+        pen.attribute = attribute;
+    }
+    return length;
+}
+
+// 0 and 255 are blanks on the PC; a plain blank keeps terminals and copied
+// text simple.
+unsigned char shownCharacter(unsigned char character) { return character == 255 ? ' ' : character; }
+
+int glyphLength(unsigned char character) {
+    char utf8[3];
+    return static_cast<int>(cp437GlyphUtf8(shownCharacter(character), utf8));
 }
 
 void writeGlyph(Writer& w, unsigned char character) {
-    // 0 and 255 are blanks on the PC; a plain blank keeps terminals and
-    // copied text simple.
-    if (character == 255) character = ' ';
     char utf8[3];
-    std::size_t n = cp437GlyphUtf8(character, utf8);
+    std::size_t n = cp437GlyphUtf8(shownCharacter(character), utf8);
     for (std::size_t i = 0; i < n; ++i) w.byte(utf8[i]);
 }
 
@@ -80,34 +106,77 @@ bool sameCell(const Cell& a, const Cell& b) {
 
 int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
+// The bytes it takes to write `cells` as they are, from `pen` on, and then
+// to set the pen to `next`.
+int rewriteLength(const Cell* cells, int count, TerminalPen pen, unsigned char next) {
+    int length = 0;
+    for (int i = 0; i < count; ++i) {
+        length += setPen(nullptr, pen, cells[i].attribute) + glyphLength(cells[i].character);
+        pen.known = true;
+        pen.attribute = cells[i].attribute;
+    }
+    return length + setPen(nullptr, pen, next);
+}
+
 }  // namespace
 
-void renderFrame(const ScreenModel* previous, const ScreenModel& model, Frame& out) {
+void renderFrame(const ScreenModel* previous, const ScreenModel& model, TerminalPen& pen, Frame& out) {
     out.length = 0;
     Writer w{out};
-    Pen pen;
     // Where the terminal cursor is during the frame; column 0: not known
-    // (at the start, or waiting to wrap after the last column).
+    // (at the start of a whole screen, or waiting to wrap after the last
+    // column).
     int cursorColumn = 0;
     int cursorRow = 0;
     if (previous == nullptr) {
         w.text("\033[0m\033[2J");
+        pen.known = false;
     } else {
         cursorColumn = clamp(previous->cursorColumn, 1, ScreenColumns);
         cursorRow = clamp(previous->cursorRow, 1, ScreenRows);
     }
     for (int row = 1; row <= ScreenRows; ++row) {
+        const Cell* cells = model.cells[row - 1];
         for (int column = 1; column <= ScreenColumns; ++column) {
-            const Cell& cell = model.cells[row - 1][column - 1];
+            const Cell& cell = cells[column - 1];
             if (previous != nullptr && sameCell(cell, previous->cells[row - 1][column - 1])) continue;
-            if (cursorColumn != column || cursorRow != row) w.moveTo(column, row);
-            setPen(w, pen, cell.attribute);
+            if (cursorRow == row && cursorColumn != 0 && cursorColumn < column) {
+                // A run of unchanged cells before this one: rewritten when
+                // that is no longer than stepping over it.
+                int gap = column - cursorColumn;
+                int over = stepLength(gap) + setPen(nullptr, pen, cell.attribute);
+                if (gap <= over && rewriteLength(cells + cursorColumn - 1, gap, pen, cell.attribute) <= over) {
+                    for (int c = cursorColumn; c < column; ++c) {
+                        setPen(&w, pen, cells[c - 1].attribute);
+                        writeGlyph(w, cells[c - 1].character);
+                    }
+                } else {
+                    step(w, gap, 'C');
+                }
+            } else if (cursorRow == row && cursorColumn > column &&
+                       stepLength(cursorColumn - column) < moveLength(column, row)) {
+                step(w, cursorColumn - column, 'D');
+            } else if (cursorColumn != column || cursorRow != row) {
+                moveTo(w, column, row);
+            }
+            setPen(&w, pen, cell.attribute);
             writeGlyph(w, cell.character);
             cursorColumn = column < ScreenColumns ? column + 1 : 0;
             cursorRow = row;
         }
     }
+    // What the program writes next (the echo of a typed key) comes in the
+    // model's current colours: the pen is left in them.
+    if (out.length > 0) setPen(&w, pen, model.attribute);
     int targetColumn = clamp(model.cursorColumn, 1, ScreenColumns);
     int targetRow = clamp(model.cursorRow, 1, ScreenRows);
-    if (targetColumn != cursorColumn || targetRow != cursorRow) w.moveTo(targetColumn, targetRow);
+    if (targetColumn == cursorColumn && targetRow == cursorRow) return;
+    if (targetRow == cursorRow && cursorColumn != 0) {
+        int distance = targetColumn > cursorColumn ? targetColumn - cursorColumn : cursorColumn - targetColumn;
+        if (stepLength(distance) < moveLength(targetColumn, targetRow)) {
+            step(w, distance, targetColumn > cursorColumn ? 'C' : 'D');
+            return;
+        }
+    }
+    moveTo(w, targetColumn, targetRow);
 }

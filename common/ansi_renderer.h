@@ -1,16 +1,20 @@
 // Frames of ANSI bytes for the screen model: what a terminal must be sent
 // to change from the last frame to the model. Pure: no terminal involved.
 //
-// A frame moves the cursor (CUP) only where a changed run of cells starts,
-// changes colours (SGR) only where they differ from the cell before, and
-// writes each cell as the UTF-8 glyph of its code page 437 byte, so that no
-// control byte from the model ever reaches the terminal. It ends with the
-// terminal cursor at the model's cursor. A whole-screen frame starts by
-// clearing the terminal and draws every cell from the top left corner.
-//
-// PC colours map to the 16 ANSI colours with red and blue swapped
-// (PC 1 blue -> ANSI 4, PC 4 red -> ANSI 1): foreground 0-7 -> SGR 30-37,
-// 8-15 -> SGR 90-97, background -> SGR 40-47, blink -> SGR 5.
+// The terminal's colours after each frame are remembered (TerminalPen), so
+// a frame changes colours (SGR) only where a cell needs others than the
+// terminal has, and then only the parts that differ; a frame that sent
+// anything leaves them in the model's current colours, those of the echo
+// that comes next. The cursor is where
+// the last frame left it (the model's cursor); a frame moves it only where
+// a changed run of cells starts elsewhere: along the row (CUF, CUB) or to
+// a place (CUP), whichever is shorter, and a short run of unchanged cells
+// between changed ones is written again when that costs no more than
+// stepping over it. Each cell goes out as the UTF-8 glyph of its code page
+// 437 byte, so that no control byte from the model ever reaches the
+// terminal. A frame ends with the terminal cursor at the model's cursor. A
+// whole-screen frame starts by clearing the terminal and draws every cell
+// from the top left corner.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +32,22 @@ struct Frame {
     std::string_view view() const { return std::string_view(bytes, length); }
 };
 
-// The bytes that turn a terminal showing `previous` into `model`;
-// `previous` null: the whole screen. Nothing changed: an empty frame.
-void renderFrame(const ScreenModel* previous, const ScreenModel& model, Frame& out);
+// The terminal's colours (the pen) as the frames sent so far left them;
+// not known at the start. A whole-screen frame begins from a reset pen.
+struct TerminalPen {
+    bool known = false;
+    unsigned char attribute = 0;  // PC attribute
+};
+
+// The bytes that turn a terminal showing `previous`, with its pen in `pen`,
+// into `model`; `pen` is then the terminal's pen after them. `previous`
+// null: the whole screen. Nothing changed: an empty frame.
+void renderFrame(const ScreenModel* previous, const ScreenModel& model, TerminalPen& pen, Frame& out);
+// The same for a terminal whose colours are not known.
+inline void renderFrame(const ScreenModel* previous, const ScreenModel& model, Frame& out) {
+    TerminalPen pen;
+    renderFrame(previous, model, pen, out);
+}
 
 // The ANSI colour number (0-7) of a PC colour's low three bits.
 constexpr int ansiColour(int pcColour) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/cp437.h"
 #include "common/number_word.h"
 #include "common/scripted.h"
 #include "common/streams.h"
@@ -43,9 +44,19 @@ struct ConsoleState {
     bool inputEnded = false;
 
     int bells = 0;
+    NameText title;
 };
 
 ConsoleState state;
+
+// The files last opened, for the fatal stop's explanation (kept across
+// console starts: a file may be opened before the console is).
+struct FileNotes {
+    NameText reading;
+    NameText writing;
+};
+
+FileNotes files;
 
 bool isScreen() { return state.kind == ConsoleKind::Screen; }
 
@@ -182,11 +193,17 @@ void typeLine() {
 }
 
 // A new line from standard input: up to LF, a CR before it dropped; false
-// at the end of the input.
+// at the end of the input. A line that is valid UTF-8 is read as UTF-8
+// into code page 437 ("?" for a character that code page 437 lacks); any
+// other line is code page 437 bytes as they came.
 bool receiveLine() {
     auto& line = state.line;
     line.length = 0;
     if (state.inputEnded) return false;
+    char decoded[MaxStreamLine];
+    std::size_t decodedLength = 0;
+    Utf8Decoder utf8;
+    bool valid = true;
     bool any = false;
     for (;;) {
         KeyEvent key = nextKey();
@@ -197,6 +214,16 @@ bool receiveLine() {
         any = true;
         if (key.code == 10) break;
         if (line.length < MaxStreamLine) line.chars[line.length++] = static_cast<char>(key.code);
+        if (!valid) continue;
+        Utf8Step step = utf8Step(utf8, key.code);
+        if (step == Utf8Step::Invalid || step == Utf8Step::Cut) valid = false;
+        if (step != Utf8Step::Done) continue;
+        int code = unicodeToCp437(utf8.codePoint);
+        if (decodedLength < MaxStreamLine) decoded[decodedLength++] = code < 0 ? '?' : static_cast<char>(code);
+    }
+    if (valid && utf8.left == 0) {
+        std::memcpy(line.chars, decoded, decodedLength);
+        line.length = decodedLength;
     }
     if (line.length > 0 && line.chars[line.length - 1] == 13) --line.length;
     return any;
@@ -216,17 +243,21 @@ bool ensureLine() {
     return true;
 }
 
-// The fatal message where standard output is: on the screen model for a
-// screen console, else on the line backend. A failing standard output
-// cannot take it: no new error.
-// With no console (yet or any more) it goes straight to standard output.
-void showFatalMessage(std::string_view message) {
-    if (state.backend == Backend::None || state.backend == Backend::Streams) {
-        streamsWrite(message);
-        streamsFlush();
+// The fatal message on standard output and its explanation on standard
+// error: on the terminal after the console has stopped (below the last
+// screen); kept by the scripted console; on the line backend or with no
+// console straight out. A failing standard output cannot take the message:
+// no new error.
+void showFatalMessage(std::string_view message, std::string_view explanation) {
+    if (state.backend == Backend::Scripted) {
+        putText(message);
+        scriptedWriteError(explanation);
         return;
     }
-    putText(message);
+    if (state.backend == Backend::Terminal) stopConsole();
+    streamsWrite(message);
+    streamsFlush();
+    streamsWriteError(explanation);
 }
 
 }  // namespace
@@ -236,9 +267,17 @@ void showFatalMessage(std::string_view message) {
 void endProgram(int exitCode) { throw ProgramEnd{exitCode}; }
 
 void fatalIoError(int code, IoOperation where) {
-    showFatalMessage(fatalMessage(code, where).view());
+    // The system's reason, when errno still holds the one that gave `code`.
+    int error = errno;
+    if (error == 0 || ioErrorCode(error, where) != code) error = 0;
+    bool reading = where == IoOperation::OpenRead || where == IoOperation::ReadFile;
+    const NameText& file = reading ? files.reading : files.writing;
+    auto explanation = fatalExplanation(program_invocation_short_name, file.view(), code, where, error);
+    showFatalMessage(fatalMessage(code, where).view(), explanation.view());
     endProgram(code);
 }
+
+void noteFileInUse(std::string_view name, bool writing) { (writing ? files.writing : files.reading).assign(name); }
 
 int runProgram(void (*body)()) {
     // A file size limit shows as a failed write (EFBIG), a closed pipe as a
@@ -276,6 +315,7 @@ void resetState(Backend backend, ConsoleKind kind) {
     state.previousLength = 0;
     state.inputEnded = false;
     state.bells = 0;
+    state.title.assign(program_invocation_short_name);
 }
 
 }  // namespace
@@ -283,6 +323,7 @@ void resetState(Backend backend, ConsoleKind kind) {
 void startTerminalConsole() {
     resetState(Backend::Terminal, ConsoleKind::Screen);
     terminalStart();
+    terminalSetTitle(state.title.view());
 }
 
 void startStreamsConsole() {
@@ -355,6 +396,29 @@ void writeLine(std::string_view text) {
 }
 
 void writeInt(long value) { writeText(decimalText(value).view()); }
+
+void setWindowTitle(std::string_view text) {
+    auto& title = state.title;
+    title.assign(program_invocation_short_name);
+    if (!text.empty()) {
+        title.append(": ");
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            title.push(byte < 32 || byte == 127 ? '?' : c);
+        }
+    }
+    if (state.backend == Backend::Terminal) terminalSetTitle(title.view());
+}
+
+void setWindowTitle(std::string_view project, int place) {
+    NameText text;
+    text.assign(project);
+    text.append(", paikka ");
+    text.append(decimalText(place).view());
+    setWindowTitle(text.view());
+}
+
+std::string_view windowTitle() { return state.title.view(); }
 
 // ---- Keyboard and line input ---------------------------------------------------------
 
@@ -453,5 +517,6 @@ void noSound() {}
 
 const ScreenModel& screenModel() { return state.model; }
 std::string_view scriptedOutput() { return scriptedWritten(); }
+std::string_view scriptedErrorOutput() { return scriptedErrorWritten(); }
 std::size_t scriptedKeysLeft() { return scriptedUnread(); }
 int bellCount() { return state.bells; }

@@ -38,10 +38,19 @@ struct ScriptExhausted {};
 
 [[noreturn]] void endProgram(int exitCode);
 
-// The fatal stop: writes the fatal message (fatal_error.h) where the
-// program's standard output is (on the screen model for a screen console)
-// and ends the program with `code` as exit code.
+// The fatal stop: writes the fatal message (fatal_error.h) on standard
+// output and the line that explains it on standard error, and ends the
+// program with `code` as exit code. On the terminal the console is stopped
+// first, so that both lines come below the last screen; the scripted
+// console keeps them (the message on the screen model or among the
+// written lines, the explanation for `scriptedErrorOutput`).
 [[noreturn]] void fatalIoError(int code, IoOperation where);
+
+// The text files (text_file.cpp) note each file they open, so that the
+// fatal stop can name the file that an error of a file operation concerns:
+// the last one opened for reading (open and read errors) or for writing
+// (open, write and close errors).
+void noteFileInUse(std::string_view name, bool writing);
 
 // Runs a program body: `body` starts its console and does its work. Every
 // way out (normal return = 0, `endProgram`, `fatalIoError`, Ctrl-Break)
@@ -53,7 +62,7 @@ int runProgram(void (*body)());
 enum class ConsoleKind { Screen, Lines };
 
 void startTerminalConsole();  // screen model on the terminal (or piped keys)
-void startStreamsConsole();   // lines on standard input and output (UTF-8 <-> cp437 on a UTF-8 terminal)
+void startStreamsConsole();   // lines on standard input and output (streams.h)
 // Tests: keys come from `keys` (a 0 byte followed by a scan code is an
 // extended key; byte 3 is Ctrl-Break). For ConsoleKind::Lines the script is
 // standard input (lines end in LF or CR LF) and output is captured.
@@ -79,6 +88,17 @@ void writeText(std::string_view text);
 void writeLine(std::string_view text = {});  // text, then CR LF
 void writeInt(long value);      // decimal, no blanks
 
+// The terminal window's title: the program's name, then ": " and `text`
+// (code page 437; control bytes show as "?"), or the name alone for an
+// empty text. The terminal console pushes the window's own title at the
+// start and brings it back at the end (and while suspended) where the
+// terminal keeps a title stack; the other consoles only remember it.
+void setWindowTitle(std::string_view text);
+// The maker's title: "<project>, paikka <place>".
+void setWindowTitle(std::string_view project, int place);
+// The title last set (code page 437), for tests.
+std::string_view windowTitle();
+
 // ---- Keyboard and line input ---------------------------------------------
 
 // One key, no echo. An extended key gives 0, then its scan code at the next
@@ -88,7 +108,9 @@ unsigned char readKey();
 
 // Line reads share one line buffer. When nothing is pending, a new line is
 // taken with echo (printable characters up to 126; Backspace, Esc, Ctrl-D,
-// Ctrl-F, Enter) or, on the streams console, from standard input.
+// Ctrl-F, Enter) or, on the streams console, from standard input: a line
+// that is valid UTF-8 is read as UTF-8 into code page 437 ("?" for a
+// character it lacks), any other line as code page 437 bytes.
 std::size_t readLineChars(char* out, std::size_t capacity);  // drops the rest and the line end
 std::size_t readTextChars(char* out, std::size_t capacity);  // leaves the line end pending
 template <std::size_t N>
@@ -122,5 +144,6 @@ const ScreenModel& screenModel();
 
 // Scripted backend only.
 std::string_view scriptedOutput();   // everything written in Lines mode
+std::string_view scriptedErrorOutput();  // what went to standard error
 std::size_t scriptedKeysLeft();
 int bellCount();                     // bells rung since the console started

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "common/cp437.h"
 
 // The runtime error codes of the system's failures:
 //
@@ -62,4 +65,72 @@ BoundedText<40> fatalMessage(int code, IoOperation where) {
                                code % 1000, static_cast<unsigned>(where) * 0x100u);
     message.length = length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof message.chars - 1);
     return message;
+}
+
+namespace {
+
+bool isFileOperation(IoOperation where) {
+    switch (where) {
+    case IoOperation::OpenRead:
+    case IoOperation::OpenWrite:
+    case IoOperation::ReadFile:
+    case IoOperation::WriteFile:
+    case IoOperation::CloseFile: return true;
+    default: return false;
+    }
+}
+
+bool isReading(IoOperation where) {
+    return where == IoOperation::OpenRead || where == IoOperation::ReadFile ||
+           where == IoOperation::ConsoleInput || where == IoOperation::NumberInput;
+}
+
+std::string_view causeInWords(int code, IoOperation where) {
+    switch (code) {
+    case 2: return "tiedostoa ei ole"_cp;
+    case 3: return "polkua ei ole"_cp;
+    case 4: return "liian monta tiedostoa auki"_cp;
+    case 5: return isReading(where) ? "ei voi lukea"_cp : "ei voi kirjoittaa"_cp;
+    case 100: return "syöte loppui kesken"_cp;
+    case 101: return "levy on täynnä"_cp;
+    case 106: return "luku ei kelpaa"_cp;
+    case 152: return "laite ei ole valmis"_cp;
+    case 160: return "laitteelle ei voi kirjoittaa"_cp;
+    case 161: return "laitteelta ei voi lukea"_cp;
+    default: return "laitevika"_cp;
+    }
+}
+
+// A name with its control bytes as "?".
+void appendName(NameText& text, std::string_view name) {
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        text.push(byte < 32 || byte == 127 ? '?' : c);
+    }
+}
+
+}  // namespace
+
+NameText fatalExplanation(std::string_view program, std::string_view fileName, int code, IoOperation where,
+                          int errnoValue) {
+    NameText text;
+    appendName(text, program);
+    text.append(": ");
+    if (isFileOperation(where)) {
+        if (!fileName.empty()) {
+            appendName(text, fileName);
+            text.append(": ");
+        }
+    } else {
+        text.append(isReading(where) ? "vakiosyöte: "_cp : "vakiotuloste: "_cp);
+    }
+    text.append(causeInWords(code, where));
+    if (errnoValue != 0) {
+        text.append(" (");
+        appendName(text, std::strerror(errnoValue));
+        text.append(")");
+    }
+    text.cut(NameCapacity - 2);
+    text.append("\r\n");
+    return text;
 }

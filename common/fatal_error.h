@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/bounded_text.h"
 
@@ -27,3 +28,12 @@ int ioErrorCode(int errnoValue, IoOperation where = IoOperation::WriteFile);
 // "Runtime error NNN at 0000:XXXX." and CR LF: the code in three digits,
 // the operation as the second half of the location.
 BoundedText<40> fatalMessage(int code, IoOperation where);
+
+// The line after it, in code page 437, for standard error: the program, the
+// file (for a file operation; "vakiosyöte" or "vakiotuloste" for the
+// console's), the cause in words and, in parentheses, the system's own
+// text of `errnoValue` (0: none), and CR LF. Control bytes of the names show
+// as "?". For example "maker: PELI/LUOLA.0: ei voi kirjoittaa (Permission
+// denied)".
+NameText fatalExplanation(std::string_view program, std::string_view fileName, int code, IoOperation where,
+                          int errnoValue);

@@ -64,13 +64,18 @@ int firstParameter(const KeyDecoder& d) {
     return value;
 }
 
+// Parameter bytes past the array are counted, not kept (the count stops
+// one past the array): a sequence that long names no key.
 void keepParameter(KeyDecoder& d, unsigned char byte) {
     if (d.parameterLength < sizeof d.parameters) d.parameters[d.parameterLength] = byte;
-    ++d.parameterLength;
+    if (d.parameterLength <= sizeof d.parameters) ++d.parameterLength;
 }
+
+bool tooManyParameters(const KeyDecoder& d) { return d.parameterLength > sizeof d.parameters; }
 
 std::size_t finishCsi(KeyDecoder& d, unsigned char final, KeyEvent out[]) {
     d.state = DecoderState::Ground;
+    if (tooManyParameters(d)) return 0;  // consumed and dropped
     unsigned char scan = 0;
     if (final == '~') scan = tildeKey(firstParameter(d));
     else if (final == '[' && d.parameterLength == 0) {
@@ -146,6 +151,7 @@ std::size_t decodeKeyByte(KeyDecoder& d, unsigned char byte, KeyEvent out[MaxDec
         if (byte >= 0x40 && byte <= 0x7E) {
             if (d.state == DecoderState::Csi) return finishCsi(d, byte, out);
             d.state = DecoderState::Ground;
+            if (tooManyParameters(d)) return 0;
             unsigned char scan = letterKey(byte);
             if (scan != 0) { out[0] = extended(scan); return 1; }
             if (byte == 'M') { out[0] = character(13); return 1; }  // keypad Enter

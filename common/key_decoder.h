@@ -6,7 +6,8 @@
 // Break. The CSI and SS3 sequences of xterm-compatible terminals (and the
 // Linux console's F1-F5) become extended keys with the PC scan codes;
 // modifiers are ignored and unknown sequences are consumed to their final
-// byte and dropped. A lone
+// byte and dropped, as is a sequence with more parameter bytes than the
+// decoder keeps (16). A lone
 // Esc cannot be told from the start of a sequence by its byte alone: while
 // `keyDecoderAwaitsMore` is true, the caller waits a short time
 // (`EscTimeoutMilliseconds`) for a further byte and, when none comes, calls
@@ -42,7 +43,7 @@ struct KeyDecoder {
     bool afterCr = false;          // the last byte was a CR (an LF right after it is dropped)
     Utf8Decoder utf8{};            // the character being read (state Utf8)
     unsigned char parameters[16] = {};  // CSI / SS3 parameter bytes (the first ones)
-    std::size_t parameterLength = 0;
+    std::size_t parameterLength = 0;    // at most one more than the array holds
 };
 
 // Feeds one byte; writes the finished events to `out` and gives their number.

@@ -68,6 +68,22 @@ constexpr std::string_view BasicUsage =
     "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n"
     "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"_cp;
 
+constexpr std::string_view HtmlUsage =
+    "Käyttö: compile-html\n"
+    "Kääntää Tarinakoneen pelin verkkosivuksi, joka toimii missä tahansa\n"
+    "selaimessa ilman verkkoyhteyttä ja pelaa kuten Pascal-ohjelma.\n"
+    "\n"
+    "Kysyy projektin nimen, suurimman paikan numeron ja pelin ulkoasun:\n"
+    "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n"
+    "\n"
+    "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa NIMI.html.\n"
+    "\n"
+    "  --help     näyttää tämän ohjeen\n"
+    "  --version  näyttää version\n"
+    "\n"
+    "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n"
+    "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"_cp;
+
 constexpr std::string_view Ti85Usage =
     "Käyttö: compile-ti85\n"
     "Kääntää Tarinakoneen pelin TI-85-laskimen ohjelmaksi.\n"
@@ -101,6 +117,7 @@ std::string_view programName(KitProgram program) {
     case KitProgram::Maker: return "maker";
     case KitProgram::CompilePascal: return "compile-pascal";
     case KitProgram::CompileBasic: return "compile-basic";
+    case KitProgram::CompileHtml: return "compile-html";
     case KitProgram::CompileTi85: return "compile-ti85";
     case KitProgram::CompileTi86: return "compile-ti86";
     }
@@ -112,6 +129,7 @@ std::string_view programUsage(KitProgram program) {
     case KitProgram::Maker: return MakerUsage;
     case KitProgram::CompilePascal: return PascalUsage;
     case KitProgram::CompileBasic: return BasicUsage;
+    case KitProgram::CompileHtml: return HtmlUsage;
     case KitProgram::CompileTi85: return Ti85Usage;
     case KitProgram::CompileTi86: return Ti86Usage;
     }
@@ -181,6 +199,8 @@ int answer(std::string_view text, bool utf8) {
 }  // namespace
 
 std::string_view kitVersion() { return TARINAKONE_VERSION; }
+
+bool writeOptionText(int fd, std::string_view text) { return writeText(fd, text, utf8Locale()); }
 
 std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program,
                                         ProgramOptions& options) {

@@ -1,4 +1,4 @@
-// The command line of the kit's five programs. Everything else is asked on
+// The command line of the kit's six programs. Everything else is asked on
 // their screens; the command line only answers --help (a short usage text
 // in Finnish) and --version (the kit's version), both on standard output
 // with exit code 0. Any other argument gets the usage on standard error and
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-enum class KitProgram { Maker, CompilePascal, CompileBasic, CompileTi85, CompileTi86 };
+enum class KitProgram { Maker, CompilePascal, CompileBasic, CompileHtml, CompileTi85, CompileTi86 };
 
 struct ProgramOptions {
     bool play = false;  // maker --play
@@ -27,3 +27,8 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitPr
 
 // The kit's version, one for all its programs (the project version in CMake).
 std::string_view kitVersion();
+
+// Code page 437 text on `fd` as the texts above go out: UTF-8 in a UTF-8
+// locale, otherwise the bytes as they are. False (errno set) when the write
+// fails.
+bool writeOptionText(int fd, std::string_view text);

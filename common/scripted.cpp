@@ -9,6 +9,7 @@ struct ScriptedState {
     std::size_t position = 0;
     bool extendedKeys = true;
     std::string written;
+    std::string errorWritten;
 };
 
 ScriptedState scripted;
@@ -20,6 +21,7 @@ void scriptedStart(std::string_view script, bool extendedKeys) {
     scripted.position = 0;
     scripted.extendedKeys = extendedKeys;
     scripted.written.clear();
+    scripted.errorWritten.clear();
 }
 
 KeyEvent scriptedReadKey() {
@@ -36,5 +38,9 @@ KeyEvent scriptedReadKey() {
 void scriptedWrite(std::string_view bytes) { scripted.written.append(bytes); }
 
 std::string_view scriptedWritten() { return scripted.written; }
+
+void scriptedWriteError(std::string_view bytes) { scripted.errorWritten.append(bytes); }
+
+std::string_view scriptedErrorWritten() { return scripted.errorWritten; }
 
 std::size_t scriptedUnread() { return scripted.script.size() - scripted.position; }

@@ -19,5 +19,8 @@ KeyEvent scriptedReadKey();
 void scriptedWrite(std::string_view bytes);
 // Everything written since the start.
 std::string_view scriptedWritten();
+// Keeps `bytes` as written to standard error; all of it since the start.
+void scriptedWriteError(std::string_view bytes);
+std::string_view scriptedErrorWritten();
 // Bytes of the script not read yet.
 std::size_t scriptedUnread();

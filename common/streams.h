@@ -1,25 +1,32 @@
 // Internal to the console layer: the standard-streams backend. Lines go
 // out on standard output and come in from standard input, with no screen
-// control. On a UTF-8 terminal the code page 437 bytes are shown and typed
-// as their glyphs; redirected, the bytes pass as they are. Like the other
-// backends (terminal.h, scripted.h) it only reports what happened; the
-// console decides what follows.
+// control. On a terminal, in any locale, no byte but CR and LF goes out as
+// a control byte: the code page 437 bytes show as their glyphs (UTF-8 in a
+// UTF-8 locale, "?" where the locale has none). Redirected, the output is
+// UTF-8 in a UTF-8 locale and code page 437 bytes otherwise. Input comes as
+// bytes; the console decodes whole lines. Like the other backends
+// (terminal.h, scripted.h) it only reports what happened; the console
+// decides what follows.
 #pragma once
 
 #include <string_view>
 
 #include "common/key_decoder.h"
 
-// Looks whether standard input and output are UTF-8 terminals and sets the
-// SIGINT handler (a blocked read wakes up).
+// Looks at standard output and the locale for what the bytes become there,
+// and sets the SIGINT handler (a blocked read wakes up).
 void streamsStart();
-// The next character of standard input (flush the output first): Character,
+// The next byte of standard input (flush the output first): Character,
 // End, Break (code 0: an interrupt signal; code 3: the byte 3 in the
 // input), or Failed (errno tells why).
 KeyEvent streamsReadKey();
 // Buffers `bytes` for standard output; false when a full buffer could not
 // be written (errno tells why; the buffer is emptied).
 bool streamsWrite(std::string_view bytes);
+// Writes a line of code page 437 text to standard error at once, shown
+// by the same rules as standard output; a failure is not reported (the
+// program is ending).
+void streamsWriteError(std::string_view bytes);
 // Writes out what is buffered; false (errno) when standard output failed.
 bool streamsFlush();
 // A SIGINT arrived since the start.

@@ -1,9 +1,10 @@
 // The terminal backend: raw mode, frames out, key events in.
 //
 // Input is read with poll() on standard input and on a self-pipe that the
-// SIGINT and SIGWINCH handlers write to, so that a blocked wait wakes for
-// them. Bytes read but not yet decoded stay in a buffer (typeahead is
-// never discarded); decoded events wait in a small queue.
+// SIGINT, SIGWINCH, SIGCONT and SIGTSTP handlers write to, so that a
+// blocked wait wakes for them. Bytes read but not yet decoded stay in a
+// buffer (typeahead is never discarded); decoded events wait in a small
+// queue. A frame goes out only when no key waits.
 #include "common/terminal.h"
 
 #include <cerrno>
@@ -13,9 +14,11 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <ctime>
 #include <unistd.h>
 
 #include "common/ansi_renderer.h"
+#include "common/cp437.h"
 #include "common/key_decoder.h"
 #include "common/number_word.h"
 
@@ -24,8 +27,13 @@ namespace {
 constexpr int InputFd = 0;
 constexpr int OutputFd = 1;
 
-// Shown instead of the screen while the window is too small.
-constexpr char TooSmallNotice[] = "Ikkuna on liian pieni: Tarinakone tarvitsee 80\xC3\x97" "25 merkki\xC3\xA4.";
+// Asks the terminal to make its window 80x25 (xterm's window-size request;
+// terminals that do not take it ignore it).
+constexpr char ResizeRequest[] = "\033[8;25;80t";
+constexpr char Times[] = "\xC3\x97";  // UTF-8 of the multiplication sign
+// The terminal's title stack: push the window's own title, bring it back.
+constexpr char TitlePush[] = "\033[22;0t";
+constexpr char TitlePop[] = "\033[23;0t";
 // Written by the fatal-signal handler before the settings go back.
 constexpr char ResetSequence[] = "\033[0m\033[?25h\r\n";
 
@@ -43,8 +51,12 @@ struct TerminalState {
     termios rawSettings{};
     int wakeRead = -1;           // self-pipe
     bool haveLastFrame = false;
-    ScreenModel lastFrame{};
+    ScreenModel lastFrame{};     // what the terminal shows
+    TerminalPen pen{};           // its colours
     bool tooSmall = false;
+    bool resizeRequested = false;  // once per run
+    bool titled = false;           // the window's title pushed, ours set
+    long lastInputLook = 0;        // monotonic ms of the last look at the input
     bool inputEnded = false;
     KeyDecoder decoder{};
     unsigned char bytes[256] = {};  // read, not yet decoded
@@ -53,7 +65,7 @@ struct TerminalState {
     KeyEvent events[64] = {};     // decoded, not yet returned
     std::size_t eventsStart = 0;
     std::size_t eventsEnd = 0;
-    struct sigaction oldInt{}, oldWinch{}, oldCont{}, oldTerm{}, oldHup{}, oldQuit{};
+    struct sigaction oldInt{}, oldWinch{}, oldCont{}, oldTerm{}, oldHup{}, oldQuit{}, oldTstp{};
 };
 
 TerminalState terminal;
@@ -65,11 +77,25 @@ volatile sig_atomic_t resizeArrived = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t settingsChanged = 0;
 int wakeWrite = -1;
-termios signalSettings{};
+termios signalSettings{};     // the terminal's own settings
+termios signalRawSettings{};  // raw mode
 // The end bytes for the last frame sent, for the fatal-signal handler; two
 // buffers, so that the handler never meets one half written (-1: none yet).
 EndTail signalTails[2] = {};
 volatile sig_atomic_t signalTail = -1;
+// The sequence that sets our title, for the suspend handler (two buffers as
+// for the tails; -1: no title set).
+struct TitleSequence {
+    char bytes[4 + 3 * 255 + 1];
+    std::size_t length;
+};
+TitleSequence signalTitles[2] = {};
+volatile sig_atomic_t signalTitle = -1;
+
+void writeSignalSafe(const char* bytes, std::size_t length) {
+    ssize_t ignored = write(OutputFd, bytes, length);
+    (void)ignored;
+}
 
 void writeAll(const char* data, std::size_t length) {
     while (length > 0) {
@@ -110,8 +136,8 @@ void onResize(int) {
     errno = saved;
 }
 
-// Back from a stop (SIGSTOP from outside): the shell may have changed the
-// settings and the screen meanwhile.
+// Back from a stop (Ctrl-Z, SIGTSTP or SIGSTOP): the shell may have changed
+// the settings and the screen meanwhile.
 void onContinue(int) {
     int saved = errno;
     continued = 1;
@@ -124,11 +150,45 @@ void onContinue(int) {
 void onFatalSignal(int sig) {
     if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
     int tail = signalTail;
-    ssize_t ignored = tail >= 0 ? write(OutputFd, signalTails[tail].bytes, signalTails[tail].length)
-                                : write(OutputFd, ResetSequence, sizeof ResetSequence - 1);
-    (void)ignored;
+    if (tail >= 0) writeSignalSafe(signalTails[tail].bytes, signalTails[tail].length);
+    else writeSignalSafe(ResetSequence, sizeof ResetSequence - 1);
+    if (signalTitle >= 0) writeSignalSafe(TitlePop, sizeof TitlePop - 1);
     signal(sig, SIG_DFL);
     raise(sig);
+}
+
+// Ctrl-Z (typed, or SIGTSTP from outside): the terminal given back as at
+// an end while the program is stopped; once continued, raw mode again and
+// (by the continue flags) the whole screen drawn anew at the next frame.
+void onSuspend(int sig) {
+    int saved = errno;
+    if (settingsChanged) tcsetattr(InputFd, TCSADRAIN, &signalSettings);
+    int tail = signalTail;
+    if (tail >= 0) writeSignalSafe(signalTails[tail].bytes, signalTails[tail].length);
+    else writeSignalSafe(ResetSequence, sizeof ResetSequence - 1);
+    int title = signalTitle;
+    if (title >= 0) writeSignalSafe(TitlePop, sizeof TitlePop - 1);
+    struct sigaction stop{}, mine{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(sig, &stop, &mine);
+    sigset_t unblock, old;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, &old);
+    kill(getpid(), sig);  // stops here until continued
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    sigaction(sig, &mine, nullptr);
+    if (settingsChanged) tcsetattr(InputFd, TCSANOW, &signalRawSettings);
+    title = signalTitle;
+    if (title >= 0) {
+        writeSignalSafe(TitlePush, sizeof TitlePush - 1);
+        writeSignalSafe(signalTitles[title].bytes, signalTitles[title].length);
+    }
+    continued = 1;
+    resizeArrived = 1;
+    wake();
+    errno = saved;
 }
 
 void install(int sig, void (*handler)(int), struct sigaction& old) {
@@ -140,16 +200,43 @@ void install(int sig, void (*handler)(int), struct sigaction& old) {
     sigaction(sig, &action, &old);
 }
 
-// The window is big enough for the screen (or its size is unknown).
-bool windowBigEnough() {
+// The window's size in columns and rows; false when it is not known.
+bool windowSize(int& columns, int& rows) {
     winsize size{};
-    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0 && ioctl(InputFd, TIOCGWINSZ, &size) != 0) return true;
-    if (size.ws_col == 0 || size.ws_row == 0) return true;
-    return size.ws_col >= ScreenColumns && size.ws_row >= ScreenRows;
+    if (ioctl(OutputFd, TIOCGWINSZ, &size) != 0 && ioctl(InputFd, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
 }
 
-// Takes in a resize: the notice when the window got too small, a full
-// redraw at the next frame when it is big enough again.
+// The window is big enough for the screen (or its size is unknown).
+bool windowBigEnough() {
+    int columns = 0, rows = 0;
+    return !windowSize(columns, rows) || (columns >= ScreenColumns && rows >= ScreenRows);
+}
+
+// Shown instead of the screen while the window is too small: the size it
+// has and the size it needs.
+void showTooSmallNotice() {
+    int columns = 0, rows = 0;
+    windowSize(columns, rows);
+    BoundedText<160> notice;
+    notice.assign("\033[0m\033[2J\033[1;1HIkkuna on liian pieni: ");
+    notice.append(decimalText(columns).view());
+    notice.append(Times);
+    notice.append(decimalText(rows).view());
+    notice.append(" merkki\xC3\xA4.\r\nTarinakone tarvitsee ");
+    notice.append(decimalText(ScreenColumns).view());
+    notice.append(Times);
+    notice.append(decimalText(ScreenRows).view());
+    notice.append(" merkki\xC3\xA4.");
+    writeAll(notice.chars, notice.length);
+}
+
+// Takes in a resize: the notice when the window got too small (the first
+// time with a request to the terminal to resize itself), a full redraw at
+// the next frame when it is big enough again.
 void checkResize() {
     if (!resizeArrived) return;
     resizeArrived = 0;
@@ -158,11 +245,11 @@ void checkResize() {
         if (terminal.rawMode) tcsetattr(InputFd, TCSANOW, &terminal.rawSettings);
     }
     bool small = !windowBigEnough();
-    if (small) {
-        static constexpr char clear[] = "\033[0m\033[2J\033[1;1H";
-        writeAll(clear, sizeof clear - 1);
-        writeAll(TooSmallNotice, sizeof TooSmallNotice - 1);
+    if (small && !terminal.resizeRequested) {
+        terminal.resizeRequested = true;
+        writeAll(ResizeRequest, sizeof ResizeRequest - 1);
     }
+    if (small) showTooSmallNotice();
     terminal.tooSmall = small;
     terminal.haveLastFrame = false;
 }
@@ -170,7 +257,7 @@ void checkResize() {
 void sendFrame(const ScreenModel& model) {
     checkResize();
     if (terminal.tooSmall) return;
-    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, model, frame);
+    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, model, terminal.pen, frame);
     if (frame.length > 0) writeAll(frame.bytes, frame.length);
     terminal.lastFrame = model;
     terminal.haveLastFrame = true;
@@ -225,6 +312,28 @@ void readInput() {
     }
 }
 
+// Standard input has bytes (or its end) within `milliseconds`.
+bool inputReadable(int milliseconds) {
+    pollfd in{InputFd, POLLIN, 0};
+    return poll(&in, 1, milliseconds) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
+}
+
+// The break check looks at the terminal's input at most this often while
+// the program writes without waiting for a key.
+constexpr long BreakLookMilliseconds = 20;
+
+long monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The input was looked at (a key taken, or the break check): the next look
+// of the break check is due a while later.
+void noteInputLooked() { terminal.lastInputLook = monotonicMilliseconds(); }
+
+bool inputLookDue() { return monotonicMilliseconds() - terminal.lastInputLook >= BreakLookMilliseconds; }
+
 // The next queued event. While the window is too small only a Break goes
 // through; the other keys wait for the screen to be visible again.
 bool takeEvent(KeyEvent& event) {
@@ -242,10 +351,14 @@ bool takeEvent(KeyEvent& event) {
     return false;
 }
 
-// A row of the screen shows a character (not only blanks).
-bool rowShowsText(const ScreenModel& model, int row) {
-    for (const Cell& cell : model.cells[row - 1])
-        if (cell.character != ' ' && cell.character != 0 && cell.character != 255) return true;
+// A row of the screen shows something: a character, or a blank in a
+// background other than the terminal's black (a coloured blank row is part
+// of the screen, and the shell's prompt must not land on it).
+bool rowShowsSomething(const ScreenModel& model, int row) {
+    for (const Cell& cell : model.cells[row - 1]) {
+        bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
+        if (!blank || attributeBackground(cell.attribute) != 0) return true;
+    }
     return false;
 }
 
@@ -253,8 +366,9 @@ bool rowShowsText(const ScreenModel& model, int row) {
 EndTail endTail(const ScreenModel& model) {
     // The last screen stays standing, with the shell's prompt below it:
     // on the row after the cursor's and after every row that shows a
-    // character (a scroll when that is past the last row), so that the
-    // prompt covers no text of the screen. The rows are left as they are.
+    // character or a coloured blank (a scroll when that is past the last
+    // row), so that the prompt covers nothing of the screen and comes in
+    // the terminal's own colours. The rows are left as they are.
     EndTail tail{};
     auto add = [&](std::string_view text) {
         for (char c : text)
@@ -262,7 +376,7 @@ EndTail endTail(const ScreenModel& model) {
     };
     int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
     for (int r = ScreenRows; r > row; --r) {
-        if (rowShowsText(model, r)) {
+        if (rowShowsSomething(model, r)) {
             row = r;
             break;
         }
@@ -288,12 +402,15 @@ void terminalStart() {
     terminal.started = true;
     terminal.haveLastFrame = false;
     terminal.tooSmall = false;
+    terminal.resizeRequested = false;
+    terminal.titled = false;
     terminal.inputEnded = false;
     terminal.decoder = KeyDecoder{};
     terminal.bytesStart = terminal.bytesEnd = 0;
     terminal.eventsStart = terminal.eventsEnd = 0;
     breakArrived = 0;
     signalTail = -1;
+    signalTitle = -1;
 
     int fds[2];
     if (pipe(fds) == 0) {
@@ -315,6 +432,7 @@ void terminalStart() {
     install(SIGTERM, onFatalSignal, terminal.oldTerm);
     install(SIGHUP, onFatalSignal, terminal.oldHup);
     install(SIGQUIT, onFatalSignal, terminal.oldQuit);
+    install(SIGTSTP, onSuspend, terminal.oldTstp);
 
     if (terminalInput) {
         termios raw = terminal.savedSettings;
@@ -324,6 +442,7 @@ void terminalStart() {
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         terminal.rawSettings = raw;
+        signalRawSettings = raw;
         settingsChanged = 1;
         // TCSANOW, not TCSAFLUSH: keys typed ahead stay.
         if (tcsetattr(InputFd, TCSANOW, &raw) == 0) terminal.rawMode = true;
@@ -337,19 +456,33 @@ void terminalStart() {
 KeyEvent terminalReadKey(const ScreenModel& model) {
     if (!terminal.started) terminalStart();
     for (;;) {
-        drainWake();
-        sendFrame(model);
+        checkResize();
         if (breakArrived) return KeyEvent{KeyEventKind::Break, 0};
         decodeBuffered();
         KeyEvent event;
-        if (takeEvent(event)) return event;
+        if (takeEvent(event)) {
+            // Ctrl-Z on a terminal in raw mode: stop as the shell's Ctrl-Z would.
+            if (terminal.rawMode && event.kind == KeyEventKind::Character && event.code == 26) {
+                raise(SIGTSTP);
+                continue;
+            }
+            noteInputLooked();
+            return event;
+        }
         if (terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
             if (queuedEvents() == 0) return KeyEvent{KeyEventKind::End, 0};
         }
+        // More keys already there are taken first: no frame is sent while
+        // keys wait, only when the program is about to wait for one.
+        bool roomForBytes = terminal.bytesEnd - terminal.bytesStart < sizeof terminal.bytes;
+        if (!terminal.inputEnded && roomForBytes && inputReadable(0)) {
+            readInput();
+            continue;
+        }
 
+        sendFrame(model);
         pollfd fds[2];
         nfds_t count = 0;
-        bool roomForBytes = terminal.bytesEnd - terminal.bytesStart < sizeof terminal.bytes;
         if (!terminal.inputEnded && roomForBytes) fds[count++] = pollfd{InputFd, POLLIN, 0};
         if (terminal.wakeRead >= 0) fds[count++] = pollfd{terminal.wakeRead, POLLIN, 0};
         bool awaitingEsc = keyDecoderAwaitsMore(terminal.decoder) && terminal.bytesStart == terminal.bytesEnd;
@@ -366,14 +499,46 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
             }
             continue;
         }
-        if (count > 0 && fds[0].fd == InputFd && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
-            readInput();
+        for (nfds_t i = 0; i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (fds[i].fd == InputFd) readInput();
+            else drainWake();
+        }
     }
 }
 
 void terminalPresent(const ScreenModel& model) {
     if (!terminal.started) return;
     sendFrame(model);
+}
+
+void terminalSetTitle(std::string_view title) {
+    if (!terminal.started || !isatty(OutputFd)) return;
+    if (!terminal.titled) {
+        writeAll(TitlePush, sizeof TitlePush - 1);
+        terminal.titled = true;
+    }
+    int next = signalTitle == 0 ? 1 : 0;
+    TitleSequence& sequence = signalTitles[next];
+    sequence.length = 0;
+    auto add = [&](std::string_view bytes) {
+        for (char c : bytes)
+            if (sequence.length < sizeof sequence.bytes) sequence.bytes[sequence.length++] = c;
+    };
+    add("\033]0;");
+    for (char c : title) {
+        auto byte = static_cast<unsigned char>(c);
+        char glyph[3];
+        if (byte < 32 || byte == 127) add("?");
+        else add(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
+    }
+    add("\a");
+    int current = signalTitle;
+    if (current >= 0 && std::string_view(signalTitles[current].bytes, signalTitles[current].length) ==
+                            std::string_view(sequence.bytes, sequence.length))
+        return;  // the title it has
+    writeAll(sequence.bytes, sequence.length);
+    signalTitle = next;
 }
 
 void terminalBell() {
@@ -387,11 +552,12 @@ bool terminalBreakPending() {
     // counts in its turn, when the keys before it have been read.
     if (!terminal.started || !terminal.rawMode) return false;
     // A Ctrl-C typed while the program writes and reads no key: look at
-    // what has come in, without waiting. The keys stay queued.
+    // what has come in, without waiting, at most once in a while (the
+    // clock costs no system call). The keys stay queued.
     decodeBuffered();
-    if (!terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd) {
-        pollfd in{InputFd, POLLIN, 0};
-        if (poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+    if (!terminal.inputEnded && terminal.bytesStart == terminal.bytesEnd && inputLookDue()) {
+        noteInputLooked();
+        if (inputReadable(0)) {
             readInput();
             decodeBuffered();
         }
@@ -406,7 +572,9 @@ void terminalStop(const ScreenModel& model) {
     sendFrame(model);
     EndTail tail = endTail(model);
     signalTail = -1;
+    signalTitle = -1;
     writeAll(tail.bytes, tail.length);
+    if (terminal.titled) writeAll(TitlePop, sizeof TitlePop - 1);
 
     if (terminal.rawMode) tcsetattr(InputFd, TCSADRAIN, &terminal.savedSettings);
     settingsChanged = 0;
@@ -417,6 +585,7 @@ void terminalStop(const ScreenModel& model) {
     sigaction(SIGTERM, &terminal.oldTerm, nullptr);
     sigaction(SIGHUP, &terminal.oldHup, nullptr);
     sigaction(SIGQUIT, &terminal.oldQuit, nullptr);
+    sigaction(SIGTSTP, &terminal.oldTstp, nullptr);
     int oldWrite = wakeWrite;
     wakeWrite = -1;
     if (oldWrite >= 0) close(oldWrite);

@@ -277,6 +277,7 @@ void startFile(TextFile& file, std::string_view name, bool writing) {
     file.emptyPending = false;
     file.tempName.clear();
     file.systemName = systemFileName(name);
+    noteFileInUse(name.substr(0, FileNameLimit), writing);
     file.bufferStart = 0;
     file.bufferEnd = 0;
 }

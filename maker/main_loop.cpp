@@ -46,6 +46,7 @@ void runMaker() {
         return;
     }
     for (;;) {
+        setWindowTitle(projectName.view(), currentPlace);
         if (!placeFileExists(currentPlace)) {
             clearScreen();
             clearPlace(placeRecord);

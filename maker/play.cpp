@@ -52,6 +52,7 @@ void playGame() {
         endProgram(1);
     }
     for (;;) {
+        setWindowTitle(projectName.view(), currentPlace);
         if (currentPlace == EndPlace && !placeFileExists(EndPlace)) {
             clearScreen();
             clearPlace(placeRecord);

@@ -188,7 +188,7 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
     writeProgramLine(back);
 
     long lastLine = blockStart + lineCounter;
-    if (lastLine > BasicHighestLine) noteBasicLineOverflow(number, lastLine);
+    if (basicLineTooHigh(lastLine)) noteBasicLineOverflow(number, lastLine);
 }
 
 void closeBasicProgram() {

@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "compilers/game_rules/game_rules.h"
 #include "common/place_file.h"
 
 constexpr long BasicEndLine = 999;
-// The highest line number that the classic interpreters accept.
-constexpr long BasicHighestLine = 65529;
 
 constexpr std::string_view BasicExtension = ".bas";
 

@@ -1,23 +1,16 @@
 // What would break the desktop compilers' games, noted while the places are
 // compiled, for the report below the last screen (compile_report.h).
 #include "compilers/frontend/front_end.h"
+#include "compilers/game_rules/game_rules.h"
 #include "compilers/place_text/place_text.h"
-
-namespace {
-
-bool isCompiled(PlaceNumber place) { return place >= 0 && place < PresentPlaceCount && presentPlaces[place]; }
-
-}  // namespace
 
 void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
     countCompiledPlace(number);
-    // Only the choices ahead of the first empty slot get a key test in the
-    // game, so only their targets are ever taken.
-    for (int i = 0; i < ChoiceSlots && !place.choices[i].empty(); ++i) {
+    for (int i = 0; i < followedChoiceCount(place); ++i) {
         PlaceNumber target = parsePlaceNumber(place.targetTexts[i].view());
         if (!isGamePlace(target))
             noteTargetOutOfRange(i + 1, place.targetTexts[i]);
-        else if (target != EndPlace && !isCompiled(target))
+        else if (leadsNowhere(target, presentPlaces))
             noteProblem(compileProblem(ProblemKind::MissingTarget, number, i + 1, target));
     }
 }
@@ -31,6 +24,6 @@ void reportDesktopCompile(std::string_view extension) {
     // forever, and a BASIC game begins at its lowest line: the block of
     // another place, or the end line 999 itself when no place below 10 is
     // there, so that the game ends at once.
-    if (!isCompiled(StartPlace)) noteProblem(compileProblem(ProblemKind::MissingStart, StartPlace));
+    if (startPlaceMissing(presentPlaces)) noteProblem(compileProblem(ProblemKind::MissingStart, StartPlace));
     reportCompile(projectName, extension);
 }

@@ -40,6 +40,24 @@ constexpr FrontEndVariant BasicVariant{
     .choiceTextsFollowKeys = true,
 };
 
+// The page plays as the Pascal program does, so it takes the Pascal
+// front end's limits and quote pair: the place texts show with the same
+// double quotes in place of apostrophes as in the Pascal game. The web
+// itself needs no quote filter: the separator, the command keys and the
+// frame character go into the page's data as typed, and its JSON escaping
+// keeps every character as the text it is.
+constexpr FrontEndVariant HtmlVariant{
+    .bannerTitle = "  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
+    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi verkkosivu. Paina jotain nappia."_cp,
+    .nameBoxWidth = PascalVariant.nameBoxWidth,
+    .stringQuote = PascalVariant.stringQuote,
+    .otherQuote = PascalVariant.otherQuote,
+    .heading = "Pelin kääntö verkkosivuksi  (c) Tarinakoneen tekijät"_cp,
+    .colourNote = {},
+    .lastCursorRow = PascalVariant.lastCursorRow,
+    .choiceTextsFollowKeys = PascalVariant.choiceTextsFollowKeys,
+};
+
 // The table of present places ends at 999: a larger highest number scans
 // up to it.
 constexpr std::int16_t scannedHighest(std::int16_t highest) {
@@ -117,7 +135,12 @@ void showNameBox(const FrontEndVariant& variant) {
 }  // namespace
 
 const FrontEndVariant& frontEndVariant() {
-    return targetLanguage == TargetLanguage::Basic ? BasicVariant : PascalVariant;
+    switch (targetLanguage) {
+    case TargetLanguage::Basic: return BasicVariant;
+    case TargetLanguage::Html: return HtmlVariant;
+    case TargetLanguage::Pascal: break;
+    }
+    return PascalVariant;
 }
 
 GameSettings initialGameSettings() {

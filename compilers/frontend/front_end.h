@@ -1,7 +1,7 @@
 // The desktop compilers' shared front end: banner, project name, highest
 // place number, settings questionnaire, line colour editor, the scan of the
-// place numbers and the loading of one place at a time. compile-pascal and
-// compile-basic differ only in the data of `FrontEndVariant`.
+// place numbers and the loading of one place at a time. compile-pascal,
+// compile-basic and compile-html differ only in the data of `FrontEndVariant`.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +35,12 @@ struct GameSettings {
     LineColours lineColours;
 };
 
-// ---- The two compilers' differences ----------------------------------------
+// ---- The compilers' differences ----------------------------------------------
 
-enum class TargetLanguage { Pascal, Basic };
+enum class TargetLanguage { Pascal, Basic, Html };
 
-// Everything in which the front end of compile-basic differs from that of
-// compile-pascal.
+// Everything in which the front ends of compile-basic and compile-html
+// differ from that of compile-pascal.
 struct FrontEndVariant {
     std::string_view bannerTitle;    // banner row 11 from column 2, up to "Ohjelmaan"
     std::string_view bannerCredit;   // banner row 12 from column 2

@@ -75,9 +75,7 @@ bool writeStringCall(std::string_view call, std::string_view text) {
     NameText line;
     line.assign(call);
     line.push('(');
-    const std::size_t room = NameText::capacity - 2 - line.length;
-    // Plain text takes one character each, and the two quotes.
-    std::size_t fitting = isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
+    std::size_t fitting = pascalStringKept(call, text);
     appendPascalString(line, text.substr(0, fitting));
     line.append(");");
     writeOut(line);
@@ -105,6 +103,9 @@ constexpr std::string_view ReservedWords[] = {
 constexpr std::string_view ProgramWords[] = {
     "nappi", "paikka", "crt", "system", "char", "integer", "readkey", "upcase",
     "write", "writeln", "textcolor", "textbackground", "clrscr",
+    // and the Free Pascal block
+    "fpcmerkki", "fpcsarake", "word", "length", "ord", "chr", "stdout", "flush",
+    "inc", "dec", "halt", "longint",
 };
 
 // "p" and the decimal number of a place 0-999, as in "procedure P12;".
@@ -137,6 +138,90 @@ char identifierChar(char c) {
     return '_';
 }
 
+// Free Pascal on Unix writes the texts through its own write, writeln and
+// clrscr: code page 437 goes to the terminal as UTF-8, control characters
+// other than BEL, BS, LF and CR show as the PC's glyphs, and the cursor
+// wraps after column 80 as on the PC, whatever the terminal's width. Its
+// readkey takes a key typed as UTF-8 as its code page 437 character ("?"
+// when there is none). Crt leaves the terminal raw, so Ctrl-C reaches
+// readkey as #3: the game ends with exit code 255 and Crt restores the
+// terminal on the way out. Turbo Pascal skips the block; no brace stands
+// inside it.
+constexpr std::string_view FreePascalHead[] = {
+    "{$IFDEF FPC}",
+    "{$IFDEF UNIX}",
+    "(*Free Pascal: tekstit UTF-8:na, Ctrl-C lopettaa pelin*)",
+    "const fpcMerkki:array[0..255] of word=(",
+};
+
+constexpr std::string_view FreePascalTail[] = {
+    "var fpcSarake:integer;",
+    "procedure write(s:string);",
+    "var i:integer;m:word;",
+    "begin",
+    "for i:=1 to length(s) do",
+    "begin",
+    "m:=fpcMerkki[ord(s[i])];",
+    "case s[i] of",
+    "#7,#10:system.write(stdout,s[i]);",
+    "#8:if fpcSarake>0 then",
+    "begin system.write(stdout,#8);dec(fpcSarake) end;",
+    "#13:begin system.write(stdout,#13);fpcSarake:=0 end;",
+    "else",
+    "begin",
+    "if m<128 then system.write(stdout,chr(m))",
+    "else if m<2048 then",
+    "system.write(stdout,chr(192+m shr 6),chr(128+m and 63))",
+    "else system.write(stdout,chr(224+m shr 12),chr(128+m shr 6 and 63),",
+    "chr(128+m and 63));",
+    "inc(fpcSarake);",
+    "if fpcSarake=80 then",
+    "begin system.write(stdout,#13#10);fpcSarake:=0 end",
+    "end",
+    "end",
+    "end;",
+    "flush(stdout)",
+    "end;",
+    "procedure writeln(s:string);",
+    "begin write(s);write(#13#10) end;",
+    "procedure clrscr;",
+    "begin crt.clrscr;fpcSarake:=0 end;",
+    "function readkey:char;",
+    "var c:char;i,n:integer;m:longint;",
+    "begin",
+    "c:=crt.readkey;",
+    "if c=#3 then halt(255);",
+    "if c>=#192 then",
+    "begin",
+    "n:=1;if c>=#224 then inc(n);if c>=#240 then inc(n);",
+    "m:=ord(c) and (63 shr n);",
+    "for i:=1 to n do m:=m*64+ord(crt.readkey) and 63;",
+    "c:='?';",
+    "for i:=127 to 255 do if fpcMerkki[i]=m then c:=chr(i)",
+    "end;",
+    "readkey:=c",
+    "end;",
+    "{$ENDIF}",
+    "{$ENDIF}",
+};
+
+void writeFreePascalBlock() {
+    for (std::string_view line : FreePascalHead) writeOut(line);
+    // The Unicode code point of every code page 437 byte, a line at a time.
+    NameText line;
+    for (int byte = 0; byte < 256; ++byte) {
+        NumberText number = formatPlaceNumber(static_cast<int>(Cp437ToUnicode[byte]));
+        if (line.length + number.length + 2 > 78) {
+            writeOut(line);
+            line.clear();
+        }
+        line.append(number.view());
+        line.append(byte < 255 ? "," : ");");
+    }
+    writeOut(line);
+    for (std::string_view text : FreePascalTail) writeOut(text);
+}
+
 }  // namespace
 
 void appendPascalString(NameText& line, std::string_view text) {
@@ -163,6 +248,12 @@ void appendPascalString(NameText& line, std::string_view text) {
         if (c == '\'') line.push('\'');
     }
     if (quoted) line.push('\'');
+}
+
+std::size_t pascalStringKept(std::string_view call, std::string_view text) {
+    const std::size_t room = NameText::capacity - 2 - (call.size() + 1);  // call + "(" ... ");"
+    // Plain text takes one character each, and the two quotes.
+    return isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
 }
 
 NameText pascalProgramName(const Project& project) {
@@ -192,6 +283,7 @@ void openPascalProgram(const Project& project) {
     writeOut("nappi:char;");
     writeOut("paikka:integer;");
     writeOut("label 1,2;");
+    writeFreePascalBlock();
 }
 
 void writePascalPlace(PlaceNumber number, const PlaceText& place) {

@@ -6,6 +6,7 @@
 // procedure and `presentPlaces` for the main program.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/bounded_text.h"
@@ -14,7 +15,8 @@
 constexpr std::string_view PascalExtension = ".pas";
 
 // Creates the project name + ".pas" (replacing any file of that name) and
-// writes the program heading, the unit and the variables.
+// writes the program heading, the unit and the variables, then the block
+// that only Free Pascal on Unix compiles (UTF-8 output, Ctrl-C ends).
 void openPascalProgram(const Project& project);
 // Writes the procedure of place `number`.
 void writePascalPlace(PlaceNumber number, const PlaceText& place);
@@ -29,6 +31,12 @@ void closePascalProgram();
 // no byte of a setting or a place file can end the literal or break the
 // line. An empty text gives ''.
 void appendPascalString(NameText& line, std::string_view text);
+
+// How many characters of `text` the line call + "(" + string + ");" shows
+// in the game, the line being cut at 255 characters: the whole text when it
+// fits. The key labels (key and separator) are the only texts that can be
+// longer.
+std::size_t pascalStringKept(std::string_view call, std::string_view text);
 
 // The identifier of the program heading: the project name when it is a
 // usable identifier; otherwise one made from the name's last path

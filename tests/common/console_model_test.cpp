@@ -1,5 +1,6 @@
 // The 80x25 screen model: writing, wrapping, scrolling, colours and the
 // bytes that act (CR, LF, BS, BEL) against those shown as characters.
+#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -207,4 +208,17 @@ TEST_F(ScreenModelTest, SoundAbove18HertzRingsOnce) {
     noSound();
     sound(440);
     EXPECT_EQ(bellCount(), bells + 2);
+}
+
+// The window title: the program's name and the text, its control bytes as
+// "?"; the maker's form names the project and the place.
+TEST_F(ScreenModelTest, WindowTitle) {
+    const std::string program = program_invocation_short_name;
+    EXPECT_EQ(windowTitle(), program);
+    setWindowTitle("LUOLA\x1b]0;X\x07\x8E");
+    EXPECT_EQ(windowTitle(), program + ": LUOLA?]0;X?\x8E");
+    setWindowTitle("PELI/LUOLA", 12);
+    EXPECT_EQ(windowTitle(), program + ": PELI/LUOLA, paikka 12");
+    setWindowTitle("");
+    EXPECT_EQ(windowTitle(), program);
 }

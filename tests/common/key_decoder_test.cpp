@@ -115,6 +115,15 @@ TEST(KeyDecoder, UnknownSequencesAreDropped) {
         {"device attributes reply", "\x1b[?1;2cz", "z"},
         {"long parameters", "\x1b[99;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18~k", "k"},
         {"unknown ss3", "\x1bOxq", "q"},
+        // More parameter bytes than the decoder keeps: consumed, dropped,
+        // never read past the kept ones.
+        {"17 digits", "\x1b[" + std::string(16, '0') + "1~k", "k"},
+        {"50 zeros then 1", "\x1b[" + std::string(49, '0') + "1~k", "k"},
+        {"50 zeros then 2", "\x1b[" + std::string(50, '0') + "2~k", "k"},
+        {"50 zeros then 3", "\x1b[" + std::string(51, '0') + "3~k", "k"},
+        {"16 digits still a key", "\x1b[" + std::string(15, '0') + "3~k", "E83 k"},
+        {"many parameters of an arrow", "\x1b[1;1;1;1;1;1;1;1;1A" "k", "k"},
+        {"many ss3 parameters", "\x1bO" + std::string(40, '1') + "Ak", "k"},
         {"control byte breaks a sequence off", "\x1b[1\x03" "a", "^C a"},
         {"esc restarts a sequence", "\x1b[1\x1b[A", "E72"},
     });

@@ -12,6 +12,9 @@
 #include "common/place_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/console_test_support.h"
+#include "tests/support/test_files.h"
+
+using testing_support::repeated;
 
 using namespace console_test;
 
@@ -207,6 +210,32 @@ TEST_F(LineInput, StandardInputLines) {
     EXPECT_EQ(readInt(), 12);
     EXPECT_EQ(readInt(), -3);
     EXPECT_EQ(readInt(), 0);
+}
+
+// A line of standard input that is valid UTF-8 is read as UTF-8 into code
+// page 437; any other line is code page 437 bytes as they came.
+TEST_F(LineInput, StandardInputLinesInUtf8OrCodePage437) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string line;  // code page 437
+    } cases[] = {
+        {"ascii", "LUOLA\n", "LUOLA"},
+        {"utf-8", "P\u00c4\u00c4\r\n", "P\x8E\x8E"},
+        {"utf-8 box and greek", "\u2554\u03b1\n", "\xC9\xE0"},
+        {"utf-8 that cp437 lacks", "a\u20ac\U0001F600b\n", "a??b"},
+        {"utf-8 C1 control", "a\u0085b\n", "a?b"},
+        {"cp437 bytes", "P\x8E\x8E\n", "P\x8E\x8E"},
+        {"one bad byte makes the whole line cp437", "\u00e4\x84\n", "\xC3\xA4\x84"},
+        {"cut utf-8 at the end", "ab\xC3\n", "ab\xC3"},
+        {"overlong", "\xC1\x81\n", "\xC1\x81"},
+        {"long utf-8 line cut at 255 characters", repeated("\u00e4", 300) + "\n", std::string(255, '\x84')},
+    };
+    for (const Case& c : cases) {
+        startScriptedConsole(c.input, ConsoleKind::Lines);
+        EXPECT_EQ(lineRead(), c.line) << c.what;
+        stopConsole();
+    }
 }
 
 TEST_F(LineInput, StandardInputBadWord) {

@@ -1,4 +1,4 @@
-// --help, --version and wrong arguments of the five real programs: the
+// --help, --version and wrong arguments of the six real programs: the
 // answer on the right stream with the right exit code, in UTF-8 or code
 // page 437 by the locale, and no program started, no file written.
 #include <gtest/gtest.h>
@@ -86,11 +86,12 @@ TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
         EXPECT_EQ(wrong.err, name + ": tuntematon argumentti: " + shown + "\n\n" + usage) << argument;
     }
     // --play is the maker's only: there it starts the program, which meets
-    // the end of its input at once.
+    // the end of its input at once (and says so on standard error).
     Answer play = run("--play");
     if (name == "maker") {
         EXPECT_EQ(play.status, 100);
-        EXPECT_EQ(play.err, "");
+        EXPECT_TRUE(play.err.starts_with("maker: vakiosy")) << play.err;
+        EXPECT_TRUE(play.err.ends_with(" loppui kesken\r\n")) << play.err;
     } else {
         EXPECT_EQ(play.status, 2);
         EXPECT_EQ(play.err, name + ": tuntematon argumentti: --play\n\n" + usage);
@@ -111,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramOptionsTest,
                          ::testing::Values(Program{"maker", "Maker", "NIMI.998"},
                                            Program{"compile-pascal", "Pascal", "NIMI.pas"},
                                            Program{"compile-basic", "Basic", "NIMI.bas"},
+                                           Program{"compile-html", "Html", "NIMI.html"},
                                            Program{"compile-ti85", "Ti85", "NIMI.txt"},
                                            Program{"compile-ti86", "Ti86", "NIMI.txt"}),
                          [](const ::testing::TestParamInfo<Program>& p) { return std::string(p.param.testName); });

@@ -178,7 +178,12 @@ TEST_F(TerminalEndToEnd, FatalErrorShowsItsMessageAndRestoresTheTerminal) {
     ASSERT_TRUE(s.waitForText("Paina jotain")) << s.screenText();
     s.sendText("x");
     ASSERT_EQ(s.waitForExit(), 5) << s.screenText();
-    EXPECT_TRUE(s.row(2).starts_with("Runtime error 005 at ")) << s.screenText();
+    // Both lines below the last screen (its cursor row 2 included), the
+    // explanation from standard error after the message.
+    EXPECT_EQ(s.row(1), "Paina jotain");
+    EXPECT_EQ(s.row(2), "");
+    EXPECT_TRUE(s.row(3).starts_with("Runtime error 005 at ")) << s.screenText();
+    EXPECT_EQ(s.row(4), "console-demo: ei voi lukea") << s.screenText();
     expectTerminalGivenBack(s, "fatal error");
 }
 
@@ -241,7 +246,8 @@ TEST_F(TerminalEndToEnd, PipedKeysAreReadAndTheirEndIsAnError) {
     EXPECT_EQ(s.row(3), "K98");
     EXPECT_EQ(s.row(4), "E72");
     EXPECT_EQ(s.row(5), "K27");
-    EXPECT_TRUE(s.row(6).starts_with("Runtime error 100 at ")) << s.screenText();
+    EXPECT_TRUE(s.row(7).starts_with("Runtime error 100 at ")) << s.screenText();
+    EXPECT_EQ(s.row(8), "console-demo: vakiosyöte: syöte loppui kesken") << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 
     // A Ctrl-C among piped keys counts in its turn.
@@ -260,17 +266,23 @@ TEST_F(TerminalEndToEnd, PipedKeysAreReadAndTheirEndIsAnError) {
 
 TEST_F(TerminalEndToEnd, StreamsConsoleTakesTypedUtf8AsCodePage437) {
     // Typed on a UTF-8 terminal: "Sää" is the code page 437 text S, 132, 132
-    // (as a maker project name typed the same way), and it shows as typed.
+    // (as a maker project name typed the same way), and it shows as typed;
+    // a character that code page 437 lacks is "?".
     TmuxSession s(demo("lines"), dir.path);
     ASSERT_TRUE(s.waitForText("Nimi?")) << s.screenText();
     s.sendText("Sää€");
     s.sendKey("Enter");
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
-    EXPECT_EQ(s.row(2), "Luettu: [Sää] 83 132 132") << s.screenText();
+    EXPECT_EQ(s.row(2), "Luettu: [Sää?] 83 132 132 63") << s.screenText();
 
-    // Redirected, the bytes go in and out as they are.
+    // Redirected: a line that is not valid UTF-8 is code page 437 bytes; the
+    // output is UTF-8 in a UTF-8 locale and the bytes as they are in the C
+    // locale.
     TmuxSession piped("printf 'S\\303\\244\\204\\n' | " + demo("lines") + " >out", dir.path);
     ASSERT_EQ(piped.waitForExit(), 0) << piped.screenText();
+    EXPECT_EQ(readBytes(dir.path / "out"), "Nimi? Luettu: [S\u251C\u00F1\u00E4] 83 195 164 132\r\n");
+    TmuxSession cLocale("printf 'S\\303\\244\\204\\n' | LC_ALL=C " + demo("lines") + " >out", dir.path);
+    ASSERT_EQ(cLocale.waitForExit(), 0) << cLocale.screenText();
     EXPECT_EQ(readBytes(dir.path / "out"), "Nimi? Luettu: [S\xC3\xA4\x84] 83 195 164 132\r\n");
 }
 

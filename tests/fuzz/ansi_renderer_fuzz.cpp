@@ -1,6 +1,8 @@
-// The renderer on any sequence of screens: every frame, applied to a
-// terminal that shows the frame before, gives exactly the screen model,
-// with no byte that the terminal would take otherwise.
+// The renderer on any sequence of screens, the terminal's colours carried
+// from frame to frame as the terminal backend carries them: every frame,
+// applied to a terminal that shows the frame before, gives exactly the
+// screen model, with no byte that the terminal would take otherwise, and
+// leaves the terminal's colours where the renderer believes them.
 //
 // Input: records of four bytes. With byte 1 below 240, bytes 1-2 name a
 // cell (modulo 2000), which gets byte 3 as its character and byte 4 as its
@@ -22,16 +24,19 @@ constexpr int Cells = ScreenRows * ScreenColumns;
 constexpr int StepsFrom = 240 << 8;
 
 Frame frame;
+TerminalPen pen;
 ScreenModel shown;
 ScreenModel model;
 
 enum class Step { Frame, Cursor, WholeFrame, Scroll, Erase, Count };
 
 void sendFrame(testing_support::VirtualTerminal& terminal, bool whole, std::string_view input) {
-    renderFrame(whole ? nullptr : &shown, model, frame);
+    renderFrame(whole ? nullptr : &shown, model, pen, frame);
     terminal.apply(std::string(frame.view()));
     std::string difference = terminal.differenceFrom(model);
     if (!difference.empty()) finding("the terminal does not show the model after the frame: " + difference, input);
+    require(!pen.known || testing_support::VirtualTerminal::hasColours(terminal.pen, pen.attribute),
+            "the terminal's colours are not those the renderer believes", input);
     shown = model;
 }
 
@@ -42,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputReader reader{data, size};
     auto terminal = std::make_unique<testing_support::VirtualTerminal>();
     resetScreen(model);
+    pen = TerminalPen{};
     sendFrame(*terminal, true, input);
     while (!reader.done()) {
         int index = reader.word();

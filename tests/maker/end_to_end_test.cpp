@@ -163,8 +163,9 @@ TEST_F(MakerInTerminal, ExtendedKeysAreOneKeyEach) {
     maker.sendKey("Right Up End Insert Delete F1");
     maker.sendText("q");
 
-    // Place 1 is shown: the pick was 1, not the suggestion 3.
-    ASSERT_TRUE(maker.waitForText("Ykkönen.")) << maker.screenText();
+    // Place 1 is shown: the pick was 1, not the suggestion 3. (Its
+    // description on row 1: on the browser's page it stands lower.)
+    ASSERT_TRUE(maker.waitForRow(1, "Ykkönen.")) << maker.screenText();
     EXPECT_EQ(placeFile(0), placeBytes({"Alku."}, {"Loppuun.", "Selaimesta."}, {999, 1}));
 
     // GAME OVER: F8 is no B (the A after it goes back to place 0) ...

@@ -307,6 +307,10 @@ bool TmuxSession::cursorVisible() const {
     return trimLineEnd(tmux({"display-message", "-p", "-t", "t", "#{cursor_flag}"})) == "1";
 }
 
+std::string TmuxSession::paneTitle() const {
+    return trimLineEnd(tmux({"display-message", "-p", "-t", "t", "#{pane_title}"}));
+}
+
 bool TmuxSession::waitForText(std::string_view utf8, std::chrono::milliseconds timeout) const {
     return pollUntil(timeout, [&] { return screenText().find(utf8) != std::string::npos; });
 }

@@ -75,6 +75,9 @@ public:
     std::pair<int, int> cursor() const;
     // Whether the terminal cursor is shown (not hidden by the program).
     bool cursorVisible() const;
+    // The window title that the program set (tmux's pane title; tmux keeps
+    // no title stack, so the last one set stays after the end).
+    std::string paneTitle() const;
 
     // Polls the screen until `utf8` shows anywhere on it (or, for
     // waitForRow, on that row); false after the timeout.

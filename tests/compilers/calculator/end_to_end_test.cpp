@@ -16,7 +16,7 @@ namespace {
 
 struct ProcessRun {
     int exitCode = -1;
-    std::string shown;  // standard output, as the bytes came
+    std::string shown;  // standard output, as the bytes came (the C locale: code page 437)
     std::vector<std::string> shownLines;
 };
 
@@ -24,7 +24,8 @@ ProcessRun runProgramIn(const std::filesystem::path& dir, std::string_view progr
     testing_support::writeBytes(dir / "answers.in", input);
     ProcessRun run;
     run.exitCode = testing_support::runCommand(
-        dir, testing_support::shellQuote(testing_support::binaryDir() / program) + " < answers.in > shown.out");
+        dir, "LC_ALL=C " + testing_support::shellQuote(testing_support::binaryDir() / program) +
+                 " < answers.in > shown.out");
     run.shown = readBytes(dir / "shown.out");
     run.shownLines = testing_support::splitCrlfLines(run.shown);
     return run;

@@ -1,4 +1,4 @@
-// The four compilers as real processes on odd and failing files: the
+// The five compilers as real processes on odd and failing files: the
 // previous output stays whole on every fatal error, pipes, devices and
 // unreadable files named like places are no places and never block, LF line
 // ends read line by line, and the calculator compilers open each place file
@@ -41,6 +41,7 @@ std::string calculatorLabel(int number) { return ":Lbl P" + std::to_string(numbe
 const Compiler Compilers[] = {
     {"compile-pascal", ".pas", desktopAnswers, [](int n) { return "procedure P" + std::to_string(n) + ";"; }},
     {"compile-basic", ".bas", desktopAnswers, [](int n) { return std::to_string(n * 100) + " Cls"; }},
+    {"compile-html", ".html", desktopAnswers, [](int n) { return "{\"number\":" + std::to_string(n) + ","; }},
     {"compile-ti85", ".txt", calculatorAnswers, calculatorLabel},
     {"compile-ti86", ".txt", calculatorAnswers, calculatorLabel},
 };

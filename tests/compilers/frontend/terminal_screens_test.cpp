@@ -145,12 +145,20 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     ScriptRun result = runScript(script, runFrontEnd);
     ASSERT_EQ(result.stop, Stop::Returned);
     ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
-    // The last drawing stays, every row of it that shows a character. The
-    // shell's prompt comes below it, which may scroll the terminal one row.
+    // The last drawing stays, every row of it that shows a character or a
+    // blank in a colour other than black. The report line and the shell's
+    // prompt come below it, which may scroll the terminal up to two rows.
+    auto showsSomething = [](int row) {
+        if (screenRow(row).find_first_not_of(' ') != std::string::npos) return true;
+        for (const Cell& cell : screenModel().cells[row - 1])
+            if (attributeBackground(cell.attribute) != 0) return true;
+        return false;
+    };
     int lastTextRow = ScreenRows;
-    while (lastTextRow > 1 && screenRow(lastTextRow).find_first_not_of(' ') == std::string::npos) --lastTextRow;
+    while (lastTextRow > 1 && !showsSomething(lastTextRow)) --lastTextRow;
     std::optional<std::string> fault = difference(terminal, lastTextRow, 0, false);
-    if (fault && !difference(terminal, lastTextRow, 1, false)) fault.reset();
+    for (int rowsUp = 1; fault && rowsUp <= 2; ++rowsUp)
+        if (!difference(terminal, lastTextRow, rowsUp, false)) fault.reset();
     EXPECT_FALSE(fault) << *fault << "\n" << terminal.screenText();
 }
 
@@ -201,8 +209,17 @@ TEST_P(TerminalScreens, ReportComesBelowTheWholeLastScreen) {
     if (GetParam().language == TargetLanguage::Basic) {
         ASSERT_TRUE(terminal.waitForText("Q-basicissa")) << terminal.screenText();
     }
+    // The last screen: down to its last row that shows a character or a
+    // blank in a colour other than black (never drawn: -1).
     std::vector<std::string> last = terminal.screen();
-    while (!last.empty() && last.back().empty()) last.pop_back();
+    const std::vector<std::vector<ScreenCell>> lastCells = terminal.cells();
+    auto blankRow = [&](std::size_t row) {
+        if (!last[row].empty()) return false;
+        for (const ScreenCell& cell : lastCells[row])
+            if (cell.background != -1 && cell.background != 0) return false;
+        return true;
+    };
+    while (!last.empty() && blankRow(last.size() - 1)) last.pop_back();
     terminal.sendText("e");
     ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
     EXPECT_EQ(terminal.sttyAfter(), terminal.sttyBefore());
@@ -220,8 +237,8 @@ TEST_P(TerminalScreens, ReportComesBelowTheWholeLastScreen) {
     const std::size_t at = static_cast<std::size_t>(first - shown.begin());
     ASSERT_LE(at + report.size(), shown.size());
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(report.size())), report);
-    // Above the report: the last screen's rows up to its last row of text,
-    // as many as the window still shows.
+    // Above the report: the last screen's rows up to its last row that
+    // shows something, as many as the window still shows.
     ASSERT_LE(at, last.size());
     EXPECT_EQ(std::vector<std::string>(shown.begin(), first),
               std::vector<std::string>(last.end() - static_cast<long>(at), last.end()))

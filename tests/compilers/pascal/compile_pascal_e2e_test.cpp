@@ -42,5 +42,5 @@ TEST(CompilePascalInTerminal, AllScreensAnsweredGiveTheColouredLuola) {
 
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
-    EXPECT_EQ(readBytes(dir.path / "LUOLA.pas"), golden("LUOLA_varit.pas"));
+    EXPECT_EQ(outsideFreePascalBlock(readBytes(dir.path / "LUOLA.pas")), golden("LUOLA_varit.pas"));
 }

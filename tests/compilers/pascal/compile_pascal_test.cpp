@@ -50,7 +50,7 @@ protected:
 TEST_F(CompilePascal, TypedAnswersGiveTheWorkedExample) {
     writeLuolaFiles(dir.path);
     ASSERT_EQ(runIn(dir, answers("LUOLA", "5")), 0);
-    EXPECT_EQ(readBytes(dir.path / "LUOLA.pas"), golden("LUOLA.pas"));
+    EXPECT_EQ(outsideFreePascalBlock(readBytes(dir.path / "LUOLA.pas")), golden("LUOLA.pas"));
     // Nothing is wrong with this game: the summary line alone.
     EXPECT_EQ(report(), "Käännetty 2 paikkaa tiedostoon LUOLA.pas.\r\n");
 }
@@ -98,7 +98,7 @@ TEST_F(CompilePascal, PresentPlacesUpToTheHighestNumberInAscendingOrder) {
     ASSERT_EQ(runIn(dir, answers("LUOLA", "7")), 0);
     std::string bytes = readBytes(dir.path / "LUOLA.pas");
     EXPECT_EQ(calls(bytes), (std::vector<std::string>{" P0;", " P3;", " P7;"}));
-    std::vector<std::string> all = crlfSplit(bytes);
+    std::vector<std::string> all = crlfSplit(outsideFreePascalBlock(bytes));
     std::vector<std::string> headings;
     std::copy_if(all.begin(), all.end(), std::back_inserter(headings),
                  [](const std::string& l) { return l.starts_with("procedure "); });

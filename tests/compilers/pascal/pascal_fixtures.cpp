@@ -68,6 +68,40 @@ std::vector<std::string> crlfSplit(const std::string& bytes) {
     return splitCrlfLines(bytes);
 }
 
+namespace {
+
+// Where the block starts and ends in the lines of a generated text: the
+// first "{$IFDEF FPC}" line and the one after its matching "{$ENDIF}".
+std::pair<std::size_t, std::size_t> freePascalLines(const std::vector<std::string>& lines) {
+    std::size_t start = 0;
+    while (start < lines.size() && lines[start] != "{$IFDEF FPC}") ++start;
+    std::size_t end = start;
+    int depth = 0;
+    for (; end < lines.size(); ++end) {
+        if (lines[end].starts_with("{$IFDEF ")) ++depth;
+        if (lines[end] == "{$ENDIF}" && --depth == 0) return {start, end + 1};
+    }
+    return {lines.size(), lines.size()};
+}
+
+}  // namespace
+
+std::string outsideFreePascalBlock(const std::string& bytes) {
+    std::vector<std::string> lines = crlfSplit(bytes);
+    auto [start, end] = freePascalLines(lines);
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::vector<std::string> freePascalBlock(const std::string& bytes) {
+    std::vector<std::string> lines = crlfSplit(bytes);
+    auto [start, end] = freePascalLines(lines);
+    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(start),
+                                    lines.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 std::string golden(std::string_view name) {
     return readBytes(std::filesystem::path(PASCAL_GOLDEN_DIR) / std::string(name));
 }

@@ -48,6 +48,14 @@ std::string generate(const testing_support::TempDir& dir, std::string_view proje
 // line does not end in CR LF.
 std::vector<std::string> crlfSplit(const std::string& bytes);
 
+// A generated text without the block that only Free Pascal compiles: the
+// lines from "{$IFDEF FPC}" to its matching "{$ENDIF}" taken out, as Turbo
+// Pascal reads the program. The golden files hold this text.
+std::string outsideFreePascalBlock(const std::string& bytes);
+// The lines of that block, the two directive lines included; empty when
+// there is none.
+std::vector<std::string> freePascalBlock(const std::string& bytes);
+
 // Golden files of tests/compilers/pascal/golden.
 std::string golden(std::string_view name);
 

@@ -1,10 +1,12 @@
 // The generated programs judged by Free Pascal in Turbo Pascal mode, and
-// the worked example's game played in a real terminal.
+// the worked example's game and the sample game of examples/ played in a
+// real terminal.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "common/console.h"
+#include "common/cp437.h"
 #include "compilers/pascal/compile_pascal.h"
 #include "tests/compilers/pascal/pascal_fixtures.h"
 #include "tests/support/test_files.h"
@@ -99,6 +101,9 @@ std::vector<OddGame> oddGames() {
         {"path as project name", "pelit/1 seikkailu-peli", [](GameSettings&) {}, luolaPlaces()},
         {"reserved word as project name", "begin", [](GameSettings&) {}, luolaPlaces()},
         {"generated name as project name", "P0", [](GameSettings&) {}, luolaPlaces()},
+        {"name the Free Pascal block calls as project name", "halt", [](GameSettings&) {}, luolaPlaces()},
+        {"Free Pascal file as project name", "StdOut", [](GameSettings&) {}, luolaPlaces()},
+        {"Free Pascal block's table as project name", "fpcMerkki", [](GameSettings&) {}, luolaPlaces()},
     };
 }
 
@@ -209,6 +214,93 @@ TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
     EXPECT_FALSE(s.hasExited());
     s.sendText("b");  // the player may press either case
     EXPECT_EQ(s.waitForExit(), 0) << s.screenText();
+}
+
+namespace {
+
+// The sample game of examples/, loaded as compile-pascal loads it.
+std::vector<NumberedPlace> examplePlaces(const TempDir& dir) {
+    CurrentDirectory inside(dir.path);
+    std::vector<NumberedPlace> places;
+    for (PlaceNumber n = 0; n <= 5; ++n) {
+        std::string name = "LUOLA." + std::to_string(n);
+        std::filesystem::copy_file(sourceDir() / "examples" / name, dir.path / name);
+        places.push_back({n, loadPlace(makeText<NameCapacity>("LUOLA"), n)});
+    }
+    return places;
+}
+
+}  // namespace
+
+// Free Pascal's own Crt writes the program's code page 437 bytes as they
+// are and keeps the terminal raw; the block of the generated program shows
+// them as UTF-8, wraps after column 80 as the PC does, and ends on Ctrl-C.
+TEST(PascalWithFpc, SampleGameShowsItsLettersAndFrameInAUtf8Terminal) {
+    TempDir dir;
+    gameSettings = luolaSettings();
+    gameSettings.scrolling = true;
+    gameSettings.frameChar = cp437("═")[0];
+    std::filesystem::path game = compiledGame(dir, generate(dir, "LUOLA", examplePlaces(dir)));
+    ASSERT_TRUE(std::filesystem::exists(game));
+    TmuxSession s(shellQuote(game), dir.path);
+
+    ASSERT_TRUE(s.waitForText("B)  Palaa kotiin nukkumaan.")) << s.screenText();
+    std::vector<std::string> first = {"Heräät kylmältä kiveltä vuoren juurelta.",
+                                      "Edessäsi aukeaa musta luolan suu, ja sieltä kuuluu",
+                                      "vesipisaroiden tasainen tippuminen.",
+                                      "",
+                                      "Taskussasi on tulitikkuja ja puolikas leipä.",
+                                      "",
+                                      "",
+                                      "A)  Mene luolaan.",
+                                      "B)  Palaa kotiin nukkumaan."};
+    std::vector<std::string> screen = s.screen();
+    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 9), first) << s.screenText();
+
+    s.sendText("A");
+    ASSERT_TRUE(s.waitForText("B)  Palaa luolan suulle.")) << s.screenText();
+    std::string frame;
+    for (int i = 0; i < 80; ++i) frame += "═";
+    // The frame's first line end ends the last choice line; the frame fills
+    // row 10, the cursor wraps past column 80 and its line end leaves row 11
+    // blank, as on the PC.
+    std::vector<std::string> second = {frame, "", "",
+                                       "Luolassa on pimeää ja kosteaa. Jalkasi osuu johonkin puiseen:",
+                                       "se on vanha soihtu, jonka joku on unohtanut tänne.",
+                                       "", "", "A)  Sytytä soihtu tulitikulla.", "B)  Palaa luolan suulle."};
+    screen = s.screen();
+    EXPECT_EQ(std::vector<std::string>(screen.begin() + 9, screen.begin() + 18), second) << s.screenText();
+    // Without colours the frame keeps the first colours of its row: 4 on 2.
+    EXPECT_EQ(s.cell(80, 10).foreground, 4);
+    EXPECT_EQ(s.cell(80, 10).background, 2);
+
+    for (const char* text : {"Soihdun valossa näet kaksi käytävää.", "Käytävä päättyy maanalaisen järven rantaan.",
+                             "Löydät järven pohjalta kultaisen avaimen!"}) {
+        s.sendText("A");
+        ASSERT_TRUE(s.waitForText(text)) << s.screenText();
+    }
+    s.sendText("A");  // Juhli löytöäsi: place 999, the end
+    EXPECT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+}
+
+// A key typed as UTF-8 is read as its code page 437 character.
+TEST(PascalWithFpc, SampleGameTakesAUtf8KeyAndEndsOnCtrlCWithTheTerminalRestored) {
+    TempDir dir;
+    gameSettings = luolaSettings();
+    gameSettings.commandKeys[0] = cp437("ä")[0];
+    std::filesystem::path game = compiledGame(dir, generate(dir, "LUOLA", examplePlaces(dir)));
+    ASSERT_TRUE(std::filesystem::exists(game));
+    TmuxSession s(shellQuote(game), dir.path);
+
+    ASSERT_TRUE(s.waitForRow(1, "Heräät kylmältä kiveltä vuoren juurelta.")) << s.screenText();
+    EXPECT_TRUE(s.waitForRow(8, "ä)  Mene luolaan.")) << s.screenText();
+    s.sendText("ä");
+    ASSERT_TRUE(s.waitForRow(1, "Luolassa on pimeää ja kosteaa. Jalkasi osuu johonkin puiseen:")) << s.screenText();
+    EXPECT_FALSE(s.hasExited());
+    s.sendKey("C-c");
+    EXPECT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
 // A target outside 0-999 names no procedure: as the number itself the main

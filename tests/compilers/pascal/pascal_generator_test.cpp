@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/console.h"
+#include "common/cp437.h"
 #include "compilers/frontend/front_end.h"
 #include "compilers/pascal/pascal_generator.h"
 #include "tests/compilers/frontend/front_end_fixture.h"
@@ -52,14 +53,14 @@ protected:
 
 TEST_F(PascalGenerator, WorkedExampleGivesTheFiftyThreeLinesOfLuola) {
     std::string bytes = generate(dir, "LUOLA", luolaPlaces());
-    EXPECT_EQ(crlfSplit(bytes).size(), 53u);
-    EXPECT_EQ(bytes, golden("LUOLA.pas"));
+    EXPECT_EQ(crlfSplit(outsideFreePascalBlock(bytes)).size(), 53u);
+    EXPECT_EQ(outsideFreePascalBlock(bytes), golden("LUOLA.pas"));
 }
 
 TEST_F(PascalGenerator, ScrollingAndColoursGiveTheWorkedProcedure) {
     gameSettings = luolaColourSettings();
     std::string bytes = generate(dir, "LUOLA", luolaPlaces());
-    EXPECT_EQ(bytes, golden("LUOLA_varit.pas"));
+    EXPECT_EQ(outsideFreePascalBlock(bytes), golden("LUOLA_varit.pas"));
     std::string frame = "writeln('" + std::string(80, '=') + "');";
     EXPECT_EQ(procedureOf(bytes, 1),
               utf8Lines({"procedure P1;", " begin", "textbackground(1);",
@@ -73,13 +74,14 @@ TEST_F(PascalGenerator, ScrollingAndColoursGiveTheWorkedProcedure) {
 
 TEST_F(PascalGenerator, NoPlacesGiveOpeningAndClosingLinesOnly) {
     std::string bytes = generate(dir, "LUOLA", {});
-    EXPECT_EQ(bytes, Opening + lines({"begin (*Pääohjelma*)", " (*!Voit lisätä tähän alkuvalikon!*)", "1:",
-                                      "if paikka=999 then", "goto 2;", "goto 1;", "2:", "end. "}));
+    EXPECT_EQ(outsideFreePascalBlock(bytes),
+              Opening + lines({"begin (*Pääohjelma*)", " (*!Voit lisätä tähän alkuvalikon!*)", "1:",
+                               "if paikka=999 then", "goto 2;", "goto 1;", "2:", "end. "}));
 }
 
 TEST_F(PascalGenerator, ReplacesAnExistingFile) {
     writeBytes(dir.path / "LUOLA.pas", std::string(5000, 'x'));
-    EXPECT_EQ(generate(dir, "LUOLA", luolaPlaces()), golden("LUOLA.pas"));
+    EXPECT_EQ(outsideFreePascalBlock(generate(dir, "LUOLA", luolaPlaces())), golden("LUOLA.pas"));
 }
 
 TEST_F(PascalGenerator, GapAmongChoicesStopsTheKeyTestsButNotTheLabels) {
@@ -326,6 +328,47 @@ TEST_F(PascalGenerator, TargetIsWrittenAsTheNumberItReadsAs) {
     }
 }
 
+// ---- The block for Free Pascal ---------------------------------------------
+
+TEST_F(PascalGenerator, FreePascalBlockFollowsTheDeclarationsTheSameInEveryGame) {
+    std::string plain = generate(dir, "LUOLA", luolaPlaces());
+    gameSettings = luolaColourSettings();
+    std::string coloured = generate(dir, "begin", {{7, makePlace({{"Eka"}, {"Mene"}, {"0"}})}});
+    std::vector<std::string> block = freePascalBlock(plain);
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(freePascalBlock(coloured), block);
+
+    std::vector<std::string> all = crlfSplit(plain);
+    ASSERT_GT(all.size(), 7u);
+    EXPECT_EQ(all[5], "label 1,2;");
+    EXPECT_EQ(all[6], "{$IFDEF FPC}");
+    EXPECT_EQ(std::count(all.begin(), all.end(), "{$IFDEF FPC}"), 1);
+    EXPECT_EQ(block[1], "{$IFDEF UNIX}");
+    EXPECT_EQ(block.back(), "{$ENDIF}");
+    // Turbo Pascal finds the end of the block by its directives alone.
+    for (std::size_t i = 2; i + 2 < block.size(); ++i)
+        EXPECT_EQ(block[i].find_first_of("{}"), std::string::npos) << block[i];
+}
+
+TEST_F(PascalGenerator, FreePascalBlockHoldsTheCodePointOfEveryByte) {
+    std::vector<std::string> block = freePascalBlock(generate(dir, "LUOLA", {}));
+    auto first = std::find(block.begin(), block.end(), "const fpcMerkki:array[0..255] of word=(");
+    ASSERT_NE(first, block.end());
+    std::string numbers;
+    for (auto line = first + 1; line != block.end(); ++line) {
+        numbers += *line;
+        if (line->ends_with(");")) break;
+    }
+    ASSERT_TRUE(numbers.ends_with(");"));
+    std::vector<char32_t> table;
+    for (std::string_view rest(numbers.data(), numbers.size() - 2); !rest.empty();) {
+        std::size_t comma = std::min(rest.find(','), rest.size());
+        table.push_back(static_cast<char32_t>(std::stoi(std::string(rest.substr(0, comma)))));
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    EXPECT_EQ(table, std::vector<char32_t>(std::begin(Cp437ToUnicode), std::end(Cp437ToUnicode)));
+}
+
 // ---- The program heading ---------------------------------------------------
 
 TEST(PascalProgramName, TypedIdentifierStaysOthersAreMadeValid) {
@@ -339,7 +382,8 @@ TEST(PascalProgramName, TypedIdentifierStaysOthersAreMadeValid) {
                    Case{"../2", "_2"}, Case{"", "peli"}, Case{"pelit/", "peli"}, Case{"seikkailu-peli!", "seikkailu_peli_"},
                    Case{"begin", "begin_"}, Case{"END", "END_"}, Case{"paikka", "paikka_"}, Case{"NAPPI", "NAPPI_"},
                    Case{"crt", "crt_"}, Case{"System", "System_"}, Case{"readkey", "readkey_"}, Case{"Writeln", "Writeln_"},
-                   Case{"P0", "P0_"}, Case{"p12", "p12_"}, Case{"P999", "P999_"}, Case{"dir/P5", "P5_"}}) {
+                   Case{"P0", "P0_"}, Case{"p12", "p12_"}, Case{"P999", "P999_"}, Case{"dir/P5", "P5_"},
+                   Case{"HALT", "HALT_"}, Case{"StdOut", "StdOut_"}, Case{"fpcSarake", "fpcSarake_"}}) {
         EXPECT_EQ(pascalProgramName(makeText<NameCapacity>(c.project)).view(), c.name) << c.project;
     }
     EXPECT_EQ(pascalProgramName(makeText<NameCapacity>(cp437("Mökki ÅÄÖ"))).view(), "Mokki_AAO");

@@ -1,0 +1,29 @@
+// The game as a Graphviz map: places are nodes with their number and first
+// line, choices are edges with their key and text, 999 is the end node;
+// unwritten targets, unreachable places, places with no way out and
+// choices whose target is no plain place number are marked. Every file is
+// written whole: into an unnamed (or hidden) temporary file beside it,
+// flushed to the disk, then renamed over the name; a device or pipe is
+// written as it is.
+#pragma once
+
+#include <string_view>
+
+#include "common/bounded_text.h"
+
+using PathText = BoundedText<4096>;
+
+// Writes the map of projectCheck as DOT text (UTF-8) to `path`.
+void writeMapFile(std::string_view path);
+
+// The Graphviz `dot` program on PATH; false when there is none.
+bool findDotProgram(PathText& program);
+
+// Renders the map with `dot` as `format` ("svg" or "png") into `path`:
+// dot, run without a shell, reads the DOT text from a pipe and writes the
+// picture to its standard output, the temporary file.
+void renderMap(const PathText& program, std::string_view format, std::string_view path);
+
+// A message on standard error (UTF-8; control bytes shown as "?"), then
+// the end of the program with exit code 2.
+[[noreturn]] void failCheck(std::string_view message, std::string_view detail = {});

@@ -1,0 +1,9 @@
+// The check's report: Finnish lines on the console, or one JSON object.
+// Texts from the place files are shown with their control bytes replaced,
+// so that no byte of a file reaches the terminal as a control byte.
+#pragma once
+
+#include "check/project_check.h"
+
+void writeReport();
+void writeJsonReport();

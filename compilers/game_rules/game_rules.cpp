@@ -1,0 +1,85 @@
+#include "compilers/game_rules/game_rules.h"
+
+bool startPlaceMissing(const PresentPlaceFlags& present) { return !present[StartPlace]; }
+
+int followedChoiceCount(const PlaceText& place) {
+    int count = 0;
+    while (count < ChoiceSlots && !place.choices[count].empty()) ++count;
+    return count;
+}
+
+bool leadsNowhere(PlaceNumber target, const PresentPlaceFlags& present) {
+    if (target == EndPlace) return false;
+    return target < 0 || target >= PlaceNumberCount || !present[target];
+}
+
+long basicBlockLastLine(PlaceNumber number, const PlaceText& place, bool useColours, bool scrolling) {
+    long lines = 0;
+    if (useColours && (!scrolling || number == 0)) ++lines;   // Color 0,background
+    if (!scrolling || (useColours && number == 0)) ++lines;   // Cls
+    for (const LineText& line : place.description)
+        if (!line.empty()) lines += useColours ? 2 : 1;
+    ++lines;                                                  // Print ""
+    for (const LineText& choice : place.choices)
+        if (!choice.empty()) lines += useColours ? 2 : 1;
+    if (scrolling) lines += useColours ? 4 : 3;               // the frame block
+    lines += 3;                                               // Input A$, two prints
+    lines += followedChoiceCount(place);                      // if lines
+    ++lines;                                                  // Goto back
+    return static_cast<long>(number) * 100 + lines - 1;
+}
+
+namespace {
+
+bool needsBasicCharCode(unsigned char c) { return c < 32 || c == 127 || c == '"'; }
+
+}  // namespace
+
+std::size_t basicStringLength(std::string_view text) {
+    if (text.empty()) return 2;
+    std::size_t length = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t end = i + 1;
+        if (i > 0) ++length;  // "+"
+        if (needsBasicCharCode(c)) {
+            while (end < text.size() && static_cast<unsigned char>(text[end]) == c) ++end;
+            if (end - i == 1) length += 5 + decimalText(c).length + 1;  // CHR$(c)
+            else length += 8 + decimalText(static_cast<long>(end - i)).length + 1 + decimalText(c).length + 1;
+        } else {
+            while (end < text.size() && !needsBasicCharCode(static_cast<unsigned char>(text[end]))) ++end;
+            length += 2 + (end - i);
+        }
+        i = end;
+    }
+    return length;
+}
+
+bool basicPrintFits(long lineNumber, std::string_view text) {
+    return decimalText(lineNumber).length + 7 + basicStringLength(text) <= BasicLineLimit;
+}
+
+std::size_t pascalStringLength(std::string_view text) {
+    if (text.empty()) return 2;
+    std::size_t length = 0;
+    bool quoted = false;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32) {
+            if (quoted) ++length;
+            quoted = false;
+            length += 1 + formatPlaceNumber(byte).length;
+            continue;
+        }
+        if (!quoted) ++length;
+        quoted = true;
+        length += c == '\'' ? 2 : 1;
+    }
+    if (quoted) ++length;
+    return length;
+}
+
+bool pascalCallFits(std::string_view call, std::string_view text) {
+    return call.size() + 1 + pascalStringLength(text) + 2 <= PascalLineLimit;
+}

@@ -1,0 +1,193 @@
+#include "compilers/html/html_generator.h"
+
+#include <string_view>
+
+#include "common/cp437.h"
+#include "common/text_file.h"
+#include "compilers/frontend/front_end.h"
+#include "compilers/html/engine_js.h"
+#include "compilers/html/page_css.h"
+#include "compilers/pascal/pascal_generator.h"
+#include "compilers/place_text/place_text.h"
+#include "compilers/report/compile_report.h"
+
+namespace {
+
+TextFile pageFile;
+bool firstPlace = true;
+
+// The page's lines end in CR LF, as every file of the kit (the JSON data
+// holds no raw line end).
+void out(std::string_view text) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        fileWriteLine(pageFile, text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    fileWrite(pageFile, text);
+}
+
+void outNumber(int value) { out(formatPlaceNumber(value).view()); }
+
+void outBool(bool value) { out(value ? "true" : "false"); }
+
+void outJsonText(std::string_view text) {
+    char chars[6];
+    out("\"");
+    for (char c : text) out(std::string_view(chars, jsonTextChars(static_cast<unsigned char>(c), chars)));
+    out("\"");
+}
+
+void outHtmlText(std::string_view text) {
+    char chars[6];
+    for (char c : text) out(std::string_view(chars, htmlTextChars(static_cast<unsigned char>(c), chars)));
+}
+
+template <std::size_t N>
+void outJsonTexts(const BoundedText<N>* texts, int count) {
+    out("[");
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) out(",");
+        outJsonText(texts[i].view());
+    }
+    out("]");
+}
+
+std::size_t unicodeEscape(unsigned code, char chars[6]) {
+    constexpr char Hex[] = "0123456789abcdef";
+    chars[0] = '\\';
+    chars[1] = 'u';
+    for (int i = 0; i < 4; ++i) chars[2 + i] = Hex[(code >> (12 - 4 * i)) & 15];
+    return 6;
+}
+
+std::size_t copyChars(std::string_view text, char chars[6]) {
+    for (std::size_t i = 0; i < text.size(); ++i) chars[i] = text[i];
+    return text.size();
+}
+
+// The key label of choice i: the key and the separator.
+NameText fullKeyLabel(int i) {
+    NameText label;
+    label.push(gameSettings.commandKeys[i]);
+    label.append(gameSettings.separator.view());
+    return label;
+}
+
+// The key label as the Pascal game writes it: cut where its line cuts it.
+NameText keyLabel(int i) {
+    NameText label = fullKeyLabel(i);
+    label.cut(pascalStringKept("write", label.view()));
+    return label;
+}
+
+void outSettings() {
+    const GameSettings& settings = gameSettings;
+    out("\n\"scrolling\":");
+    outBool(settings.scrolling);
+    out(",\"useColours\":");
+    outBool(settings.useColours);
+    out(",\"frameChar\":");
+    outJsonText(std::string_view(&settings.frameChar, 1));
+    out(",\n\"commandKeys\":");
+    outJsonText(std::string_view(settings.commandKeys, ChoiceSlots));
+    out(",\n\"labels\":[");
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        if (i > 0) out(",");
+        outJsonText(keyLabel(i).view());
+    }
+    out("],\n\"lineColours\":[");
+    for (int r = 0; r < ColourRows; ++r) {
+        if (r > 0) out(",");
+        out("[");
+        outNumber(settings.lineColours[r].foreground);
+        out(",");
+        outNumber(settings.lineColours[r].background);
+        out("]");
+    }
+    out("],\n");
+}
+
+}  // namespace
+
+std::size_t jsonTextChars(unsigned char byte, char chars[6]) {
+    switch (byte) {
+    case '"': return copyChars("\\\"", chars);
+    case '\\': return copyChars("\\\\", chars);
+    case '<':
+    case '>':
+    case '&': return unicodeEscape(byte, chars);
+    default: break;
+    }
+    if (byte < 32 || byte == 127) return unicodeEscape(byte, chars);
+    // Code page 437 has no line or paragraph separator (U+2028, U+2029),
+    // the only other characters that a script could take for a line end.
+    return cp437GlyphUtf8(byte, chars);
+}
+
+std::size_t htmlTextChars(unsigned char byte, char chars[6]) {
+    switch (byte) {
+    case '&': return copyChars("&amp;", chars);
+    case '<': return copyChars("&lt;", chars);
+    case '>': return copyChars("&gt;", chars);
+    case '"': return copyChars("&quot;", chars);
+    case '\'': return copyChars("&#39;", chars);
+    default: return cp437GlyphUtf8(byte, chars);
+    }
+}
+
+void openHtmlPage(const Project& project) {
+    openReplace(pageFile, outputFileName(project, HtmlExtension).view());
+    firstPlace = true;
+
+    out("<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<meta name=\"generator\" content=\"Tarinakone compile-html\">\n<title>");
+    outHtmlText(project.view());
+    out("</title>\n<style>\n");
+    out(PageCss);
+    out("</style>\n</head>\n<body>\n"
+        "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
+        "<div id=\"controls\">\n"
+        "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
+        "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
+        "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
+        "</div>\n"
+        "<div id=\"place-text\" class=\"visually-hidden\" aria-live=\"polite\"></div>\n"
+        "<noscript><p>Peli tarvitsee toimiakseen JavaScriptin.</p></noscript>\n"
+        "<script type=\"application/json\" id=\"tarinakone-data\">\n{\"project\":");
+    outJsonText(project.view());
+    out(",");
+    outSettings();
+    out("\"places\":[");
+}
+
+void writeHtmlPlace(PlaceNumber number, const PlaceText& place) {
+    out(firstPlace ? "\n" : ",\n");
+    firstPlace = false;
+    out("{\"number\":");
+    outNumber(number);
+    out(",\n\"description\":");
+    outJsonTexts(place.description, DescriptionLines);
+    out(",\n\"choices\":");
+    outJsonTexts(place.choices, ChoiceSlots);
+    // The targets as numbers, as the Pascal game takes them: a line that
+    // is no number leads to place 0, one outside 0-999 to the end.
+    out(",\n\"targets\":[");
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        if (i > 0) out(",");
+        outNumber(choiceTarget(place.targetTexts[i].view()));
+    }
+    out("]}");
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        if (place.choices[i].empty()) continue;
+        const NameText label = fullKeyLabel(i);
+        if (pascalStringKept("write", label.view()) < label.length) noteShortenedText(PlaceLine::Choice, i + 1);
+    }
+}
+
+void closeHtmlPage() {
+    out("\n]}\n</script>\n<script>\n");
+    out(EngineJs);
+    out("</script>\n</body>\n</html>\n");
+    closeFile(pageFile);
+}

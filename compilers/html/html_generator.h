@@ -1,0 +1,40 @@
+// The web page generator of compile-html: one self-contained HTML file that
+// plays the game as the Pascal program of the same project and answers
+// plays. The page holds the style, the game as JSON data and the engine
+// (engine.js, the same for every game); it loads nothing from the network.
+//
+// The generator reads the front end's globals: `gameSettings` for the data
+// written at the opening, each place as it is handed over.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "common/bounded_text.h"
+#include "common/place_file.h"
+
+constexpr std::string_view HtmlExtension = ".html";
+
+// Opens the project name + ".html" through a temporary file beside it and
+// writes the page up to the list of places. The page replaces an earlier
+// file of that name only when `closeHtmlPage` has completed it.
+void openHtmlPage(const Project& project);
+// Writes the data of place `number`; notes each of its choices whose key
+// label the Pascal game shows cut, as the page does.
+void writeHtmlPlace(PlaceNumber number, const PlaceText& place);
+// Writes the engine and the end of the page; completes the file.
+void closeHtmlPage();
+
+// ---- Pieces of the page, also used by the tests --------------------------
+// Each gives the UTF-8 text of one code page 437 byte in `chars` (at most 6
+// characters) and its length.
+
+// Inside a JSON string of the data: a control byte (0-31, 127) as the
+// escape of that code point, `"` and `\` escaped, `<`, `>` and `&` as
+// Unicode escapes (so that no text can end the script element or open a
+// comment), every other byte as the UTF-8 of its code page 437 glyph.
+std::size_t jsonTextChars(unsigned char byte, char chars[6]);
+// In the text of an HTML element: `&`, `<`, `>`, `"` and `'` as character
+// references, every other byte as the UTF-8 of its glyph (a control byte as
+// the PC's glyph for it).
+std::size_t htmlTextChars(unsigned char byte, char chars[6]);

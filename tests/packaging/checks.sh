@@ -1,0 +1,50 @@
+# Shared checks of an installed tree; sourced by install_test.sh and
+# deb_test.sh, which set $tmp.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# expected_files SOURCE PROGRAM...: the files that an install puts under
+# its prefix, one per line, sorted.
+expected_files() {
+    source_dir="$1"
+    shift
+    {
+        for p in "$@"; do echo "bin/tarinakone-$p"; done
+        echo "share/doc/tarinakone/README.md"
+        (cd "$source_dir" && find examples -type f) | sed 's|^|share/doc/tarinakone/|'
+    } | LC_ALL=C sort
+}
+
+# check_files PREFIX SOURCE PROGRAM...: the files under PREFIX are exactly
+# the expected ones.
+check_files() {
+    prefix="$1"
+    shift
+    expected_files "$@" >"$tmp/expected"
+    (cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$tmp/found"
+    diff -u "$tmp/expected" "$tmp/found" || fail "files under $prefix are not the expected ones"
+}
+
+# check_starts PROGRAM_FILE NAME VERSION: `--version` names the program
+# and the kit's version; and the program runs and ends by itself when its
+# input is at an end (the screen programs stop with "Runtime error 100",
+# the calculator compilers after asking): it was not killed, it was found
+# and could be executed, and it wrote its first screen. It runs in an empty
+# folder of its own (a calculator compiler writes ".txt" there).
+check_starts() {
+    shown="$("$1" --version 2>&1)" || fail "$1 --version: $shown"
+    [ "$shown" = "$2 (Tarinakone) $3" ] || fail "$1 --version gave: $shown"
+    rm -rf "$tmp/run"
+    mkdir "$tmp/run"
+    status=0
+    (cd "$tmp/run" && timeout 10 "$1" </dev/null >"$tmp/out" 2>&1) || status=$?
+    case "$status" in
+        124) fail "$1 did not end within 10 s when its input ended" ;;
+        126 | 127) fail "$1 could not be run (status $status): $(cat "$tmp/out")" ;;
+    esac
+    [ "$status" -lt 128 ] || fail "$1 was killed by signal $((status - 128))"
+    [ -s "$tmp/out" ] || fail "$1 wrote nothing"
+}
