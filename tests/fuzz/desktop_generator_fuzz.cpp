@@ -37,7 +37,11 @@ long numberAfter(std::string_view line, std::string_view prefix, std::string_vie
     return std::stol(std::string(rest));
 }
 
-void checkPascalLine(std::string_view line) {
+// `directiveDepth`: the compiler directives {$IFDEF ...} open around the
+// line. The Free Pascal block between them is the generator's own fixed
+// text, laid out over lines as a program is; everything else is one
+// statement per line.
+void checkPascalLine(std::string_view line, int& directiveDepth) {
     require(line.size() <= LineLimit, "a Pascal line over 255 characters", line);
     // Literals: an apostrophe opens one, a doubled apostrophe inside stands
     // for one, a single one closes it.
@@ -57,6 +61,13 @@ void checkPascalLine(std::string_view line) {
     }
     require(!inside, "a Pascal literal left open", line);
 
+    if (line.starts_with("{$IFDEF ")) ++directiveDepth;
+    if (line == "{$ENDIF}") {
+        require(directiveDepth > 0, "a Pascal {$ENDIF} without its {$IFDEF}", line);
+        --directiveDepth;
+        return;
+    }
+    if (directiveDepth > 0) return;
     std::string_view statement = line;
     while (statement.ends_with(' ')) statement.remove_suffix(1);
     require(statement.ends_with(';') || statement.ends_with(" then") || statement.ends_with("*)") ||
@@ -144,9 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string program = readWholeFile(std::string(outputFileName(projectName, extension).view()));
     long lastNumber = -1;
+    int directiveDepth = 0;
     forEachCrlfLine(program, [&](std::string_view line) {
-        if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalLine(line);
+        if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalLine(line, directiveDepth);
         else checkBasicLine(line, lastNumber);
     });
+    require(directiveDepth == 0, "a Pascal {$IFDEF} left open", program);
     return 0;
 }
