@@ -2,6 +2,7 @@
 // the loading of one place.
 #include "compilers/frontend/front_end.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/console.h"
@@ -199,13 +200,6 @@ void scanPlaces(const Project& project, std::int16_t highest) {
     }
 }
 
-void scanProjectPlaces(std::string_view extension) {
-    scanPlaces(projectName, highestNumber);
-    for (bool present : presentPlaces)
-        if (present) return;
-    endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
-}
-
 NameText quoteFilter(const NameText& text) {
     NameText result = text;
     replaceQuotes(result);
@@ -219,14 +213,20 @@ PlaceText loadPlace(const Project& project, PlaceNumber number) {
     return place;
 }
 
-bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
+void generatePresentPlaces(std::string_view extension, void (*open)(const Project& project),
+                           void (*writePlace)(PlaceNumber number, const PlaceText& place),
+                           void (*close)()) {
+    scanPlaces(projectName, highestNumber);
+    if (std::ranges::find(presentPlaces, true) == std::end(presentPlaces))
+        endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
+    open(projectName);
     // The scan flagged no number above the highest number.
-    for (int n = number + 1; n < PresentPlaceCount; ++n) {
+    for (int n = 0; n < PresentPlaceCount; ++n) {
         if (!presentPlaces[n]) continue;
-        number = static_cast<PlaceNumber>(n);
-        place = loadPlace(projectName, number);
+        auto number = static_cast<PlaceNumber>(n);
+        PlaceText place = loadPlace(projectName, number);
         noteCompiledPlace(number, place);
-        return true;
+        writePlace(number, place);
     }
-    return false;
+    close();
 }
