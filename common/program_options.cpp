@@ -9,6 +9,7 @@
 #include "common/bounded_text.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/streams.h"
 #include "common/utf8.h"
 
 #ifndef TARINAKONE_VERSION
@@ -127,17 +128,6 @@ bool utf8Locale() {
     return utf8;
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Code page 437 text to `fd`, each byte above 127 as the UTF-8 of its glyph
 // when `utf8`; false (errno set) when the write fails.
 bool writeText(int fd, std::string_view text, bool utf8) {
@@ -145,14 +135,14 @@ bool writeText(int fd, std::string_view text, bool utf8) {
     std::size_t length = 0;
     for (char c : text) {
         if (length + 3 > sizeof out) {
-            if (!writeAll(fd, out, length)) return false;
+            if (!writeWhole(fd, std::string_view(out, length))) return false;
             length = 0;
         }
         auto byte = static_cast<unsigned char>(c);
         if (utf8 && byte >= 0x80) length += cp437GlyphUtf8(byte, out + length);
         else out[length++] = c;
     }
-    return writeAll(fd, out, length);
+    return writeWhole(fd, std::string_view(out, length));
 }
 
 // An argument as it may be shown on a terminal: printable ASCII, and in a
