@@ -200,10 +200,5 @@ void closeBasicProgram() {
 
 void generateBasic() {
     // No place, no output file: an earlier one stays as it was.
-    scanProjectPlaces(BasicExtension);
-    openBasicProgram(projectName);
-    PlaceNumber number = BeforeFirstPlace;
-    PlaceText place;
-    while (loadNextPresentPlace(number, place)) writeBasicPlace(number, place);
-    closeBasicProgram();
+    generatePresentPlaces(BasicExtension, openBasicProgram, writeBasicPlace, closeBasicProgram);
 }

@@ -2,6 +2,7 @@
 // the loading of one place.
 #include "compilers/frontend/front_end.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/console.h"
@@ -99,7 +100,7 @@ void showBanner(const FrontEndVariant& variant) {
     writeLine(framedRow("║"_cp, variant.bannerTitle, "║"_cp, 79).view());
     writeLine(framedRow("║"_cp, variant.bannerCredit, "║"_cp, 79).view());
     writeLine(borderRow("╚"_cp, "╝"_cp, 79).view());
-    readWholeKey();  // any key leaves
+    readKeyPress();  // any key leaves
 }
 
 void showNameBox(const FrontEndVariant& variant) {
@@ -181,17 +182,12 @@ void runFrontEnd() {
     runQuestionnaire();
 }
 
-unsigned char readWholeKey() {
-    unsigned char key = readKey();
-    if (key == 0) readKey();
-    return key;
-}
-
 bool readYesNo() {
     for (;;) {
-        unsigned char key = readWholeKey();
-        if (upperCaseLetter(key) == 'K') return true;
-        if (upperCaseLetter(key) == 'E') return false;
+        KeyPress key = readKeyPress();
+        if (key.extended) continue;
+        if (upperCaseLetter(key.code) == 'K') return true;
+        if (upperCaseLetter(key.code) == 'E') return false;
     }
 }
 
@@ -202,13 +198,6 @@ void scanPlaces(const Project& project, std::int16_t highest) {
     for (PlaceNumber n = 0; n <= last; ++n) {
         if (placeExists(placeFileName(project, n).view())) presentPlaces[n] = true;
     }
-}
-
-void scanProjectPlaces(std::string_view extension) {
-    scanPlaces(projectName, highestNumber);
-    for (bool present : presentPlaces)
-        if (present) return;
-    endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
 }
 
 NameText quoteFilter(const NameText& text) {
@@ -224,14 +213,20 @@ PlaceText loadPlace(const Project& project, PlaceNumber number) {
     return place;
 }
 
-bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
+void generatePresentPlaces(std::string_view extension, void (*open)(const Project& project),
+                           void (*writePlace)(PlaceNumber number, const PlaceText& place),
+                           void (*close)()) {
+    scanPlaces(projectName, highestNumber);
+    if (std::ranges::find(presentPlaces, true) == std::end(presentPlaces))
+        endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
+    open(projectName);
     // The scan flagged no number above the highest number.
-    for (int n = number + 1; n < PresentPlaceCount; ++n) {
+    for (int n = 0; n < PresentPlaceCount; ++n) {
         if (!presentPlaces[n]) continue;
-        number = static_cast<PlaceNumber>(n);
-        place = loadPlace(projectName, number);
+        auto number = static_cast<PlaceNumber>(n);
+        PlaceText place = loadPlace(projectName, number);
         noteCompiledPlace(number, place);
-        return true;
+        writePlace(number, place);
     }
-    return false;
+    close();
 }

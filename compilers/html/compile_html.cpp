@@ -8,11 +8,6 @@ void runCompileHtml() {
     runFrontEnd();
     // No place, no page: an earlier one stays as it was. The page replaces
     // an earlier one only once it is complete.
-    scanProjectPlaces(HtmlExtension);
-    openHtmlPage(projectName);
-    PlaceNumber number = BeforeFirstPlace;
-    PlaceText place;
-    while (loadNextPresentPlace(number, place)) writeHtmlPlace(number, place);
-    closeHtmlPage();
+    generatePresentPlaces(HtmlExtension, openHtmlPage, writeHtmlPlace, closeHtmlPage);
     reportDesktopCompile(HtmlExtension);
 }

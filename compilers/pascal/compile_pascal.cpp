@@ -7,11 +7,6 @@ void runCompilePascal() {
     targetLanguage = TargetLanguage::Pascal;
     runFrontEnd();
     // No place, no output file: an earlier one stays as it was.
-    scanProjectPlaces(PascalExtension);
-    openPascalProgram(projectName);
-    PlaceNumber number = BeforeFirstPlace;
-    PlaceText place;
-    while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
-    closePascalProgram();
+    generatePresentPlaces(PascalExtension, openPascalProgram, writePascalPlace, closePascalProgram);
     reportDesktopCompile(PascalExtension);
 }
