@@ -200,5 +200,10 @@ void closeBasicProgram() {
 
 void generateBasic() {
     // No place, no output file: an earlier one stays as it was.
-    generatePresentPlaces(BasicExtension, openBasicProgram, writeBasicPlace, closeBasicProgram);
+    scanProjectPlaces(BasicExtension);
+    openBasicProgram(projectName);
+    PlaceNumber number = BeforeFirstPlace;
+    PlaceText place;
+    while (loadNextPresentPlace(number, place)) writeBasicPlace(number, place);
+    closeBasicProgram();
 }

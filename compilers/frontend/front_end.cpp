@@ -2,7 +2,6 @@
 // the loading of one place.
 #include "compilers/frontend/front_end.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/console.h"
@@ -200,6 +199,13 @@ void scanPlaces(const Project& project, std::int16_t highest) {
     }
 }
 
+void scanProjectPlaces(std::string_view extension) {
+    scanPlaces(projectName, highestNumber);
+    for (bool present : presentPlaces)
+        if (present) return;
+    endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
+}
+
 NameText quoteFilter(const NameText& text) {
     NameText result = text;
     replaceQuotes(result);
@@ -213,20 +219,14 @@ PlaceText loadPlace(const Project& project, PlaceNumber number) {
     return place;
 }
 
-void generatePresentPlaces(std::string_view extension, void (*open)(const Project& project),
-                           void (*writePlace)(PlaceNumber number, const PlaceText& place),
-                           void (*close)()) {
-    scanPlaces(projectName, highestNumber);
-    if (std::ranges::find(presentPlaces, true) == std::end(presentPlaces))
-        endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
-    open(projectName);
+bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
     // The scan flagged no number above the highest number.
-    for (int n = 0; n < PresentPlaceCount; ++n) {
+    for (int n = number + 1; n < PresentPlaceCount; ++n) {
         if (!presentPlaces[n]) continue;
-        auto number = static_cast<PlaceNumber>(n);
-        PlaceText place = loadPlace(projectName, number);
+        number = static_cast<PlaceNumber>(n);
+        place = loadPlace(projectName, number);
         noteCompiledPlace(number, place);
-        writePlace(number, place);
+        return true;
     }
-    close();
+    return false;
 }

@@ -74,18 +74,20 @@ bool readYesNo();
 void runQuestionnaire();
 void editLineColours();
 void scanPlaces(const Project& project, std::int16_t highest);
+// scanPlaces of `projectName` up to `highestNumber`; when no place is
+// there, the run ends (endWithoutPlaces) before the output file, named by
+// `extension`, is touched.
+void scanProjectPlaces(std::string_view extension);
 // The place read as text, description and choice lines through quoteFilter.
 PlaceText loadPlace(const Project& project, PlaceNumber number);
 NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
 
-// The output file of `projectName`, named by `extension`: scanPlaces up to
-// `highestNumber`; when no place is there, the run ends (endWithoutPlaces)
-// before the file is touched. Otherwise `open`, then the present places in
-// ascending order, one loaded at a time, noted for the list of problems
-// and given to `writePlace`; then `close`.
-void generatePresentPlaces(std::string_view extension, void (*open)(const Project& project),
-                           void (*writePlace)(PlaceNumber number, const PlaceText& place),
-                           void (*close)());
+// The loop over the present places of `projectName`, in ascending order,
+// one loaded at a time: from `number` BeforeFirstPlace, each call loads the
+// next present place after `number` into `place`, notes it for the list of
+// problems and sets `number` to it; false when none is left.
+constexpr PlaceNumber BeforeFirstPlace = -1;
+bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place);
 
 // ---- What the compile did (compile_report.h) -------------------------------------
 

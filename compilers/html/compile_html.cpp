@@ -8,6 +8,11 @@ void runCompileHtml() {
     runFrontEnd();
     // No place, no page: an earlier one stays as it was. The page replaces
     // an earlier one only once it is complete.
-    generatePresentPlaces(HtmlExtension, openHtmlPage, writeHtmlPlace, closeHtmlPage);
+    scanProjectPlaces(HtmlExtension);
+    openHtmlPage(projectName);
+    PlaceNumber number = BeforeFirstPlace;
+    PlaceText place;
+    while (loadNextPresentPlace(number, place)) writeHtmlPlace(number, place);
+    closeHtmlPage();
     reportDesktopCompile(HtmlExtension);
 }

@@ -7,6 +7,11 @@ void runCompilePascal() {
     targetLanguage = TargetLanguage::Pascal;
     runFrontEnd();
     // No place, no output file: an earlier one stays as it was.
-    generatePresentPlaces(PascalExtension, openPascalProgram, writePascalPlace, closePascalProgram);
+    scanProjectPlaces(PascalExtension);
+    openPascalProgram(projectName);
+    PlaceNumber number = BeforeFirstPlace;
+    PlaceText place;
+    while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
+    closePascalProgram();
     reportDesktopCompile(PascalExtension);
 }
