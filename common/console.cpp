@@ -437,6 +437,12 @@ unsigned char readKey() {
     return key.code;
 }
 
+KeyPress readKeyPress() {
+    unsigned char key = readKey();
+    if (key != 0) return KeyPress{false, key};
+    return KeyPress{true, readKey()};
+}
+
 std::size_t readTextChars(char* out, std::size_t capacity) {
     if (!ensureLine()) return 0;
     auto& line = state.line;

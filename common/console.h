@@ -102,9 +102,15 @@ std::string_view windowTitle();
 // ---- Keyboard and line input ---------------------------------------------
 
 // One key, no echo. An extended key gives 0, then its scan code at the next
-// call (F1-F10 59-68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
-// Down 80, PgDn 81, Ins 82, Del 83).
+// call (scan_codes.h).
 unsigned char readKey();
+// One key press. An extended key (a function, cursor or keypad key) is read
+// whole, so that its scan code never acts as a key of its own.
+struct KeyPress {
+    bool extended;       // true: `code` is the PC scan code
+    unsigned char code;  // otherwise the character
+};
+KeyPress readKeyPress();
 
 // Line reads share one line buffer. When nothing is pending, a new line is
 // taken with echo (printable characters up to 126; Backspace, Esc, Ctrl-D,

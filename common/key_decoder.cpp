@@ -1,20 +1,9 @@
 #include "common/key_decoder.h"
 
 #include "common/cp437.h"
+#include "common/scan_codes.h"
 
 namespace {
-
-constexpr unsigned char ScanF1 = 59;
-constexpr unsigned char ScanHome = 71;
-constexpr unsigned char ScanUp = 72;
-constexpr unsigned char ScanPageUp = 73;
-constexpr unsigned char ScanLeft = 75;
-constexpr unsigned char ScanRight = 77;
-constexpr unsigned char ScanEnd = 79;
-constexpr unsigned char ScanDown = 80;
-constexpr unsigned char ScanPageDown = 81;
-constexpr unsigned char ScanInsert = 82;
-constexpr unsigned char ScanDelete = 83;
 
 KeyEvent character(unsigned char code) { return KeyEvent{KeyEventKind::Character, code}; }
 KeyEvent extended(unsigned char code) { return KeyEvent{KeyEventKind::Extended, code}; }

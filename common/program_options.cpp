@@ -9,6 +9,7 @@
 #include "common/bounded_text.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/streams.h"
 #include "common/utf8.h"
 
 #ifndef TARINAKONE_VERSION
@@ -16,6 +17,41 @@
 #endif
 
 namespace {
+
+// The lines that the usage texts share, as plain literals so that each
+// text is still one literal, turned into code page 437 whole.
+#define TARINAKONE_HELP_LINES \
+    "  --help     näyttää tämän ohjeen\n" \
+    "  --version  näyttää version\n"
+
+// The desktop compilers: their own first lines and output file name, the
+// same questions and keys.
+#define TARINAKONE_DESKTOP_USAGE(heading, output) \
+    heading \
+    "\n" \
+    "Kysyy projektin nimen, suurimman paikan numeron ja pelin ulkoasun:\n" \
+    "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n" \
+    "\n" \
+    "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa " output ".\n" \
+    "\n" \
+    TARINAKONE_HELP_LINES \
+    "\n" \
+    "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n" \
+    "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"
+
+// compile-ti85 and compile-ti86 differ only in the model's number.
+#define TARINAKONE_CALCULATOR_USAGE(model) \
+    "Käyttö: compile-ti" model "\n" \
+    "Kääntää Tarinakoneen pelin TI-" model "-laskimen ohjelmaksi.\n" \
+    "\n" \
+    "Kysyy vakiosyötteestä kaksi riviä: projektin nimen ja montako paikkaa\n" \
+    "käännetään, esimerkiksi: printf 'LUOLA\\n20\\n' | compile-ti" model "\n" \
+    "\n" \
+    "Lukee paikkatiedostot NIMI.0, NIMI.1, ... ja kirjoittaa NIMI.txt.\n" \
+    "\n" \
+    TARINAKONE_HELP_LINES \
+    "\n" \
+    "Näppäimet: Ctrl-C lopettaa heti, Ctrl-D päättää syötteen.\n"
 
 constexpr std::string_view MakerUsage =
     "Käyttö: maker [--play]\n"
@@ -29,88 +65,36 @@ constexpr std::string_view MakerUsage =
     "Lukee ja kirjoittaa paikkatiedostot NIMI.0 ... NIMI.998.\n"
     "\n"
     "  --play     pelaa peliä paikasta 0 kirjoittamatta yhtään tiedostoa\n"
-    "  --help     näyttää tämän ohjeen\n"
-    "  --version  näyttää version\n"
+    TARINAKONE_HELP_LINES
     "\n"
     "Näppäimet: paikassa 1-9 seuraa valintaa ja 0 lisää valinnan (--play: 0\n"
     "seuraa valintaa 10). Selaimessa 4 ja 6 (myös nuolet ja PgUp/PgDn)\n"
     "selaavat, Home vie paikkaan 0 ja Q valitsee. GAME OVER -ruudulla A palaa\n"
     "alkuun ja B lopettaa. Ctrl-C lopettaa heti.\n"_cp;
 
-constexpr std::string_view PascalUsage =
+constexpr std::string_view PascalUsage = TARINAKONE_DESKTOP_USAGE(
     "Käyttö: compile-pascal\n"
-    "Kääntää Tarinakoneen pelin Pascal-ohjelmaksi (Turbo Pascal, fpc -Mtp).\n"
-    "\n"
-    "Kysyy projektin nimen, suurimman paikan numeron ja pelin ulkoasun:\n"
-    "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n"
-    "\n"
-    "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa NIMI.pas.\n"
-    "\n"
-    "  --help     näyttää tämän ohjeen\n"
-    "  --version  näyttää version\n"
-    "\n"
-    "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n"
-    "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"_cp;
+    "Kääntää Tarinakoneen pelin Pascal-ohjelmaksi (Turbo Pascal, fpc -Mtp).\n",
+    "NIMI.pas") ""_cp;
 
-constexpr std::string_view BasicUsage =
+constexpr std::string_view BasicUsage = TARINAKONE_DESKTOP_USAGE(
     "Käyttö: compile-basic\n"
     "Kääntää Tarinakoneen pelin rivinumeroiduksi BASIC-ohjelmaksi (GW-BASIC,\n"
-    "QBasic, PC-BASIC).\n"
-    "\n"
-    "Kysyy projektin nimen, suurimman paikan numeron ja pelin ulkoasun:\n"
-    "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n"
-    "\n"
-    "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa NIMI.bas.\n"
-    "\n"
-    "  --help     näyttää tämän ohjeen\n"
-    "  --version  näyttää version\n"
-    "\n"
-    "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n"
-    "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"_cp;
+    "QBasic, PC-BASIC).\n",
+    "NIMI.bas") ""_cp;
 
-constexpr std::string_view HtmlUsage =
+constexpr std::string_view HtmlUsage = TARINAKONE_DESKTOP_USAGE(
     "Käyttö: compile-html\n"
     "Kääntää Tarinakoneen pelin verkkosivuksi, joka toimii missä tahansa\n"
-    "selaimessa ilman verkkoyhteyttä ja pelaa kuten Pascal-ohjelma.\n"
-    "\n"
-    "Kysyy projektin nimen, suurimman paikan numeron ja pelin ulkoasun:\n"
-    "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n"
-    "\n"
-    "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa NIMI.html.\n"
-    "\n"
-    "  --help     näyttää tämän ohjeen\n"
-    "  --version  näyttää version\n"
-    "\n"
-    "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n"
-    "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"_cp;
+    "selaimessa ilman verkkoyhteyttä ja pelaa kuten Pascal-ohjelma.\n",
+    "NIMI.html") ""_cp;
 
-constexpr std::string_view Ti85Usage =
-    "Käyttö: compile-ti85\n"
-    "Kääntää Tarinakoneen pelin TI-85-laskimen ohjelmaksi.\n"
-    "\n"
-    "Kysyy vakiosyötteestä kaksi riviä: projektin nimen ja montako paikkaa\n"
-    "käännetään, esimerkiksi: printf 'LUOLA\\n20\\n' | compile-ti85\n"
-    "\n"
-    "Lukee paikkatiedostot NIMI.0, NIMI.1, ... ja kirjoittaa NIMI.txt.\n"
-    "\n"
-    "  --help     näyttää tämän ohjeen\n"
-    "  --version  näyttää version\n"
-    "\n"
-    "Näppäimet: Ctrl-C lopettaa heti, Ctrl-D päättää syötteen.\n"_cp;
+constexpr std::string_view Ti85Usage = TARINAKONE_CALCULATOR_USAGE("85") ""_cp;
+constexpr std::string_view Ti86Usage = TARINAKONE_CALCULATOR_USAGE("86") ""_cp;
 
-constexpr std::string_view Ti86Usage =
-    "Käyttö: compile-ti86\n"
-    "Kääntää Tarinakoneen pelin TI-86-laskimen ohjelmaksi.\n"
-    "\n"
-    "Kysyy vakiosyötteestä kaksi riviä: projektin nimen ja montako paikkaa\n"
-    "käännetään, esimerkiksi: printf 'LUOLA\\n20\\n' | compile-ti86\n"
-    "\n"
-    "Lukee paikkatiedostot NIMI.0, NIMI.1, ... ja kirjoittaa NIMI.txt.\n"
-    "\n"
-    "  --help     näyttää tämän ohjeen\n"
-    "  --version  näyttää version\n"
-    "\n"
-    "Näppäimet: Ctrl-C lopettaa heti, Ctrl-D päättää syötteen.\n"_cp;
+#undef TARINAKONE_CALCULATOR_USAGE
+#undef TARINAKONE_DESKTOP_USAGE
+#undef TARINAKONE_HELP_LINES
 
 std::string_view programName(KitProgram program) {
     switch (program) {
@@ -144,17 +128,6 @@ bool utf8Locale() {
     return utf8;
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Code page 437 text to `fd`, each byte above 127 as the UTF-8 of its glyph
 // when `utf8`; false (errno set) when the write fails.
 bool writeText(int fd, std::string_view text, bool utf8) {
@@ -162,14 +135,14 @@ bool writeText(int fd, std::string_view text, bool utf8) {
     std::size_t length = 0;
     for (char c : text) {
         if (length + 3 > sizeof out) {
-            if (!writeAll(fd, out, length)) return false;
+            if (!writeWhole(fd, std::string_view(out, length))) return false;
             length = 0;
         }
         auto byte = static_cast<unsigned char>(c);
         if (utf8 && byte >= 0x80) length += cp437GlyphUtf8(byte, out + length);
         else out[length++] = c;
     }
-    return writeAll(fd, out, length);
+    return writeWhole(fd, std::string_view(out, length));
 }
 
 // An argument as it may be shown on a terminal: printable ASCII, and in a

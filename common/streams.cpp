@@ -171,26 +171,21 @@ void streamsWriteError(std::string_view bytes) {
         if (length < sizeof line) line[length++] = c;
         return true;
     });
-    const char* next = line;
-    while (length > 0) {
-        ssize_t n = ::write(STDERR_FILENO, next, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        next += n;
-        length -= static_cast<std::size_t>(n);
-    }
+    writeWhole(STDERR_FILENO, std::string_view(line, length));
 }
 
 bool streamsFlush() {
-    const char* bytes = streams.output;
     std::size_t count = streams.outputLength;
     streams.outputLength = 0;
-    while (count > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
+    return writeWhole(STDOUT_FILENO, std::string_view(streams.output, count));
+}
+
+bool writeWhole(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }

@@ -29,6 +29,10 @@ bool streamsWrite(std::string_view bytes);
 void streamsWriteError(std::string_view bytes);
 // Writes out what is buffered; false (errno) when standard output failed.
 bool streamsFlush();
+// All of `bytes` to `fd`, again after an interrupted write; false (errno)
+// when a write fails. The kit's few unbuffered writes (standard error, the
+// command line's answers) go through it.
+bool writeWhole(int fd, std::string_view bytes);
 // A SIGINT arrived since the start.
 bool streamsBreakPending();
 // The SIGINT handler back to the default; buffered bytes are dropped, so

@@ -3,19 +3,13 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/place_file.h"
+#include "common/scan_codes.h"
 #include "common/text_file.h"
 #include "maker/maker.h"
 
 namespace {
 
 TextFile browsedFile;  // the place file on view, open only while it is shown
-
-// PC scan codes of the extended keys that move the view.
-constexpr unsigned char ScanHome = 71;
-constexpr unsigned char ScanPageUp = 73;
-constexpr unsigned char ScanLeft = 75;
-constexpr unsigned char ScanRight = 77;
-constexpr unsigned char ScanPageDown = 81;
 
 enum class BrowserMove { None, Back, Forward, ToStart, Pick };
 

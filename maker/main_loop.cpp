@@ -87,13 +87,6 @@ void showPlace() {
     textColor(7);
 }
 
-KeyPress readKeyPress() {
-    unsigned char key = readKey();
-    lastKey = key;
-    if (key != 0) return KeyPress{false, key};
-    return KeyPress{true, readKey()};
-}
-
 unsigned char readChoiceDigit() {
     for (;;) {
         KeyPress key = readKeyPress();

@@ -16,22 +16,12 @@
 extern Project projectName;       // the prefix typed on the title screen
 extern PlaceNumber currentPlace;  // the place being shown or authored
 extern Place placeRecord;         // the place on the screen
-extern unsigned char lastKey;     // the last key read (0 for an extended key)
+extern unsigned char lastKey;     // the last answer: transition prompt, GAME OVER
 extern bool playOnly;             // maker --play: the game is walked, nothing is written
 
 // The project name is cut to ProjectNameLimit (place_file.h) when it is
 // read, so that every place file name up to "name.999" keeps its whole
 // number within the characters of a file name that reach the file system.
-
-// ---- Keys --------------------------------------------------------------------
-
-// One key press. An extended key (a function, cursor or keypad key) is read
-// whole, so that its scan code never acts as a key of its own.
-struct KeyPress {
-    bool extended;       // true: `code` is the PC scan code
-    unsigned char code;  // otherwise the character
-};
-KeyPress readKeyPress();
 
 // ---- Main loop ---------------------------------------------------------------
 

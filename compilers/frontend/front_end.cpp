@@ -99,7 +99,7 @@ void showBanner(const FrontEndVariant& variant) {
     writeLine(framedRow("║"_cp, variant.bannerTitle, "║"_cp, 79).view());
     writeLine(framedRow("║"_cp, variant.bannerCredit, "║"_cp, 79).view());
     writeLine(borderRow("╚"_cp, "╝"_cp, 79).view());
-    readWholeKey();  // any key leaves
+    readKeyPress();  // any key leaves
 }
 
 void showNameBox(const FrontEndVariant& variant) {
@@ -181,17 +181,12 @@ void runFrontEnd() {
     runQuestionnaire();
 }
 
-unsigned char readWholeKey() {
-    unsigned char key = readKey();
-    if (key == 0) readKey();
-    return key;
-}
-
 bool readYesNo() {
     for (;;) {
-        unsigned char key = readWholeKey();
-        if (upperCaseLetter(key) == 'K') return true;
-        if (upperCaseLetter(key) == 'E') return false;
+        KeyPress key = readKeyPress();
+        if (key.extended) continue;
+        if (upperCaseLetter(key.code) == 'K') return true;
+        if (upperCaseLetter(key.code) == 'E') return false;
     }
 }
 

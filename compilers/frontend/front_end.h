@@ -70,10 +70,6 @@ extern GameSettings gameSettings;
 extern bool presentPlaces[PresentPlaceCount];
 
 void runFrontEnd();
-// One key press: an extended key is one key too, read whole (its scan code
-// with it) and given as 0, so that its scan code can never act as a letter
-// or digit of its own.
-unsigned char readWholeKey();
 bool readYesNo();
 void runQuestionnaire();
 void editLineColours();

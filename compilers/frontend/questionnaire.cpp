@@ -130,10 +130,10 @@ void editLineColours() {
     for (;;) {
         drawColourPreview(cursor);
         // An extended key is no command (PgDn's scan code would read as "Q").
-        unsigned char key = readWholeKey();
+        KeyPress key = readKeyPress();
         LineColour& current = colourRow(cursor);
         bool leave = false;
-        switch (key) {
+        switch (key.extended ? 0 : key.code) {
             case '7':
                 if (current.foreground > 0) --current.foreground;
                 break;

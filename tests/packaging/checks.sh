@@ -1,5 +1,8 @@
 # Shared checks of an installed tree; sourced by install_test.sh and
-# deb_test.sh, which set $tmp.
+# deb_test.sh. $tmp is their scratch folder, removed when the test ends.
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2

@@ -12,8 +12,6 @@ build="$1"
 source_dir="$2"
 version="$3"
 shift 3
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/checks.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >"$tmp/cpack.log" 2>&1 ||

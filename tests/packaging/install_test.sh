@@ -9,8 +9,6 @@ build="$1"
 source_dir="$2"
 version="$3"
 shift 3
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
 . "$(dirname "$0")/checks.sh"
 
 cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" || fail "cmake --install: $(cat "$tmp/install.log")"
