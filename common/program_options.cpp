@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include "common/bounded_text.h"
@@ -122,8 +121,7 @@ std::string_view programUsage(KitProgram program) {
 
 bool utf8Locale() {
     std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    bool utf8 = isUtf8Locale();
     std::setlocale(LC_CTYPE, "C");
     return utf8;
 }

@@ -44,10 +44,6 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
 
-bool isUtf8Locale() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
 
 // The glyph of a code page 437 byte in the locale's own character set, or
 // "?" when the locale cannot show it (or would show it with a control
@@ -195,4 +191,9 @@ bool streamsBreakPending() { return interrupted != 0; }
 void streamsStop() {
     streams.outputLength = 0;
     std::signal(SIGINT, SIG_DFL);
+}
+
+bool isUtf8Locale() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }

@@ -33,6 +33,8 @@ bool streamsFlush();
 // when a write fails. The kit's few unbuffered writes (standard error, the
 // command line's answers) go through it.
 bool writeWhole(int fd, std::string_view bytes);
+// The character set of the current LC_CTYPE locale is UTF-8.
+bool isUtf8Locale();
 // A SIGINT arrived since the start.
 bool streamsBreakPending();
 // The SIGINT handler back to the default; buffered bytes are dropped, so
