@@ -200,10 +200,11 @@ void closeBasicProgram() {
 
 void generateBasic() {
     // No place, no output file: an earlier one stays as it was.
-    scanProjectPlaces(BasicExtension);
-    openBasicProgram(projectName);
-    PlaceNumber number = BeforeFirstPlace;
+    PlaceNumber number;
     PlaceText place;
-    while (loadNextPresentPlace(number, place)) writeBasicPlace(number, place);
+    loadFirstPresentPlace(BasicExtension, number, place);
+    openBasicProgram(projectName);
+    do writeBasicPlace(number, place);
+    while (loadNextPresentPlace(number, place));
     closeBasicProgram();
 }

@@ -14,9 +14,9 @@ constexpr long BasicEndLine = 999;
 
 constexpr std::string_view BasicExtension = ".bas";
 
-// The whole file: scan (no place ends the run before the file is
-// touched), open, every present place loaded and written in ascending
-// order, close.
+// The whole file: the walk over the place numbers (no place ends the run
+// before the file is touched), open, every present place written in
+// ascending order as it is loaded, close.
 void generateBasic();
 
 void openBasicProgram(const Project& project);  // creates project + ".bas"

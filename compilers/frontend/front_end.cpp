@@ -74,6 +74,13 @@ void replaceQuotes(BoundedText<Capacity>& text) {
         *at = variant.otherQuote;
 }
 
+// quoteFilter of the description and choice lines; target lines are no
+// text of the game.
+void filterQuotes(PlaceText& place) {
+    for (LineText& line : place.description) replaceQuotes(line);
+    for (LineText& line : place.choices) replaceQuotes(line);
+}
+
 // A row of `width` columns: left border, text, blanks, right border.
 NameText framedRow(std::string_view left, std::string_view text, std::string_view right, int width) {
     NameText row;
@@ -190,22 +197,6 @@ bool readYesNo() {
     }
 }
 
-void scanPlaces(const Project& project, std::int16_t highest) {
-    // Each scan starts from an empty table (a program scans once).
-    for (bool& present : presentPlaces) present = false;
-    const PlaceNumber last = scannedHighest(highest);
-    for (PlaceNumber n = 0; n <= last; ++n) {
-        if (placeExists(placeFileName(project, n).view())) presentPlaces[n] = true;
-    }
-}
-
-void scanProjectPlaces(std::string_view extension) {
-    scanPlaces(projectName, highestNumber);
-    for (bool present : presentPlaces)
-        if (present) return;
-    endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
-}
-
 NameText quoteFilter(const NameText& text) {
     NameText result = text;
     replaceQuotes(result);
@@ -214,19 +205,25 @@ NameText quoteFilter(const NameText& text) {
 
 PlaceText loadPlace(const Project& project, PlaceNumber number) {
     PlaceText place = readPlaceText(project, number);
-    for (LineText& line : place.description) replaceQuotes(line);
-    for (LineText& line : place.choices) replaceQuotes(line);
+    filterQuotes(place);
     return place;
 }
 
 bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
-    // The scan flagged no number above the highest number.
-    for (int n = number + 1; n < PresentPlaceCount; ++n) {
-        if (!presentPlaces[n]) continue;
-        number = static_cast<PlaceNumber>(n);
-        place = loadPlace(projectName, number);
+    const PlaceNumber last = scannedHighest(highestNumber);
+    for (PlaceNumber n = number + 1; n <= last; ++n) {
+        if (!readPlaceTextIfPresent(projectName, n, place)) continue;
+        filterQuotes(place);
+        presentPlaces[n] = true;
+        number = n;
         noteCompiledPlace(number, place);
         return true;
     }
     return false;
+}
+
+void loadFirstPresentPlace(std::string_view extension, PlaceNumber& number, PlaceText& place) {
+    for (bool& present : presentPlaces) present = false;
+    number = BeforeFirstPlace;
+    if (!loadNextPresentPlace(number, place)) endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
 }

@@ -73,27 +73,33 @@ void runFrontEnd();
 bool readYesNo();
 void runQuestionnaire();
 void editLineColours();
-void scanPlaces(const Project& project, std::int16_t highest);
-// scanPlaces of `projectName` up to `highestNumber`; when no place is
-// there, the run ends (endWithoutPlaces) before the output file, named by
-// `extension`, is touched.
-void scanProjectPlaces(std::string_view extension);
 // The place read as text, description and choice lines through quoteFilter.
 PlaceText loadPlace(const Project& project, PlaceNumber number);
 NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
 
-// The loop over the present places of `projectName`, in ascending order,
-// one loaded at a time: from `number` BeforeFirstPlace, each call loads the
-// next present place after `number` into `place`, notes it for the list of
-// problems and sets `number` to it; false when none is left.
+// The walk over the place numbers of `projectName` from 0 up to
+// `highestNumber` (none when it is negative; 999 at most), one loaded place
+// at a time. Every number costs one open, with no listing of the folder: a
+// number whose file does not open as a place (not there, no regular file,
+// no access) is missing; a file that opens is read whole and closed at
+// once, flagged in `presentPlaces` and noted for the list of problems.
+// From `number` BeforeFirstPlace, each call loads the next present place
+// after `number` into `place` and sets `number` to it; false when none is
+// left.
 constexpr PlaceNumber BeforeFirstPlace = -1;
 bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place);
+// The first call of the walk, from an empty `presentPlaces`; when no place
+// is there, the run ends (endWithoutPlaces) before the output file, named
+// by `extension`, is touched.
+void loadFirstPresentPlace(std::string_view extension, PlaceNumber& number, PlaceText& place);
 
 // ---- What the compile did (compile_report.h) -------------------------------------
 
 // Counts a compiled place and notes its choices ahead of the first empty
 // slot (the only ones with a key test in the game) whose target line names
-// no place 0-999 or a place that was not compiled.
+// no place 0-999 or a place that was not compiled. A target above `number`
+// is not walked yet: reportDesktopCompile notes it if it stays missing, in
+// its place in the list.
 void noteCompiledPlace(PlaceNumber number, const PlaceText& place);
 void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);  // a block's line above 65529
 // Notes a missing place 0, then the report below the last screen

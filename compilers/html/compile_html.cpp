@@ -8,11 +8,12 @@ void runCompileHtml() {
     runFrontEnd();
     // No place, no page: an earlier one stays as it was. The page replaces
     // an earlier one only once it is complete.
-    scanProjectPlaces(HtmlExtension);
-    openHtmlPage(projectName);
-    PlaceNumber number = BeforeFirstPlace;
+    PlaceNumber number;
     PlaceText place;
-    while (loadNextPresentPlace(number, place)) writeHtmlPlace(number, place);
+    loadFirstPresentPlace(HtmlExtension, number, place);
+    openHtmlPage(projectName);
+    do writeHtmlPlace(number, place);
+    while (loadNextPresentPlace(number, place));
     closeHtmlPage();
     reportDesktopCompile(HtmlExtension);
 }

@@ -3,15 +3,20 @@
 #include "compilers/frontend/front_end.h"
 #include "compilers/pascal/pascal_generator.h"
 
+void generatePascal() {
+    // No place, no output file: an earlier one stays as it was.
+    PlaceNumber number;
+    PlaceText place;
+    loadFirstPresentPlace(PascalExtension, number, place);
+    openPascalProgram(projectName);
+    do writePascalPlace(number, place);
+    while (loadNextPresentPlace(number, place));
+    closePascalProgram();
+}
+
 void runCompilePascal() {
     targetLanguage = TargetLanguage::Pascal;
     runFrontEnd();
-    // No place, no output file: an earlier one stays as it was.
-    scanProjectPlaces(PascalExtension);
-    openPascalProgram(projectName);
-    PlaceNumber number = BeforeFirstPlace;
-    PlaceText place;
-    while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
-    closePascalProgram();
+    generatePascal();
     reportDesktopCompile(PascalExtension);
 }

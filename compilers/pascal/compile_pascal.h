@@ -3,3 +3,8 @@
 #pragma once
 
 void runCompilePascal();
+
+// The whole file, as generateBasic writes the BASIC one: the walk over the
+// place numbers (no place ends the run before the file is touched), open,
+// every present place written in ascending order as it is loaded, close.
+void generatePascal();

@@ -9,11 +9,34 @@ namespace {
 // be read beside the summary line in one window.
 constexpr int ShownProblems = 20;
 
-CompileProblem shownProblems[ShownProblems];
+// The problems shown are the first in the order of the compile: by place;
+// within a place its choices' targets by choice, then what its writing
+// noted, in that order; a missing place 0 last. A target checked only once
+// the walk has passed it is noted late but still takes its place.
+struct ShownProblem {
+    long order;
+    CompileProblem problem;
+};
+ShownProblem shownProblems[ShownProblems];
 int shownCount = 0;
 long problemCount = 0;
 long placeCount = 0;
 PlaceNumber currentPlace = 0;
+int writingNotes = 0;  // notes of the current place's writing so far
+
+constexpr long ChoiceNotes = 16;  // ahead of the writing's notes in a place
+constexpr long NotesPerPlace = 1L << 20;
+
+long compileOrder(const CompileProblem& problem) {
+    switch (problem.kind) {
+    case ProblemKind::MissingTarget:
+    case ProblemKind::TargetOutOfRange: return (problem.place + 1L) * NotesPerPlace + problem.slot;
+    case ProblemKind::TextShortened:
+    case ProblemKind::LineOverflow: return (problem.place + 1L) * NotesPerPlace + ChoiceNotes + writingNotes++;
+    case ProblemKind::MissingStart: break;
+    }
+    return (EndPlace + 2L) * NotesPerPlace;
+}
 
 void writeProblem(const CompileProblem& problem) {
     if (problem.kind == ProblemKind::MissingStart) {
@@ -60,18 +83,27 @@ void clearCompileReport() {
     problemCount = 0;
     placeCount = 0;
     currentPlace = 0;
+    writingNotes = 0;
 }
 
 void countCompiledPlace(PlaceNumber number) {
     ++placeCount;
     currentPlace = number;
+    writingNotes = 0;
 }
 
 long compiledPlaceCount() { return placeCount; }
 
 void noteProblem(const CompileProblem& problem) {
-    if (shownCount < ShownProblems) shownProblems[shownCount++] = problem;
     ++problemCount;
+    const long order = compileOrder(problem);
+    // After every problem of the same or an earlier order.
+    int at = shownCount;
+    while (at > 0 && shownProblems[at - 1].order > order) --at;
+    if (at == ShownProblems) return;
+    if (shownCount < ShownProblems) ++shownCount;
+    for (int i = shownCount - 1; i > at; --i) shownProblems[i] = shownProblems[i - 1];
+    shownProblems[at] = {order, problem};
 }
 
 void noteTargetOutOfRange(int choice, const LineText& targetText) {
@@ -102,7 +134,7 @@ void reportCompile(const Project& project, std::string_view extension) {
     writeLine(".");
     if (problemCount == 0) return;
     writeLine("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:"_cp);
-    for (int i = 0; i < shownCount; ++i) writeProblem(shownProblems[i]);
+    for (int i = 0; i < shownCount; ++i) writeProblem(shownProblems[i].problem);
     if (problemCount > shownCount) {
         writeText(" - ...ja vielä "_cp);
         writeInt(problemCount - shownCount);

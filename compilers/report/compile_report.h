@@ -47,6 +47,9 @@ void clearCompileReport();
 void countCompiledPlace(PlaceNumber number);
 long compiledPlaceCount();
 
+// The list shows the first problems in the order of the compile (by place,
+// and in a place its targets by choice before what its writing noted), also
+// those noted after later places; the rest are counted.
 void noteProblem(const CompileProblem& problem);
 // Notes about the place counted last.
 void noteTargetOutOfRange(int choice, const LineText& targetText);

@@ -16,6 +16,7 @@
 #include "common/console.h"
 #include "compilers/basic/basic_generator.h"
 #include "compilers/frontend/front_end.h"
+#include "compilers/pascal/compile_pascal.h"
 #include "compilers/pascal/pascal_generator.h"
 #include "compilers/report/compile_report.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -135,16 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     startScriptedConsole({}, ConsoleKind::Screen);
     constexpr std::string_view extension = DESKTOP_LANGUAGE == TargetLanguage::Pascal ? PascalExtension : BasicExtension;
     try {
-        if constexpr (DESKTOP_LANGUAGE == TargetLanguage::Pascal) {
-            scanProjectPlaces(extension);
-            openPascalProgram(projectName);
-            PlaceNumber number = BeforeFirstPlace;
-            PlaceText place;
-            while (loadNextPresentPlace(number, place)) writePascalPlace(number, place);
-            closePascalProgram();
-        } else {
-            generateBasic();
-        }
+        if constexpr (DESKTOP_LANGUAGE == TargetLanguage::Pascal) generatePascal();
+        else generateBasic();
         reportDesktopCompile(extension);
     } catch (const ProgramEnd& end) {
         // A project without any place file: no output file.

@@ -182,9 +182,10 @@ TEST(CompilerFiles, LfLineEndsCompileAsCrLf) {
     }
 }
 
-TEST(CompilerFiles, CalculatorCompilersOpenEachPlaceFileOnce) {
+// One open per place number: a missing number's failed open is its probe,
+// and a present file is read in the same open.
+TEST(CompilerFiles, EveryCompilerOpensEachPlaceFileOnce) {
     for (const Compiler& compiler : Compilers) {
-        if (std::string(compiler.extension) != ".txt") continue;
         SCOPED_TRACE(compiler.program);
         TempDir dir;
         for (int n : {0, 1, 3}) writeBytes(dir.path / ("LUOLA." + std::to_string(n)), placeBytes(n));

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(PlaceFiles, ScanFlagsThePlacesThatExistInTheRange) {
+TEST_F(PlaceFiles, WalkLoadsAndFlagsThePlacesThatExistInTheRange) {
     for (int n : {0, 3, 7}) writePlaceFile(n, crlfLines({"Paikka", "Mene"}));
     std::filesystem::create_directory(dir.path / "LUOLA.5");  // a directory is no place
     writePlaceFile(999, crlfLines({"Loppu"}));
@@ -68,9 +68,21 @@ TEST_F(PlaceFiles, ScanFlagsThePlacesThatExistInTheRange) {
         {9, "0 3 7 "}, {7, "0 3 7 "}, {6, "0 3 "}, {0, "0 "}, {-1, ""}, {-32768, ""},
         {998, "0 3 7 "}, {999, "0 3 7 999 "}, {1500, "0 3 7 999 "}, {32767, "0 3 7 999 "},
     };
+    projectName = project;
     for (const Case& c : cases) {
-        scanPlaces(project, c.highest);
+        highestNumber = c.highest;
+        std::string loaded;
+        ScriptRun run = runScript("", [&] {
+            PlaceNumber number;
+            PlaceText place;
+            loadFirstPresentPlace(".pas", number, place);
+            do loaded += std::to_string(number) + " ";
+            while (loadNextPresentPlace(number, place));
+        });
+        EXPECT_EQ(loaded, c.expected) << c.highest;
         EXPECT_EQ(flagged(), c.expected) << c.highest;
+        // No place: the run ends before any output file.
+        EXPECT_EQ(run.exitCode, c.expected.empty() ? NoPlaceCode : -1) << c.highest;
     }
 }
 
@@ -210,6 +222,28 @@ TEST_F(FrontEndTest, LongListShowsTwentyAndCountsTheRest) {
     EXPECT_EQ(lines[2], " - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty");
     EXPECT_EQ(lines[21], " - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty");
     EXPECT_EQ(lines[22], " - ...ja vielä 5 muuta");
+}
+
+// A target above its place is known to be missing only when the walk has
+// passed it, after later places noted theirs; it keeps its place in the
+// list all the same, also when the list is full.
+TEST_F(FrontEndTest, LateMissingTargetTakesItsPlaceInAFullList) {
+    startScriptedConsole("");
+    projectName.assign("P");
+    for (int place = 0; place <= 25; ++place) presentPlaces[place] = true;
+    noteCompiledPlace(0, placeWithChoices({{"a", "600"}, {"b", "1"}, {"c", "-5"}}));
+    for (PlaceNumber place = 1; place <= 25; ++place) {
+        noteCompiledPlace(place, placeWithChoices({{"a", "-1"}}));
+        noteShortenedText(PlaceLine::Description, 2);
+    }
+    std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(".pas"));
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[2], " - paikan 0 valinta 1 vie paikkaan 600, jota ei käännetty");
+    EXPECT_EQ(lines[3], " - paikan 0 valinta 3 vie loppuun: kohde \"-5\" (-5) ei ole paikka 0-999");
+    EXPECT_EQ(lines[4], " - paikan 1 valinta 1 vie loppuun: kohde \"-1\" (-1) ei ole paikka 0-999");
+    EXPECT_EQ(lines[5], " - paikan 1 kuvausrivi 2 lyheni, jotta ohjelman rivi pysyy 255 merkissä");
+    EXPECT_EQ(lines[21], " - paikan 9 kuvausrivi 2 lyheni, jotta ohjelman rivi pysyy 255 merkissä");
+    EXPECT_EQ(lines[22], " - ...ja vielä 32 muuta");
 }
 
 // Without place 0 the Pascal game spins forever and the BASIC game begins
