@@ -25,6 +25,7 @@ using SystemName = BoundedText<FileNameLimit * 3>;
 // file can ever take a temporary file for one.
 constexpr std::string_view TemporaryPrefix = ".tarinakone-";
 constexpr std::size_t TemporaryRandomChars = 6;
+static_assert(TemporaryPrefix.size() + TemporaryRandomChars == 18, "the size of ownTemporaryName's text");
 // A temporary file that nobody holds locked and that has not changed for
 // this long was left by a writer that was killed. (A writer locks its
 // temporary file from the moment it has one; the age covers the instant
@@ -162,10 +163,11 @@ void removeStaleTemporaries(const char* dir) {
     closedir(listing);
 }
 
+constexpr char NameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 // A fresh temporary name in the directory of the file: the prefix and
 // random letters.
 void chooseTemporaryName(TextFile& file) {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[TemporaryRandomChars];
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // No random bytes yet (early at boot): the process and the clock,
@@ -180,7 +182,7 @@ void chooseTemporaryName(TextFile& file) {
     file.tempName.assign(directoryOf(file.systemName).view());
     file.tempName.push('/');
     file.tempName.append(TemporaryPrefix);
-    for (unsigned char byte : random) file.tempName.push(Letters[byte % (sizeof Letters - 1)]);
+    for (unsigned char byte : random) file.tempName.push(NameLetters[byte % (sizeof NameLetters - 1)]);
 }
 
 // The new content's file: unnamed where the file system allows it, else a
@@ -201,6 +203,9 @@ int createTemporary(TextFile& file) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
     }
 #endif
+    // Named temporary files are left behind by every writer killed in the
+    // middle of a write: the folder is cleaned of them first.
+    removeStaleTemporaries(dirPath.chars);
     file.tempName.assign(dir.view());
     file.tempName.push('/');
     file.tempName.append(TemporaryPrefix);
@@ -217,17 +222,27 @@ int createTemporary(TextFile& file) {
     return fd;
 }
 
-// Gives the unnamed file its temporary name, right before the rename.
+// Gives the unnamed file its temporary name, right before the rename: the
+// file's own one, else a random one. Only a writer killed in this instant
+// leaves a temporary file behind, mostly under the file's own name; finding
+// that name taken is the sign to clean the folder of stale ones.
 void nameUnnamed(TextFile& file) {
     char procPath[32];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.descriptor);
     for (int attempt = 0;; ++attempt) {
-        chooseTemporaryName(file);
+        if (attempt < 2) {
+            file.tempName.assign(directoryOf(file.systemName).view());
+            file.tempName.push('/');
+            file.tempName.append(ownTemporaryName(file.systemName.view()).view());
+        } else {
+            chooseTemporaryName(file);
+        }
         if (linkat(AT_FDCWD, procPath, AT_FDCWD, CPath(file.tempName).chars, AT_SYMLINK_FOLLOW) == 0) break;
         if (errno != EEXIST || attempt == 100) {
             file.tempName.clear();
             failWrite(file, errno, IoOperation::CloseFile);
         }
+        if (attempt == 0) removeStaleTemporaries(CPath(directoryOf(file.systemName)).chars);
     }
     file.mode = WriteMode::Named;
 }
@@ -325,6 +340,22 @@ int openRegular(TextFile& file, int& error) {
 
 }  // namespace
 
+BoundedText<18> ownTemporaryName(std::string_view systemName) {
+    // Letters from a hash (FNV-1a) of the last part of the name, so that a
+    // leftover of an earlier write of the same file is found under it
+    // without a listing of the folder.
+    std::uint64_t hash = 14695981039346656037u;
+    for (char c : systemName.substr(systemName.rfind('/') + 1))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    BoundedText<18> name;
+    name.assign(TemporaryPrefix);
+    for (std::size_t i = 0; i < TemporaryRandomChars; ++i) {
+        name.push(NameLetters[hash % (sizeof NameLetters - 1)]);
+        hash /= sizeof NameLetters - 1;
+    }
+    return name;
+}
+
 SystemName systemFileName(std::string_view name) {
     SystemName out;
     std::size_t count = name.size() < FileNameLimit ? name.size() : FileNameLimit;
@@ -397,7 +428,6 @@ void openReplace(TextFile& file, std::string_view name) {
         }
     }
 
-    removeStaleTemporaries(CPath(directoryOf(file.systemName)).chars);
     int fd = createTemporary(file);
     if (fd < 0) {
         int error = errno;

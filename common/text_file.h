@@ -64,9 +64,17 @@ void openWrite(TextFile& file, std::string_view name);  // creates or empties
 // old file stays whole, whatever way the program ends. A name that stands
 // for a device or a pipe is written in place without blocking, and so is a
 // writable file in a directory that cannot be written (the file is flushed
-// to disk at the close). Temporary files left behind by a writer that was
-// killed are removed by the next replacement in that directory.
+// to disk at the close). A temporary file left behind by a writer that was
+// killed goes at the next replacement of the same file (that finds it under
+// the file's own temporary name), or at the next one in that directory
+// where the temporary files are named ones (which are left far more often);
+// the directory is listed only then.
 void openReplace(TextFile& file, std::string_view name);
+
+// The hidden name beside the file `systemName` (a name for the file system)
+// that every replacement of it tries first for its temporary file:
+// ".tarinakone-" and six letters or digits from the file's own name.
+BoundedText<18> ownTemporaryName(std::string_view systemName);
 
 // Reads to CR or LF (an LF right after a CR belongs to the same line end),
 // keeps up to `capacity` characters and skips the rest of the line. Ctrl-Z

@@ -154,32 +154,70 @@ TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContentAndTheNextWriteCleansUp)
         // Stray temporary files, if any, are no places to the probe of any number.
         for (PlaceNumber n = 0; n <= 10; ++n)
             EXPECT_EQ(placeExists(placeFileName(gProject, n).view()), n == 7) << n;
-        // Once they are old, the next write removes them.
+        // Once they are old, the next write on that file system removes them.
         ageTemporaries(dir);
-        writePlace(gProject, 7, gNew);
+        child_run::Outcome outcome = child_run::run([] {
+            gSetUp();
+            startStreamsConsole();
+            writePlace(gProject, 7, gNew);
+        });
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
         EXPECT_EQ(otherEntries(dir, "LUOLA.7"), std::vector<std::string>{});
     }
 }
 
+// A stale temporary file goes only when nobody holds it. Unnamed
+// temporary files are named only in the instant before the rename, under
+// the file's own name: finding that name taken makes the writer clean the
+// folder; named ones are left far more often, and every write cleans.
 TEST(WritePlaceSafely, StaleTemporaryGoesOnlyWhenNobodyHoldsIt) {
+    for (const TemporaryKind& kind : TemporaryKinds) {
+        SCOPED_TRACE(kind.name);
+        TempDir dir;
+        gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+        const std::string own(ownTemporaryName(dir.file("LUOLA.0")).view());
+        writeBytes(dir.file(own), "LUOLA.0 of a writer killed long ago");
+        writeBytes(dir.file(".tarinakone-vanha1"), "killed long ago");
+        writeBytes(dir.file(".tarinakone-kiinni"), "a live writer's");
+        std::filesystem::create_directory(dir.file(".tarinakone-kansio"));
+        writeBytes(dir.file("tarinakone-oma"), "the user's own file");
+        writeBytes(dir.file(".tarinakone-muistiinpanot"), "and another one");
+        ageTemporaries(dir);
+        writeBytes(dir.file(".tarinakone-uusi12"), "written a moment ago");
+        // A running writer holds its temporary file locked.
+        int held = open(dir.file(".tarinakone-kiinni").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        gSetUp = kind.setUp;
+        gNew = filledPlace('n', 1, 2);
+        child_run::Outcome outcome = child_run::run([] {
+            gSetUp();
+            startStreamsConsole();
+            writePlace(gProject, 0, gNew);
+        });
+        close(held);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+        EXPECT_EQ(otherEntries(dir, "LUOLA.0"),
+                  (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-kiinni", ".tarinakone-muistiinpanot",
+                                            ".tarinakone-uusi12", "tarinakone-oma"}));
+    }
+}
+
+// A live writer of the same file holds the own name: the other one takes a
+// random name and both complete.
+TEST(WritePlaceSafely, OwnTemporaryNameHeldByALiveWriterIsLeftAlone) {
     TempDir dir;
     gProject = makeText<NameCapacity>(dir.file("LUOLA"));
-    writeBytes(dir.file(".tarinakone-vanha1"), "killed long ago");
-    writeBytes(dir.file(".tarinakone-kiinni"), "a live writer's");
-    std::filesystem::create_directory(dir.file(".tarinakone-kansio"));
-    writeBytes(dir.file("tarinakone-oma"), "the user's own file");
-    writeBytes(dir.file(".tarinakone-muistiinpanot"), "and another one");
+    const std::string own(ownTemporaryName(dir.file("LUOLA.0")).view());
+    writeBytes(dir.file(own), "a live writer's");
     ageTemporaries(dir);
-    writeBytes(dir.file(".tarinakone-uusi12"), "written a moment ago");
-    // A running writer holds its temporary file locked.
-    int held = open(dir.file(".tarinakone-kiinni").c_str(), O_RDONLY | O_CLOEXEC);
+    int held = open(dir.file(own).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     writePlace(gProject, 0, filledPlace('n', 1, 2));
     close(held);
-    EXPECT_EQ(otherEntries(dir, "LUOLA.0"),
-              (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-kiinni", ".tarinakone-muistiinpanot",
-                                        ".tarinakone-uusi12", "tarinakone-oma"}));
+    EXPECT_EQ(readPlace(gProject, 0).targets[0], 2);
+    EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{own});
 }
 
 TEST(WritePlaceSafely, UnfinishedReplacementLeavesTheOldFileWhole) {
