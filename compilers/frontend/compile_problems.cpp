@@ -20,6 +20,12 @@ struct ForwardTarget {
 ForwardTarget forwardTargets[PlaceNumberCount * ChoiceSlots];
 int forwardCount = 0;
 
+void noteForwardTarget(PlaceNumber place, int choice, PlaceNumber target) {
+    // Each place is compiled once, so the table cannot fill up.
+    if (forwardCount < static_cast<int>(std::size(forwardTargets)))
+        forwardTargets[forwardCount++] = {place, static_cast<std::int8_t>(choice), target};
+}
+
 void noteMissingTarget(PlaceNumber place, int choice, PlaceNumber target) {
     noteProblem(compileProblem(ProblemKind::MissingTarget, place, choice, target));
 }
@@ -33,11 +39,8 @@ void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
         PlaceNumber target = parsePlaceNumber(place.targetTexts[i].view());
         if (!isGamePlace(target))
             noteTargetOutOfRange(i + 1, place.targetTexts[i]);
-        else if (target > number && target != EndPlace) {
-            // Each place is compiled once, so the table cannot fill up.
-            if (forwardCount < static_cast<int>(std::size(forwardTargets)))
-                forwardTargets[forwardCount++] = {number, static_cast<std::int8_t>(i + 1), target};
-        }
+        else if (target > number && target != EndPlace)
+            noteForwardTarget(number, i + 1, target);
         else if (leadsNowhere(target, presentPlaces))
             noteMissingTarget(number, i + 1, target);
     }
