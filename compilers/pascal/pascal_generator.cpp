@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "common/cp437.h"
 #include "common/text_file.h"
@@ -37,18 +36,13 @@ void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
 void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
 
 // A text without apostrophes and control characters: one plain literal.
-// Eight bytes at a time: a word tells exactly whether it holds a byte
-// below 32 or an apostrophe.
+// Eight bytes at a time.
 bool isPlainPascalText(std::string_view text) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t Highs = 0x8080808080808080u;
     const char* at = text.data();
     std::size_t left = text.size();
     for (; left >= 8; at += 8, left -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        const std::uint64_t quotes = word ^ (Ones * '\'');
-        if ((((word - Ones * 32) & ~word) | ((quotes - Ones) & ~quotes)) & Highs) return false;
+        const std::uint64_t word = loadWord(at);
+        if ((wordBytesBelow(word, 32) | wordBytesEqual(word, '\'')) != 0) return false;
     }
     for (; left > 0; ++at, --left)
         if (*at == '\'' || static_cast<unsigned char>(*at) < 32) return false;
