@@ -79,6 +79,7 @@ constexpr unsigned char upperCaseLetter(unsigned char c) {
 // set for every byte that matches and can be set for a byte above one that
 // matches, never below: a mask is zero exactly when no byte matches, and
 // its lowest set bit marks the first that does.
+static_assert(std::endian::native == std::endian::little, "word scans read the first byte as the lowest");
 constexpr std::uint64_t WordOnes = 0x0101010101010101u;
 constexpr std::uint64_t WordHighs = 0x8080808080808080u;
 

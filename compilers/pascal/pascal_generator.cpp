@@ -111,7 +111,7 @@ bool writeStringCall(std::string_view call, std::string_view text) {
     line.assign(call);
     line.push('(');
     std::size_t fitting = fittingPrefix(text, room);
-    appendMixedPascalString(line, text.substr(0, fitting));
+    appendPascalString(line, text.substr(0, fitting));
     line.append(");");
     writeOut(line);
     return fitting == text.size();
