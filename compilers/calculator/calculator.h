@@ -75,7 +75,7 @@ inline constexpr std::size_t PieceWidth = 20;
 inline constexpr int PiecesPerLine = 4;
 
 struct DisplayPieces {
-    std::string_view pieces[PiecesPerLine];  // parts of the line, empty past its end
+    std::string_view pieces[PiecesPerLine];  // parts of the line, empty at its end
 };
 
 // Characters 1-20, 21-40, 41-60 and 61-80 of a line of at most 80, as

@@ -14,7 +14,7 @@ DisplayPieces displayPieces(const LineText& line) {
     std::string_view text = line.view();
     for (int j = 0; j < PiecesPerLine; ++j) {
         std::size_t start = static_cast<std::size_t>(j) * PieceWidth;
-        if (start < text.size()) result.pieces[j] = text.substr(start, PieceWidth);
+        result.pieces[j] = text.substr(start < text.size() ? start : text.size(), PieceWidth);
     }
     return result;
 }
