@@ -1,7 +1,7 @@
 // The compilers' inner parts on one full place (15 description lines and 9
 // choices of about 70 characters): the place-file reader and its line
-// reader, the calculators' filter and each generator's code for one place. Generated code goes to
-// /dev/null, so that only the generator is measured.
+// reader, the calculators' filter and each generator's code for one place.
+// Generated code goes to /dev/null, so that only the generator is measured.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "compilers/basic/basic_generator.h"
 #include "compilers/calculator/calculator.h"
 #include "compilers/frontend/front_end.h"
+#include "compilers/html/html_generator.h"
 #include "compilers/pascal/pascal_generator.h"
 #include "compilers/place_text/place_text.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder with the full place LUOLA.0, and LUOLA.pas and LUOLA.bas as
-// links to /dev/null; removed at the end.
+// A folder with the full place LUOLA.0, and LUOLA.pas, LUOLA.bas and
+// LUOLA.html as links to /dev/null; removed at the end.
 struct BenchProject {
     fs::path dir;
     Project project;
@@ -42,6 +43,7 @@ struct BenchProject {
         place << "0\r\n";
         fs::create_symlink("/dev/null", dir / "LUOLA.pas");
         fs::create_symlink("/dev/null", dir / "LUOLA.bas");
+        fs::create_symlink("/dev/null", dir / "LUOLA.html");
     }
     ~BenchProject() { fs::remove_all(dir); }
 };
@@ -122,6 +124,16 @@ void BasicPlace(benchmark::State& state) {
     closeBasicProgram();
 }
 BENCHMARK(BasicPlace);
+
+void HtmlPlace(benchmark::State& state) {
+    setUpSettings();
+    targetLanguage = TargetLanguage::Html;
+    const PlaceText place = loadPlace(benchProject().project, 0);
+    openHtmlPage(benchProject().project);
+    for (auto _ : state) writeHtmlPlace(0, place);
+    closeHtmlPage();
+}
+BENCHMARK(HtmlPlace);
 
 template <void (*WriteBlock)(TextFile&, PlaceNumber, const PlaceText&)>
 void CalculatorBlock(benchmark::State& state) {

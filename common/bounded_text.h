@@ -3,7 +3,10 @@
 // Bytes are code page 437.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -54,6 +57,14 @@ constexpr BoundedText<Capacity> makeText(std::string_view text) {
 // Appends `count` copies of `piece` (cut at the capacity).
 template <std::size_t Capacity>
 constexpr void appendRepeated(BoundedText<Capacity>& text, std::string_view piece, int count) {
+    if (piece.size() == 1 && count > 0) {
+        // One character: filled in one go.
+        std::size_t room = Capacity - text.length;
+        std::size_t filled = static_cast<std::size_t>(count) < room ? static_cast<std::size_t>(count) : room;
+        std::char_traits<char>::assign(text.chars + text.length, filled, piece[0]);
+        text.length += filled;
+        return;
+    }
     for (int i = 0; i < count; ++i) text.append(piece);
 }
 
@@ -61,6 +72,33 @@ constexpr void appendRepeated(BoundedText<Capacity>& text, std::string_view piec
 // change.
 constexpr unsigned char upperCaseLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Eight bytes of a text read as one little-endian word, for scans that
+// look at a word at a time. In the masks below the high bit of a byte is
+// set for every byte that matches and can be set for a byte above one that
+// matches, never below: a mask is zero exactly when no byte matches, and
+// its lowest set bit marks the first that does.
+static_assert(std::endian::native == std::endian::little, "word scans read the first byte as the lowest");
+constexpr std::uint64_t WordOnes = 0x0101010101010101u;
+constexpr std::uint64_t WordHighs = 0x8080808080808080u;
+
+inline std::uint64_t loadWord(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+// The bytes below `limit` (at most 128).
+constexpr std::uint64_t wordBytesBelow(std::uint64_t word, unsigned char limit) {
+    return (word - WordOnes * limit) & ~word & WordHighs;
+}
+// The bytes equal to `c`.
+constexpr std::uint64_t wordBytesEqual(std::uint64_t word, unsigned char c) {
+    return wordBytesBelow(word ^ (WordOnes * c), 1);
+}
+// The index of the first byte that a nonzero mask marks.
+constexpr std::size_t firstMarkedByte(std::uint64_t mask) {
+    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
 }
 
 constexpr std::size_t LineCapacity = 80;  // place lines

@@ -1,18 +1,21 @@
 #include "common/number_word.h"
 
 #include <cstdint>
+#include <cstring>
 
 DecimalText decimalText(long value) {
+    // The digits from the end of a buffer, the sign in front; one copy.
     char digits[24];
-    std::size_t count = 0;
+    char* start = digits + sizeof digits;
     unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        *--start = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
+    if (value < 0) *--start = '-';
     DecimalText text;
-    if (value < 0) text.push('-');
-    while (count > 0) text.push(digits[--count]);
+    text.length = static_cast<std::size_t>(digits + sizeof digits - start);
+    std::memcpy(text.chars, start, text.length);
     return text;
 }
 

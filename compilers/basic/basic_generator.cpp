@@ -19,6 +19,20 @@ long lineCounter = 0;  // k: index of the current line in the block
 // break the line or the statement.
 bool needsCharCode(unsigned char c) { return c < 32 || c == 127 || c == DoubleQuote; }
 
+// The end of the run of characters from `from` that can stand in a
+// literal: the first that needs a code, or the end of the text. Eight
+// bytes at a time.
+std::size_t literalEnd(std::string_view text, std::size_t from) {
+    for (; text.size() - from >= 8; from += 8) {
+        const std::uint64_t word = loadWord(text.data() + from);
+        const std::uint64_t coded =
+            wordBytesBelow(word, 32) | wordBytesEqual(word, 127) | wordBytesEqual(word, DoubleQuote);
+        if (coded != 0) return from + firstMarkedByte(coded);
+    }
+    while (from < text.size() && !needsCharCode(static_cast<unsigned char>(text[from]))) ++from;
+    return from;
+}
+
 void writeProgramLine(const NameText& line) { fileWriteLine(basicFile, line.view()); }
 
 NameText startLine() {
@@ -36,7 +50,18 @@ void writeStatement(std::string_view statement) {
 
 // False when the text was cut to keep the line within 255 characters.
 bool writePrint(std::string_view text) {
-    NameText line = startLine();
+    const NumberText number = lineNumber();
+    constexpr std::string_view Print = " Print \"";
+    if (number.length + Print.size() + text.size() + 1 <= NameText::capacity && literalEnd(text, 0) == text.size()) {
+        // One literal that fits, the usual case: straight to the file.
+        fileWrite(basicFile, number.view());
+        fileWrite(basicFile, Print);
+        fileWrite(basicFile, text);
+        fileWriteLine(basicFile, "\"");
+        return true;
+    }
+    NameText line;
+    line.assign(number.view());
     line.append(" Print ");
     bool whole = appendBasicString(line, text);
     writeProgramLine(line);
@@ -48,12 +73,11 @@ bool writePrint(std::string_view text) {
 long shownBackground(std::uint8_t background) { return background % 8; }
 
 void writeColor(long foreground, long background) {
-    NameText line = startLine();
-    line.append(" Color ");
-    line.append(decimalText(foreground).view());
-    line.append(",");
-    line.append(decimalText(background).view());
-    writeProgramLine(line);
+    fileWrite(basicFile, lineNumber().view());
+    fileWrite(basicFile, " Color ");
+    fileWrite(basicFile, decimalText(foreground).view());
+    fileWrite(basicFile, ",");
+    fileWriteLine(basicFile, decimalText(background).view());
 }
 
 const LineColour& colourRow(ColourRow row) { return gameSettings.lineColours[row - 1]; }
@@ -70,9 +94,7 @@ long jumpTarget(const LineText& targetText) {
 
 NumberText lineNumber() {
     ++lineCounter;
-    NumberText text;
-    text.assign(decimalText(blockStart + lineCounter).view());
-    return text;
+    return decimalText(blockStart + lineCounter);
 }
 
 bool appendBasicString(NameText& line, std::string_view text) {
@@ -103,7 +125,7 @@ bool appendBasicString(NameText& line, std::string_view text) {
             if (piece.length > room) return false;
             line.append(piece.view());
         } else {
-            while (end < text.size() && !needsCharCode(static_cast<unsigned char>(text[end]))) ++end;
+            end = literalEnd(text, end);
             // A literal keeps the characters that fit with its quotes (and
             // the "+" in front of it); with no room for one, it is left out.
             const std::size_t frame = (first ? 0 : 1) + 2;

@@ -74,14 +74,14 @@ bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& 
 inline constexpr std::size_t PieceWidth = 20;
 inline constexpr int PiecesPerLine = 4;
 
-using DisplayPiece = BoundedText<PieceWidth>;
-
 struct DisplayPieces {
-    DisplayPiece pieces[PiecesPerLine];
+    std::string_view pieces[PiecesPerLine];  // parts of the line, empty at its end
 };
 
-// Characters 1-20, 21-40, 41-60 and 61-80 of a line of at most 80.
+// Characters 1-20, 21-40, 41-60 and 61-80 of a line of at most 80, as
+// parts of the line itself (so never of a temporary one).
 DisplayPieces displayPieces(const LineText& line);
+DisplayPieces displayPieces(const LineText&& line) = delete;
 
 // A place line is shown unless it is empty or a single blank.
 bool isPresentLine(const LineText& line);

@@ -95,7 +95,9 @@ constexpr auto CalculatorBytes = [] {
 // Every character kept, replaced or turned into a blank, in place.
 template <std::size_t Capacity>
 void filterForCalculator(BoundedText<Capacity>& text) {
-    for (std::size_t i = 0; i < text.length; ++i)
+    // The length in a local: a store to a character could be a store to it.
+    const std::size_t length = text.length;
+    for (std::size_t i = 0; i < length; ++i)
         text.chars[i] = CalculatorBytes.bytes[static_cast<unsigned char>(text.chars[i])];
 }
 

@@ -4,6 +4,8 @@
 // own menu.
 #include "compilers/calculator/calculator.h"
 
+#include <cstring>
+
 #include "compilers/place_text/place_text.h"
 #include "compilers/report/compile_report.h"
 
@@ -12,7 +14,7 @@ DisplayPieces displayPieces(const LineText& line) {
     std::string_view text = line.view();
     for (int j = 0; j < PiecesPerLine; ++j) {
         std::size_t start = static_cast<std::size_t>(j) * PieceWidth;
-        if (start < text.size()) result.pieces[j].assign(text.substr(start, PieceWidth));
+        result.pieces[j] = text.substr(start < text.size() ? start : text.size(), PieceWidth);
     }
     return result;
 }
@@ -28,16 +30,25 @@ NameText targetLabel(const LineText& targetText) {
 
 namespace {
 
-void writeDisplayLine(TextFile& file, std::string_view text) {
-    fileWrite(file, ":Disp \"");
-    fileWrite(file, text);
-    fileWriteLine(file, "\"");
-}
-
+// The four display lines of a place line and the pause, put together
+// before they go to the file in one write.
 void writeShownLine(TextFile& file, const LineText& line) {
-    DisplayPieces pieces = displayPieces(line);
-    for (const DisplayPiece& piece : pieces.pieces) writeDisplayLine(file, piece.view());
-    fileWriteLine(file, ":Pause");
+    constexpr std::string_view Start = ":Disp \"";
+    constexpr std::string_view End = "\"\r\n";
+    constexpr std::string_view Pause = ":Pause\r\n";
+    char chars[PiecesPerLine * (Start.size() + PieceWidth + End.size()) + Pause.size()];
+    std::size_t used = 0;
+    auto put = [&](std::string_view text) {
+        std::memcpy(chars + used, text.data(), text.size());
+        used += text.size();
+    };
+    for (std::string_view piece : displayPieces(line).pieces) {
+        put(Start);
+        put(piece);
+        put(End);
+    }
+    put(Pause);
+    fileWrite(file, std::string_view(chars, used));
 }
 
 void writeLabelLine(TextFile& file, std::string_view kind, PlaceNumber number) {

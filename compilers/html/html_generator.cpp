@@ -1,5 +1,6 @@
 #include "compilers/html/html_generator.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "common/cp437.h"
@@ -26,15 +27,46 @@ void out(std::string_view text) {
     fileWrite(pageFile, text);
 }
 
-void outNumber(int value) { out(formatPlaceNumber(value).view()); }
+void outNumber(int value) { fileWrite(pageFile, formatPlaceNumber(value).view()); }
 
 void outBool(bool value) { out(value ? "true" : "false"); }
 
+// jsonTextChars of every byte, looked up instead of worked out for each
+// character of the data.
+struct JsonChars {
+    char chars[7];
+    unsigned char length;
+};
+
+const auto JsonCharTable = [] {
+    struct Table {
+        JsonChars entries[256];
+    } table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        JsonChars& entry = table.entries[byte];
+        entry.length = static_cast<unsigned char>(jsonTextChars(static_cast<unsigned char>(byte), entry.chars));
+    }
+    return table;
+}();
+
+// A JSON string of the data: the characters escaped into a local buffer,
+// which goes to the file in one write (none of them is a raw line end).
 void outJsonText(std::string_view text) {
-    char chars[6];
-    out("\"");
-    for (char c : text) out(std::string_view(chars, jsonTextChars(static_cast<unsigned char>(c), chars)));
-    out("\"");
+    // Each entry is copied whole (8 bytes) and the end moved by its length.
+    char chars[1024];
+    std::size_t used = 0;
+    chars[used++] = '"';
+    for (char c : text) {
+        if (used > sizeof chars - sizeof(JsonChars)) {
+            fileWrite(pageFile, std::string_view(chars, used));
+            used = 0;
+        }
+        const JsonChars& entry = JsonCharTable.entries[static_cast<unsigned char>(c)];
+        std::memcpy(chars + used, &entry, sizeof entry);
+        used += entry.length;
+    }
+    chars[used++] = '"';
+    fileWrite(pageFile, std::string_view(chars, used));
 }
 
 void outHtmlText(std::string_view text) {

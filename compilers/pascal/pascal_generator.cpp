@@ -1,6 +1,7 @@
 #include "compilers/pascal/pascal_generator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/cp437.h"
 #include "common/text_file.h"
@@ -14,13 +15,9 @@ TextFile pascalFile;
 // The heading's identifier goes between "program " and ";" on a line of 255.
 constexpr std::size_t ProgramNameLimit = NameCapacity - 9;
 
+// A line of the program, cut to the 255 characters of a Pascal line.
+void writeOut(std::string_view text) { fileWriteLine(pascalFile, text.substr(0, NameCapacity)); }
 void writeOut(const NameText& line) { fileWriteLine(pascalFile, line.view()); }
-
-void writeOut(std::string_view text) {
-    NameText line;
-    line.assign(text);
-    writeOut(line);
-}
 
 void appendNumber(NameText& line, int value) { line.append(formatPlaceNumber(value).view()); }
 
@@ -29,23 +26,31 @@ int background(ColourRow row) { return gameSettings.lineColours[row - 1].backgro
 
 // "textcolor(n);" or "textbackground(n);" on a line of its own.
 void writeColourCall(std::string_view call, int colour) {
-    NameText line;
-    line.assign(call);
-    line.push('(');
-    appendNumber(line, colour);
-    line.append(");");
-    writeOut(line);
+    fileWrite(pascalFile, call);
+    fileWrite(pascalFile, "(");
+    fileWrite(pascalFile, formatPlaceNumber(colour).view());
+    fileWriteLine(pascalFile, ");");
 }
 
 void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
 void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
 
 // A text without apostrophes and control characters: one plain literal.
+// Eight bytes at a time.
 bool isPlainPascalText(std::string_view text) {
-    for (char c : text)
-        if (c == '\'' || static_cast<unsigned char>(c) < 32) return false;
+    const char* at = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        const std::uint64_t word = loadWord(at);
+        if ((wordBytesBelow(word, 32) | wordBytesEqual(word, '\'')) != 0) return false;
+    }
+    for (; left > 0; ++at, --left)
+        if (*at == '\'' || static_cast<unsigned char>(*at) < 32) return false;
     return true;
 }
+
+// The room for the string of call + "(" ... ");" on a line of 255.
+std::size_t stringRoom(std::string_view call) { return NameText::capacity - 2 - (call.size() + 1); }
 
 // How many characters of `text` appendPascalString can write within
 // `room` characters, the closing quote included.
@@ -67,15 +72,45 @@ std::size_t fittingPrefix(std::string_view text, std::size_t room) {
     return count;
 }
 
+// Appends a text that is not plain: literals between the control strings.
+void appendMixedPascalString(NameText& line, std::string_view text) {
+    bool quoted = false;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32) {
+            if (quoted) line.push('\'');
+            quoted = false;
+            line.push('#');
+            appendNumber(line, byte);
+            continue;
+        }
+        if (!quoted) line.push('\'');
+        quoted = true;
+        line.push(c);
+        if (c == '\'') line.push('\'');
+    }
+    if (quoted) line.push('\'');
+}
+
 // call + "(" + text as a Pascal string + ");". A text whose string would
 // not fit in the line of 255 characters is cut ahead of the first character
 // that would not fit whole (an apostrophe doubled, a control string), so
 // that its string closes and the line stays a statement; false then.
 bool writeStringCall(std::string_view call, std::string_view text) {
+    const std::size_t room = stringRoom(call);
+    if (isPlainPascalText(text)) {
+        // The usual case, one literal: straight to the file.
+        std::size_t fitting = std::min(text.size(), room - 2);
+        fileWrite(pascalFile, call);
+        fileWrite(pascalFile, "('");
+        fileWrite(pascalFile, text.substr(0, fitting));
+        fileWriteLine(pascalFile, "');");
+        return fitting == text.size();
+    }
     NameText line;
     line.assign(call);
     line.push('(');
-    std::size_t fitting = pascalStringKept(call, text);
+    std::size_t fitting = fittingPrefix(text, room);
     appendPascalString(line, text.substr(0, fitting));
     line.append(");");
     writeOut(line);
@@ -225,33 +260,18 @@ void writeFreePascalBlock() {
 }  // namespace
 
 void appendPascalString(NameText& line, std::string_view text) {
-    if (isPlainPascalText(text)) {
-        // One literal, the usual case.
-        line.push('\'');
-        line.append(text);
-        line.push('\'');
+    if (!isPlainPascalText(text)) {
+        appendMixedPascalString(line, text);
         return;
     }
-    bool quoted = false;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32) {
-            if (quoted) line.push('\'');
-            quoted = false;
-            line.push('#');
-            appendNumber(line, byte);
-            continue;
-        }
-        if (!quoted) line.push('\'');
-        quoted = true;
-        line.push(c);
-        if (c == '\'') line.push('\'');
-    }
-    if (quoted) line.push('\'');
+    // One literal, the usual case.
+    line.push('\'');
+    line.append(text);
+    line.push('\'');
 }
 
 std::size_t pascalStringKept(std::string_view call, std::string_view text) {
-    const std::size_t room = NameText::capacity - 2 - (call.size() + 1);  // call + "(" ... ");"
+    const std::size_t room = stringRoom(call);
     // Plain text takes one character each, and the two quotes.
     return isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
 }
@@ -303,12 +323,11 @@ void writePascalPlace(PlaceNumber number, const PlaceText& place) {
         const LineText& text = place.description[i - 1];
         if (text.empty()) continue;
         if (settings.useColours) {
-            line.assign("textcolor(");
-            appendNumber(line, foreground(i));
-            line.append(");textbackground(");
-            appendNumber(line, background(i));
-            line.append(");");
-            writeOut(line);
+            fileWrite(pascalFile, "textcolor(");
+            fileWrite(pascalFile, formatPlaceNumber(foreground(i)).view());
+            fileWrite(pascalFile, ");textbackground(");
+            fileWrite(pascalFile, formatPlaceNumber(background(i)).view());
+            fileWriteLine(pascalFile, ");");
         }
         if (!writeStringCall("writeln", text.view())) noteShortenedText(PlaceLine::Description, i);
     }

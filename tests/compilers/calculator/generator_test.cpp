@@ -74,11 +74,12 @@ TEST(CalculatorGenerator, DisplayPiecesOfTwentyCharacters) {
     for (const Case& c : cases) {
         std::string text;
         for (std::size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
-        DisplayPieces pieces = displayPieces(makeText<LineCapacity>(text));
+        const LineText line = makeText<LineCapacity>(text);
+        DisplayPieces pieces = displayPieces(line);
         std::string joined;
         for (int j = 0; j < PiecesPerLine; ++j) {
-            EXPECT_EQ(pieces.pieces[j].length, c.pieces[static_cast<std::size_t>(j)]) << c.length << " piece " << j;
-            joined += std::string(pieces.pieces[j].view());
+            EXPECT_EQ(pieces.pieces[j].size(), c.pieces[static_cast<std::size_t>(j)]) << c.length << " piece " << j;
+            joined += std::string(pieces.pieces[j]);
         }
         EXPECT_EQ(joined, text);
     }
