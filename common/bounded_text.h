@@ -74,18 +74,18 @@ constexpr unsigned char upperCaseLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Eight bytes of a text read as one little-endian word, for scans that
-// look at a word at a time. In the masks below the high bit of a byte is
-// set for every byte that matches and can be set for a byte above one that
-// matches, never below: a mask is zero exactly when no byte matches, and
-// its lowest set bit marks the first that does.
-static_assert(std::endian::native == std::endian::little, "word scans read the first byte as the lowest");
+// Eight bytes of a text read as one word, the first byte the lowest (on
+// any machine), for scans that look at a word at a time. In the masks below
+// the high bit of a byte is set for every byte that matches and can be set
+// for a byte above one that matches, never below: a mask is zero exactly
+// when no byte matches, and its lowest set bit marks the first that does.
 constexpr std::uint64_t WordOnes = 0x0101010101010101u;
 constexpr std::uint64_t WordHighs = 0x8080808080808080u;
 
 inline std::uint64_t loadWord(const char* at) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
 }
 // The bytes below `limit` (at most 128).
