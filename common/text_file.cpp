@@ -254,20 +254,23 @@ void nameUnnamed(TextFile& file) {
 // CR and LF end a line, Ctrl-Z the text.
 constexpr bool isLineStop(unsigned char byte) { return byte <= 26 && (byte == 13 || byte == 10 || byte == 26); }
 
+#if defined(__SSE2__)
+// A bit for each CR, LF or Ctrl-Z among sixteen bytes, the first byte's lowest.
+unsigned lineStopBits(__m128i chunk) {
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(13)),
+                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8(10))),
+                                 _mm_cmpeq_epi8(chunk, _mm_set1_epi8(26)));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
 // The first line stop from `from`, or `end`.
 const unsigned char* findLineStop(const unsigned char* from, const unsigned char* end) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time; the few bytes at the end of the buffer one by one.
-    const __m128i cr = _mm_set1_epi8(13);
-    const __m128i lf = _mm_set1_epi8(10);
-    const __m128i ctrlZ = _mm_set1_epi8(26);
-    for (; end - from >= 16; from += 16) {
-        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                                     _mm_cmpeq_epi8(chunk, ctrlZ));
-        if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0)
-            return from + __builtin_ctz(mask);
-    }
+    for (; end - from >= 16; from += 16)
+        if (unsigned bits = lineStopBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))); bits != 0)
+            return from + __builtin_ctz(bits);
     for (; from < end; ++from)
         if (isLineStop(*from)) return from;
     return end;
@@ -299,16 +302,11 @@ const unsigned char* copyToLineStop(const unsigned char* from, const unsigned ch
 #if defined(__SSE2__)
     // Sixteen bytes copied while they are searched, as long as they fit:
     // the bytes after the stop that go with them are past the line's length.
-    const __m128i cr = _mm_set1_epi8(13);
-    const __m128i lf = _mm_set1_epi8(10);
-    const __m128i ctrlZ = _mm_set1_epi8(26);
     while (end - from >= 16 && capacity - length >= 16) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), chunk);
-        __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                                     _mm_cmpeq_epi8(chunk, ctrlZ));
-        if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops)); mask != 0) {
-            auto run = static_cast<std::size_t>(__builtin_ctz(mask));
+        if (unsigned bits = lineStopBits(chunk); bits != 0) {
+            auto run = static_cast<std::size_t>(__builtin_ctz(bits));
             length += run;
             return from + run;
         }
