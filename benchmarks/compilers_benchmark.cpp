@@ -105,6 +105,16 @@ void CalculatorFilter(benchmark::State& state) {
 }
 BENCHMARK(CalculatorFilter);
 
+// A line of the place: letters, blanks, punctuation and a replaced letter
+// every few characters.
+void CalculatorFilterLine(benchmark::State& state) {
+    const PlaceText place = readPlaceText(benchProject().project, 0);
+    NameText text = makeText<NameCapacity>(place.description[0].view());
+    for (auto _ : state) benchmark::DoNotOptimize(calculatorFilter(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.length));
+}
+BENCHMARK(CalculatorFilterLine);
+
 void PascalPlace(benchmark::State& state) {
     setUpSettings();
     targetLanguage = TargetLanguage::Pascal;

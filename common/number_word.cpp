@@ -55,6 +55,18 @@ std::optional<WordValue> scanNumberWord(std::string_view word) {
 }  // namespace
 
 std::optional<std::int16_t> parseNumberWord(std::string_view word) {
+    // The usual word, a plain decimal of up to nine digits, in one pass: it
+    // is within 32 bits whatever its digits.
+    if (!word.empty() && word.size() <= 9) {
+        std::uint32_t plain = 0;
+        std::size_t i = 0;
+        for (; i < word.size(); ++i) {
+            unsigned digit = static_cast<unsigned char>(word[i]) - unsigned{'0'};
+            if (digit > 9) break;
+            plain = plain * 10 + digit;
+        }
+        if (i == word.size()) return static_cast<std::int16_t>(static_cast<std::uint16_t>(plain & 0xFFFFu));
+    }
     std::optional<WordValue> scanned = scanNumberWord(word);
     if (!scanned) return std::nullopt;
     std::int64_t value = scanned->value;

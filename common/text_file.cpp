@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
@@ -250,10 +254,29 @@ void nameUnnamed(TextFile& file) {
 // CR and LF end a line, Ctrl-Z the text.
 constexpr bool isLineStop(unsigned char byte) { return byte <= 26 && (byte == 13 || byte == 10 || byte == 26); }
 
-// The first line stop from `from`, or `end`. Eight bytes at a time: text
-// bytes are mostly 32 and up, and a word with no byte below 27 holds no
-// stop.
+#if defined(__SSE2__)
+// A bit for each CR, LF or Ctrl-Z among sixteen bytes, the first byte's lowest.
+unsigned lineStopBits(__m128i chunk) {
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(13)),
+                                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8(10))),
+                                 _mm_cmpeq_epi8(chunk, _mm_set1_epi8(26)));
+    return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+#endif
+
+// The first line stop from `from`, or `end`.
 const unsigned char* findLineStop(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; the few bytes at the end of the buffer one by one.
+    for (; end - from >= 16; from += 16)
+        if (unsigned bits = lineStopBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))); bits != 0)
+            return from + __builtin_ctz(bits);
+    for (; from < end; ++from)
+        if (isLineStop(*from)) return from;
+    return end;
+#else
+    // Eight bytes at a time: text bytes are mostly 32 and up, and a word
+    // with no byte below 27 holds no stop.
     constexpr std::uint64_t Ones = 0x0101010101010101u;
     constexpr std::uint64_t Highs = 0x8080808080808080u;
     for (;;) {
@@ -268,6 +291,35 @@ const unsigned char* findLineStop(const unsigned char* from, const unsigned char
             if (isLineStop(*from)) return from;
         if (from == end) return end;
     }
+#endif
+}
+
+// Copies the bytes from `from` up to the first line stop (or `end`) to
+// `out` from `length`, as many as fit in `capacity`, and gives the stop or
+// `end`.
+const unsigned char* copyToLineStop(const unsigned char* from, const unsigned char* end, char* out,
+                                    std::size_t& length, std::size_t capacity) {
+#if defined(__SSE2__)
+    // Sixteen bytes copied while they are searched, as long as they fit:
+    // the bytes after the stop that go with them are past the line's length.
+    while (end - from >= 16 && capacity - length >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length), chunk);
+        if (unsigned bits = lineStopBits(chunk); bits != 0) {
+            auto run = static_cast<std::size_t>(__builtin_ctz(bits));
+            length += run;
+            return from + run;
+        }
+        from += 16;
+        length += 16;
+    }
+#endif
+    const unsigned char* stop = findLineStop(from, end);
+    auto run = static_cast<std::size_t>(stop - from);
+    std::size_t kept = run < capacity - length ? run : capacity - length;
+    std::memcpy(out + length, from, kept);
+    length += kept;
+    return stop;
 }
 
 // Whether the next byte is there, reading more of the file when the buffer
@@ -469,12 +521,8 @@ std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
         }
         const unsigned char* start = file.buffer + file.bufferStart;
         const unsigned char* end = file.buffer + file.bufferEnd;
-        const unsigned char* stop = findLineStop(start, end);
-        auto run = static_cast<std::size_t>(stop - start);
-        std::size_t kept = run < capacity - length ? run : capacity - length;
-        std::memcpy(out + length, start, kept);
-        length += kept;
-        file.bufferStart += run;
+        const unsigned char* stop = copyToLineStop(start, end, out, length, capacity);
+        file.bufferStart += static_cast<std::size_t>(stop - start);
         if (stop == end) continue;
         ++file.bufferStart;
         if (*stop == 26) {

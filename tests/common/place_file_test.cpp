@@ -140,6 +140,8 @@ TEST(ParsePlaceNumber, Table) {
         {"$ffffffff", -1},
         {"$10001", 1},
         {"$1ffffffff", 0},  // more than 32 bits
+        {"999999999", -13825},
+        {"1000000000", -13824},
         {"2147483647", -1},
         {"2147483648", 0},  // outside the signed 32-bit range
         {"-2147483647", 1},

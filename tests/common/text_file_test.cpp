@@ -104,6 +104,28 @@ TEST(FileReadLine, LineRules) {
     for (const Case& c : cases) EXPECT_EQ(readLines(c.bytes, c.capacity, static_cast<int>(c.lines.size())), c.lines) << c.rule;
 }
 
+// Lines of every length up to three times the 16 bytes that the reader
+// takes at once, each stop at every place in such a block, some lines
+// longer than the capacity and the last line close to the end of the file.
+TEST(FileReadLine, EveryLineLengthAroundTheBlockSize) {
+    const char* stops[] = {"\r", "\n", "\r\n"};
+    for (std::size_t capacity : {std::size_t{17}, std::size_t{255}}) {
+        std::string bytes;
+        std::vector<std::string> expected;
+        for (std::size_t n = 0; n <= 48; ++n) {
+            std::string line;
+            for (std::size_t i = 0; i < n; ++i) line.push_back(static_cast<char>('a' + (n + i) % 26));
+            bytes += line + stops[n % 3];
+            expected.push_back(line.substr(0, capacity));
+        }
+        bytes += "last";
+        expected.emplace_back("last");
+        bytes += "\x1A" "after";
+        expected.emplace_back("");
+        EXPECT_EQ(readLines(bytes, capacity, static_cast<int>(expected.size())), expected) << capacity;
+    }
+}
+
 TEST(FileReadLine, ReadsPastTheEndStayEmpty) {
     std::vector<std::string> lines = readLines("only\r\n", 80, 50);
     EXPECT_EQ(lines[0], "only");

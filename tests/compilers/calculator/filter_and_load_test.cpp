@@ -47,6 +47,33 @@ TEST(CalculatorFilter, EveryByteKeepsItsPlaceAndLandsInTheOutputSet) {
     EXPECT_EQ(filtered(Allowed), Allowed);
 }
 
+// Every byte at every place of lines shorter and longer than the blocks of
+// sixteen that the filter may take at once.
+TEST(CalculatorFilter, EveryByteAtEveryPlaceOfALine) {
+    auto expected = [](unsigned char in) -> char {
+        switch (in) {
+        case 148: return '\xA9';  // ö
+        case 153: return '\xA5';  // Ö
+        case 132: return '\x91';  // ä
+        case 142: return '\x8D';  // Ä
+        case 143: return 'A';     // Å
+        case 134: return 'a';     // å
+        default: return Allowed.find(static_cast<char>(in)) != std::string_view::npos ? static_cast<char>(in) : ' ';
+        }
+    };
+    for (std::size_t length : {1, 15, 16, 17, 31, 70, 255}) {
+        for (int first = 0; first < 256; ++first) {
+            std::string in, out;
+            for (std::size_t i = 0; i < length; ++i) {
+                auto byte = static_cast<unsigned char>((first + i * 7) % 256);
+                in += static_cast<char>(byte);
+                out += expected(byte);
+            }
+            ASSERT_EQ(filtered(in), out) << "length " << length << ", first byte " << first;
+        }
+    }
+}
+
 class CalculatorPlaceLoad : public ::testing::Test {
 protected:
     TempDir dir;
