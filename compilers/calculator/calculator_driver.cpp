@@ -7,10 +7,6 @@
 #include "compilers/place_text/place_text.h"
 #include "compilers/report/compile_report.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 const CalculatorProgram Ti85Program = {
     .model = CalculatorModel::Ti85,
     .bannerText = "Ti-85 kääntäjä Tarinakone ohjelmaan"_cp,
@@ -96,68 +92,13 @@ constexpr auto CalculatorBytes = [] {
     return table;
 }();
 
-#if defined(__SSE2__)
-// The allowed characters as runs of bytes, beside the letters of both cases.
-struct ByteRun {
-    char first;
-    char count;
-};
-constexpr ByteRun AllowedRuns[] = {{' ', 2}, {'$', 2}, {'(', 2}, {',', 1}, {'.', 1}, {'0', 10}, {'?', 2}};
-
-constexpr bool isAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-
-static_assert(
-    [] {
-        for (int c = 0; c < 256; ++c) {
-            bool inRuns = isAsciiLetter(static_cast<unsigned char>(c));
-            for (const ByteRun& run : AllowedRuns) inRuns = inRuns || (c >= run.first && c < run.first + run.count);
-            if (inRuns != (AllowedCharacters.find(static_cast<char>(c)) != std::string_view::npos)) return false;
-        }
-        return true;
-    }(),
-    "AllowedRuns and the letters are the allowed characters");
-
-// All bytes at 0xFF where `bytes` are from `first` to `first + count - 1`.
-__m128i inRun(__m128i bytes, char first, char count) {
-    __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(count - 1))), offset);
-}
-
-// Sixteen characters through the filter: the allowed ones kept, the others
-// blanks, then the replaced letters (all of them blanks so far) put in.
-__m128i filterBlock(__m128i bytes) {
-    __m128i allowed = inRun(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26);
-    for (const ByteRun& run : AllowedRuns) allowed = _mm_or_si128(allowed, inRun(bytes, run.first, run.count));
-    __m128i out = _mm_or_si128(_mm_and_si128(allowed, bytes), _mm_andnot_si128(allowed, _mm_set1_epi8(' ')));
-    for (const LetterReplacement& letter : LetterReplacements) {
-        __m128i hit = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(letter.in)));
-        out = _mm_xor_si128(out, _mm_and_si128(hit, _mm_set1_epi8(static_cast<char>(letter.out ^ ' '))));
-    }
-    return out;
-}
-#endif
-
 // Every character kept, replaced or turned into a blank, in place.
 template <std::size_t Capacity>
 void filterForCalculator(BoundedText<Capacity>& text) {
     // The length in a local: a store to a character could be a store to it.
     const std::size_t length = text.length;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen at a time; the last sixteen, which may overlap the block
-    // before them, are taken before any store and put last.
-    if (length >= 16) {
-        char* last = text.chars + length - 16;
-        __m128i lastBlock = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
-        for (; i + 16 < length; i += 16) {
-            auto* block = reinterpret_cast<__m128i*>(text.chars + i);
-            _mm_storeu_si128(block, filterBlock(_mm_loadu_si128(block)));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), filterBlock(lastBlock));
-        return;
-    }
-#endif
-    for (; i < length; ++i) text.chars[i] = CalculatorBytes.bytes[static_cast<unsigned char>(text.chars[i])];
+    for (std::size_t i = 0; i < length; ++i)
+        text.chars[i] = CalculatorBytes.bytes[static_cast<unsigned char>(text.chars[i])];
 }
 
 }  // namespace
