@@ -13,6 +13,20 @@ constexpr int NoEmptyChoice = 100;
 TextFile basicFile;
 long blockStart = 0;   // n * 100 of the block being written
 long lineCounter = 0;  // k: index of the current line in the block
+NumberText lineText;   // blockStart + lineCounter in decimal
+
+// Adds one to a decimal number of digits alone, carrying from the last.
+void stepDecimal(NumberText& number) {
+    std::size_t i = number.length;
+    while (i > 0 && number.chars[i - 1] == '9') number.chars[--i] = '0';
+    if (i > 0) {
+        ++number.chars[i - 1];
+        return;
+    }
+    // All nines, now all zeros: one digit more.
+    number.chars[0] = '1';
+    number.push('0');
+}
 
 // A character that cannot stand between the double quotes of a literal:
 // the quote itself ends it, and control characters (a line end above all)
@@ -93,8 +107,8 @@ long jumpTarget(const LineText& targetText) {
 }  // namespace
 
 NumberText lineNumber() {
-    ++lineCounter;
-    return decimalText(blockStart + lineCounter);
+    if (++lineCounter > 0) stepDecimal(lineText);
+    return lineText;
 }
 
 bool appendBasicString(NameText& line, std::string_view text) {
@@ -151,6 +165,7 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
     const GameSettings& settings = gameSettings;
     blockStart = static_cast<long>(number) * 100;
     lineCounter = -1;
+    lineText = decimalText(blockStart);
 
     if (settings.useColours && (!settings.scrolling || number == 0))
         writeColor(0, shownBackground(colourRow(17).background));
