@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 template <std::size_t Capacity>
 struct BoundedText {
     static constexpr std::size_t capacity = Capacity;
@@ -99,6 +103,36 @@ constexpr std::uint64_t wordBytesEqual(std::uint64_t word, unsigned char c) {
 // The index of the first byte that a nonzero mask marks.
 constexpr std::size_t firstMarkedByte(std::uint64_t mask) {
     return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+}
+
+// The index of the first byte from `from` on that is a control character
+// (below 32) or is `a` or `b`; the length of the text when none is.
+// Sixteen bytes at a time where there is SSE2, then eight, then one.
+inline std::size_t findControlOr(std::string_view text, std::size_t from, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i controls = _mm_set1_epi8(31);
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    for (; text.size() - from >= 16; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(chunk, controls), chunk),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second)));
+        if (const auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits)); bits != 0)
+            return from + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+#endif
+    const auto ua = static_cast<unsigned char>(a);
+    const auto ub = static_cast<unsigned char>(b);
+    for (; text.size() - from >= 8; from += 8) {
+        const std::uint64_t word = loadWord(text.data() + from);
+        const std::uint64_t hits = wordBytesBelow(word, 32) | wordBytesEqual(word, ua) | wordBytesEqual(word, ub);
+        if (hits != 0) return from + firstMarkedByte(hits);
+    }
+    for (; from < text.size(); ++from) {
+        const auto c = static_cast<unsigned char>(text[from]);
+        if (c < 32 || c == ua || c == ub) break;
+    }
+    return from;
 }
 
 constexpr std::size_t LineCapacity = 80;  // place lines

@@ -34,18 +34,8 @@ void stepDecimal(NumberText& number) {
 bool needsCharCode(unsigned char c) { return c < 32 || c == 127 || c == DoubleQuote; }
 
 // The end of the run of characters from `from` that can stand in a
-// literal: the first that needs a code, or the end of the text. Eight
-// bytes at a time.
-std::size_t literalEnd(std::string_view text, std::size_t from) {
-    for (; text.size() - from >= 8; from += 8) {
-        const std::uint64_t word = loadWord(text.data() + from);
-        const std::uint64_t coded =
-            wordBytesBelow(word, 32) | wordBytesEqual(word, 127) | wordBytesEqual(word, DoubleQuote);
-        if (coded != 0) return from + firstMarkedByte(coded);
-    }
-    while (from < text.size() && !needsCharCode(static_cast<unsigned char>(text[from]))) ++from;
-    return from;
-}
+// literal: the first that needs a code, or the end of the text.
+std::size_t literalEnd(std::string_view text, std::size_t from) { return findControlOr(text, from, DoubleQuote, 127); }
 
 void writeProgramLine(const NameText& line) { fileWriteLine(basicFile, line.view()); }
 

@@ -36,18 +36,7 @@ void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
 void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
 
 // A text without apostrophes and control characters: one plain literal.
-// Eight bytes at a time.
-bool isPlainPascalText(std::string_view text) {
-    const char* at = text.data();
-    std::size_t left = text.size();
-    for (; left >= 8; at += 8, left -= 8) {
-        const std::uint64_t word = loadWord(at);
-        if ((wordBytesBelow(word, 32) | wordBytesEqual(word, '\'')) != 0) return false;
-    }
-    for (; left > 0; ++at, --left)
-        if (*at == '\'' || static_cast<unsigned char>(*at) < 32) return false;
-    return true;
-}
+bool isPlainPascalText(std::string_view text) { return findControlOr(text, 0, '\'', '\'') == text.size(); }
 
 // The room for the string of call + "(" ... ");" on a line of 255.
 std::size_t stringRoom(std::string_view call) { return NameText::capacity - 2 - (call.size() + 1); }
