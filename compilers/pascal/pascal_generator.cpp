@@ -1,7 +1,6 @@
 #include "compilers/pascal/pascal_generator.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "common/cp437.h"
 #include "common/text_file.h"
