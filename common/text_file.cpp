@@ -168,6 +168,14 @@ void removeStaleTemporaries(const char* dir) {
 }
 
 constexpr char NameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+using TemporaryName = BoundedText<TemporaryPrefix.size() + TemporaryRandomChars>;
+
+// The temporary file `hidden` in the directory of the file.
+void placeTemporary(TextFile& file, std::string_view hidden) {
+    file.tempName.assign(directoryOf(file.systemName).view());
+    file.tempName.push('/');
+    file.tempName.append(hidden);
+}
 
 // A fresh temporary name in the directory of the file: the prefix and
 // random letters.
@@ -183,10 +191,10 @@ void chooseTemporaryName(TextFile& file) {
             byte = static_cast<unsigned char>(seed >> 56);
         }
     }
-    file.tempName.assign(directoryOf(file.systemName).view());
-    file.tempName.push('/');
-    file.tempName.append(TemporaryPrefix);
-    for (unsigned char byte : random) file.tempName.push(NameLetters[byte % (sizeof NameLetters - 1)]);
+    TemporaryName hidden;
+    hidden.assign(TemporaryPrefix);
+    for (unsigned char byte : random) hidden.push(NameLetters[byte % (sizeof NameLetters - 1)]);
+    placeTemporary(file, hidden.view());
 }
 
 // The new content's file: unnamed where the file system allows it, else a
@@ -210,10 +218,10 @@ int createTemporary(TextFile& file) {
     // Named temporary files are left behind by every writer killed in the
     // middle of a write: the folder is cleaned of them first.
     removeStaleTemporaries(dirPath.chars);
-    file.tempName.assign(dir.view());
-    file.tempName.push('/');
-    file.tempName.append(TemporaryPrefix);
-    for (std::size_t i = 0; i < TemporaryRandomChars; ++i) file.tempName.push('X');
+    TemporaryName pattern;  // mkostemp's form: the prefix and XXXXXX
+    pattern.assign(TemporaryPrefix);
+    appendRepeated(pattern, "X", TemporaryRandomChars);
+    placeTemporary(file, pattern.view());
     CPath temp(file.tempName);
     int fd = mkostemp(temp.chars, O_CLOEXEC);
     if (fd < 0) {
@@ -234,13 +242,8 @@ void nameUnnamed(TextFile& file) {
     char procPath[32];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file.descriptor);
     for (int attempt = 0;; ++attempt) {
-        if (attempt < 2) {
-            file.tempName.assign(directoryOf(file.systemName).view());
-            file.tempName.push('/');
-            file.tempName.append(ownTemporaryName(file.systemName.view()).view());
-        } else {
-            chooseTemporaryName(file);
-        }
+        if (attempt < 2) placeTemporary(file, ownTemporaryName(file.systemName.view()).view());
+        else chooseTemporaryName(file);
         if (linkat(AT_FDCWD, procPath, AT_FDCWD, CPath(file.tempName).chars, AT_SYMLINK_FOLLOW) == 0) break;
         if (errno != EEXIST || attempt == 100) {
             file.tempName.clear();
@@ -277,15 +280,8 @@ const unsigned char* findLineStop(const unsigned char* from, const unsigned char
 #else
     // Eight bytes at a time: text bytes are mostly 32 and up, and a word
     // with no byte below 27 holds no stop.
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t Highs = 0x8080808080808080u;
     for (;;) {
-        while (end - from >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, from, 8);
-            if (((word - Ones * 27) & ~word & Highs) != 0) break;  // some byte below 27
-            from += 8;
-        }
+        while (end - from >= 8 && wordBytesBelow(loadWord(reinterpret_cast<const char*>(from)), 27) == 0) from += 8;
         const unsigned char* wordEnd = end - from >= 8 ? from + 8 : end;
         for (; from < wordEnd; ++from)
             if (isLineStop(*from)) return from;
@@ -392,14 +388,14 @@ int openRegular(TextFile& file, int& error) {
 
 }  // namespace
 
-BoundedText<18> ownTemporaryName(std::string_view systemName) {
+TemporaryName ownTemporaryName(std::string_view systemName) {
     // Letters from a hash (FNV-1a) of the last part of the name, so that a
     // leftover of an earlier write of the same file is found under it
     // without a listing of the folder.
     std::uint64_t hash = 14695981039346656037u;
     for (char c : systemName.substr(systemName.rfind('/') + 1))
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    BoundedText<18> name;
+    TemporaryName name;
     name.assign(TemporaryPrefix);
     for (std::size_t i = 0; i < TemporaryRandomChars; ++i) {
         name.push(NameLetters[hash % (sizeof NameLetters - 1)]);

@@ -37,9 +37,6 @@ void writeTextBackground(int colour) { writeColourCall("textbackground", colour)
 // A text without apostrophes and control characters: one plain literal.
 bool isPlainPascalText(std::string_view text) { return findControlOr(text, 0, '\'', '\'') == text.size(); }
 
-// The room for the string of call + "(" ... ");" on a line of 255.
-std::size_t stringRoom(std::string_view call) { return NameText::capacity - 2 - (call.size() + 1); }
-
 // How many characters of `text` appendPascalString can write within
 // `room` characters, the closing quote included.
 std::size_t fittingPrefix(std::string_view text, std::size_t room) {
@@ -58,6 +55,14 @@ std::size_t fittingPrefix(std::string_view text, std::size_t room) {
         ++count;
     }
     return count;
+}
+
+// How many characters of `text` (plain or not, as told) the string of
+// call + "(" ... ");" keeps on a line of 255: a plain one takes one
+// character each, and the two quotes.
+std::size_t keptChars(std::string_view call, std::string_view text, bool plain) {
+    const std::size_t room = NameText::capacity - 2 - (call.size() + 1);
+    return plain ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
 }
 
 // Appends a text that is not plain: literals between the control strings.
@@ -85,10 +90,10 @@ void appendMixedPascalString(NameText& line, std::string_view text) {
 // that would not fit whole (an apostrophe doubled, a control string), so
 // that its string closes and the line stays a statement; false then.
 bool writeStringCall(std::string_view call, std::string_view text) {
-    const std::size_t room = stringRoom(call);
-    if (isPlainPascalText(text)) {
+    const bool plain = isPlainPascalText(text);
+    const std::size_t fitting = keptChars(call, text, plain);
+    if (plain) {
         // The usual case, one literal: straight to the file.
-        std::size_t fitting = std::min(text.size(), room - 2);
         fileWrite(pascalFile, call);
         fileWrite(pascalFile, "('");
         fileWrite(pascalFile, text.substr(0, fitting));
@@ -98,7 +103,6 @@ bool writeStringCall(std::string_view call, std::string_view text) {
     NameText line;
     line.assign(call);
     line.push('(');
-    std::size_t fitting = fittingPrefix(text, room);
     appendPascalString(line, text.substr(0, fitting));
     line.append(");");
     writeOut(line);
@@ -259,9 +263,7 @@ void appendPascalString(NameText& line, std::string_view text) {
 }
 
 std::size_t pascalStringKept(std::string_view call, std::string_view text) {
-    const std::size_t room = stringRoom(call);
-    // Plain text takes one character each, and the two quotes.
-    return isPlainPascalText(text) ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
+    return keptChars(call, text, isPlainPascalText(text));
 }
 
 NameText pascalProgramName(const Project& project) {

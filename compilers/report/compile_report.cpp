@@ -27,7 +27,9 @@ int writingNotes = 0;  // notes of the current place's writing so far
 constexpr long ChoiceNotes = 16;  // ahead of the writing's notes in a place
 constexpr long NotesPerPlace = 1L << 20;
 
-long compileOrder(const CompileProblem& problem) {
+// The place of a problem in the compile order; a note of the writing takes
+// the next turn of the current place.
+long takeCompileOrder(const CompileProblem& problem) {
     switch (problem.kind) {
     case ProblemKind::MissingTarget:
     case ProblemKind::TargetOutOfRange: return (problem.place + 1L) * NotesPerPlace + problem.slot;
@@ -96,7 +98,7 @@ long compiledPlaceCount() { return placeCount; }
 
 void noteProblem(const CompileProblem& problem) {
     ++problemCount;
-    const long order = compileOrder(problem);
+    const long order = takeCompileOrder(problem);
     // After every problem of the same or an earlier order.
     int at = shownCount;
     while (at > 0 && shownProblems[at - 1].order > order) --at;
