@@ -9,14 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "common/text_file.h"
 #include "compilers/basic/basic_generator.h"
 #include "compilers/calculator/calculator.h"
 #include "compilers/frontend/front_end.h"
 #include "compilers/html/html_generator.h"
 #include "compilers/pascal/pascal_generator.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/support/test_files.h"
 

@@ -15,7 +15,7 @@
 #include "check/project_check.h"
 #include "common/console.h"
 #include "common/cp437.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include "common/text_file.h"
 #include "compilers/calculator/calculator.h"
 #include "compilers/frontend/front_end.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 
 ProjectCheck projectCheck;
 

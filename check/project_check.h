@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "common/bounded_text.h"
-#include "compilers/game_rules/game_rules.h"
-#include "common/place_file.h"
+#include "game/game_rules.h"
+#include "game/place_file.h"
 
 // A list of fixed capacity; entries past it are only counted.
 template <typename T, std::size_t Capacity>

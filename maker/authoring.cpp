@@ -3,7 +3,7 @@
 // together for a new place, the whole place again for every added choice.
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
 

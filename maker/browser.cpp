@@ -2,7 +2,7 @@
 // description of an existing place, until Q picks the number.
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "common/scan_codes.h"
 #include "common/text_file.h"
 #include "maker/maker.h"

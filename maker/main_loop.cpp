@@ -4,7 +4,7 @@
 // of the game.
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
 

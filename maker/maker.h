@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "common/bounded_text.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "common/text_file.h"
 
 // ---- The state of a run ------------------------------------------------------

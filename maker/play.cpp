@@ -4,7 +4,7 @@
 // when the choice leads to a place that has a file or to the end.
 #include "common/console.h"
 #include "common/cp437.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 
 namespace {

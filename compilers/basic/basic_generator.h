@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "compilers/game_rules/game_rules.h"
-#include "common/place_file.h"
+#include "game/game_rules.h"
+#include "game/place_file.h"
 
 constexpr long BasicEndLine = 999;
 

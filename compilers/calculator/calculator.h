@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "common/text_file.h"
 
 // ---- The two programs' differences ---------------------------------------

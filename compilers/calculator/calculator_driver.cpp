@@ -4,7 +4,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
 const CalculatorProgram Ti85Program = {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
 DisplayPieces displayPieces(const LineText& line) {

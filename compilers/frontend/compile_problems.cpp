@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "compilers/game_rules/game_rules.h"
-#include "compilers/place_text/place_text.h"
+#include "game/game_rules.h"
+#include "game/place_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 
 TargetLanguage targetLanguage = TargetLanguage::Pascal;
 Project projectName;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "compilers/report/compile_report.h"
 
 // ---- Game settings -------------------------------------------------------

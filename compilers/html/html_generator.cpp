@@ -9,7 +9,7 @@
 #include "compilers/html/engine_js.h"
 #include "compilers/html/page_css.h"
 #include "compilers/pascal/pascal_generator.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
 namespace {

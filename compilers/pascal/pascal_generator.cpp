@@ -5,7 +5,7 @@
 #include "common/cp437.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 constexpr std::string_view PascalExtension = ".pas";
 

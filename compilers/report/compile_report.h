@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 enum class ProblemKind : std::uint8_t {
     MissingTarget,     // a choice leads to a place that was not compiled

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "tests/check/check_test_support.h"
 #include "tests/support/test_files.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/console.h"
 #include "common/number_word.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/console_test_support.h"
 #include "tests/support/test_files.h"

@@ -1,7 +1,7 @@
 // parsePlaceNumber and the number word of readInt against the rules written
 // out once more; every value read back from formatPlaceNumber.
 #include "common/number_word.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace fuzzing;

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "common/console.h"
-#include "common/place_file.h"
-#include "compilers/place_text/place_text.h"
+#include "game/place_file.h"
+#include "game/place_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace fuzzing;

@@ -1,7 +1,7 @@
 // The place browser: paging, picking, and what it shows of each number.
 #include <gtest/gtest.h>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
 

@@ -2,7 +2,7 @@
 // where each key leads.
 #include <gtest/gtest.h>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
 

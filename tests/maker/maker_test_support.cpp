@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 
 namespace maker_testing {

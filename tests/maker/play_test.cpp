@@ -3,7 +3,7 @@
 // stays, and nothing is ever written.
 #include <gtest/gtest.h>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
 

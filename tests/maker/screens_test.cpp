@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
 

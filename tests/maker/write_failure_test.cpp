@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/support/child_run.h"
 #include "tests/maker/maker_test_support.h"

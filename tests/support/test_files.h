@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 namespace testing_support {
 

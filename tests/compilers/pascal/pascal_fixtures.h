@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "compilers/frontend/front_end.h"
 #include "tests/support/test_files.h"
 

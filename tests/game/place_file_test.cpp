@@ -1,6 +1,6 @@
 // Place files: naming, the number syntax of target lines, reading by the
 // text rules, the existence probe, and writing the exact 35-line layout.
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 #include <filesystem>
 #include <string>

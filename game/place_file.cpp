@@ -1,4 +1,4 @@
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 #include "common/console.h"
 #include "common/cp437.h"

@@ -3,7 +3,7 @@
 // both desktop generators.
 #include <gtest/gtest.h>
 
-#include "compilers/game_rules/game_rules.h"
+#include "game/game_rules.h"
 #include "compilers/pascal/pascal_generator.h"
 #include "tests/compilers/basic/basic_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 // Opens the place file of `number` in `project` (a failure to open is
 // fatal), reads the 15 description lines, the 10 choice lines and the 10

@@ -1,4 +1,4 @@
-#include "compilers/place_text/place_text.h"
+#include "game/place_text.h"
 
 #include "common/text_file.h"
 

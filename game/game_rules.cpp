@@ -1,4 +1,4 @@
-#include "compilers/game_rules/game_rules.h"
+#include "game/game_rules.h"
 
 bool startPlaceMissing(const PresentPlaceFlags& present) { return !present[StartPlace]; }
 

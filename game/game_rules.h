@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/place_file.h"
+#include "game/place_file.h"
 
 constexpr int PlaceNumberCount = 1000;  // place numbers 0-999
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "common/console.h"
-#include "common/place_file.h"
+#include "game/place_file.h"
 #include "common/text_file.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
