@@ -8,8 +8,7 @@
 #include "common/console.h"
 #include "common/fatal_error.h"
 #include "common/text_file.h"
-#include "compilers/calculator/calculator.h"
-#include "compilers/frontend/front_end.h"
+#include "game/game_rules.h"
 #include "game/place_text.h"
 
 ProjectCheck projectCheck;
@@ -216,11 +215,10 @@ void findWaysOut() {
 
 // A line as the compiler of `language` writes it, after its quote filter.
 NameText filtered(TargetLanguage language, std::string_view prefix, const LineText& line) {
-    targetLanguage = language;
     NameText text;
     text.assign(prefix);
     text.append(line.view());
-    return quoteFilter(text);
+    return quoteFilter(language, text);
 }
 
 // Description and choice lines that do not fit on one program line: the
@@ -268,30 +266,29 @@ void checkCalculatorTargets(PlaceNumber number) {
     if (!shownOnCalculator(number, 1))
         addProblem(Compiler::Calculators, TargetProblemKind::FirstItemShown, number, 1, 0, targetOf(number, 1));
 
-    // The TI-85 menu: one page of choices 1-5 without choice 6; with it
-    // choices 1-4, then 5-8 (choice 5 in slot 1 whether present or not),
-    // then 9 and 10 only when choice 9 is there.
-    if (!shownOnCalculator(number, 6)) {
-        for (int k = 7; k <= ChoiceSlots; ++k)
-            if (shownOnCalculator(number, k))
-                addProblem(Compiler::Ti85, TargetProblemKind::LeftOutOfMenu, number, k, 0, 6);
-        return;
+    // What the TI-85 menu leaves out, and a first item of a later page
+    // that it shows for an empty choice.
+    const PlaceText& place = check.places[number];
+    const Ti85Menu menu = ti85Menu(place);
+    for (int i = 1; i < menu.pageCount; ++i) {
+        int first = menu.pages[i].firstChoice;
+        if (!shownOnCalculator(number, first))
+            addProblem(Compiler::Ti85, TargetProblemKind::FirstItemShown, number, first, 0, targetOf(number, first));
     }
-    if (!shownOnCalculator(number, 5))
-        addProblem(Compiler::Ti85, TargetProblemKind::FirstItemShown, number, 5, 0, targetOf(number, 5));
-    if (!shownOnCalculator(number, 9) && shownOnCalculator(number, 10))
-        addProblem(Compiler::Ti85, TargetProblemKind::LeftOutOfMenu, number, 10, 0, 9);
+    for (int k = 2; k <= ChoiceSlots; ++k)
+        if (shownOnCalculator(number, k) && !ti85MenuHasItem(menu, place, k))
+            addProblem(Compiler::Ti85, TargetProblemKind::LeftOutOfMenu, number, k, 0, menu.decidingChoice);
 }
 
 // The calculator compilers give up after a number of missing place numbers
 // in all; with the highest place as the count, the places after that
 // number are left out.
-void checkGiveUp(Compiler compiler, const CalculatorProgram& program) {
+void checkGiveUp(Compiler compiler, std::int16_t missLimit) {
     int highest = highestPlace();
     int missing = 0;
     for (int n = 0; n < highest; ++n) {
         if (check.present[n]) continue;
-        if (++missing < program.missLimit) continue;
+        if (++missing < missLimit) continue;
         long left = 0;
         for (int m = n + 1; m <= highest; ++m) left += check.present[m] ? 1 : 0;
         addProblem(compiler, TargetProblemKind::GiveUp, static_cast<PlaceNumber>(n), 0, 0, n, left);
@@ -370,6 +367,6 @@ void checkProject(const Project& project) {
         checkDesktopTargets(number);
         checkCalculatorTargets(number);
     }
-    checkGiveUp(Compiler::Ti85, Ti85Program);
-    checkGiveUp(Compiler::Ti86, Ti86Program);
+    checkGiveUp(Compiler::Ti85, Ti85MissLimit);
+    checkGiveUp(Compiler::Ti86, Ti86MissLimit);
 }

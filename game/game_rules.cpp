@@ -1,5 +1,7 @@
 #include "game/game_rules.h"
 
+#include <algorithm>
+
 bool startPlaceMissing(const PresentPlaceFlags& present) { return !present[StartPlace]; }
 
 int followedChoiceCount(const PlaceText& place) {
@@ -82,4 +84,69 @@ std::size_t pascalStringLength(std::string_view text) {
 
 bool pascalCallFits(std::string_view call, std::string_view text) {
     return call.size() + 1 + pascalStringLength(text) + 2 <= PascalLineLimit;
+}
+
+bool isPlainPascalText(std::string_view text) { return findControlOr(text, 0, '\'', '\'') == text.size(); }
+
+namespace {
+
+// How many characters of `text` a Pascal string can hold within `room`
+// characters, the closing quote included.
+std::size_t fittingPrefix(std::string_view text, std::size_t room) {
+    std::size_t used = 0;  // without the closing quote of an open literal
+    bool quoted = false;
+    std::size_t count = 0;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        std::size_t next = used;
+        bool nextQuoted = byte >= 32;
+        if (byte < 32) next += (quoted ? 1 : 0) + 1 + formatPlaceNumber(byte).length;
+        else next += (quoted ? 0 : 1) + (c == '\'' ? 2 : 1);
+        if (next + (nextQuoted ? 1 : 0) > room) break;
+        used = next;
+        quoted = nextQuoted;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::size_t pascalStringKept(std::string_view call, std::string_view text, bool plain) {
+    // A plain text takes one character each, and the two quotes.
+    const std::size_t room = PascalLineLimit - 2 - (call.size() + 1);
+    return plain ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
+}
+
+std::size_t pascalStringKept(std::string_view call, std::string_view text) {
+    return pascalStringKept(call, text, isPlainPascalText(text));
+}
+
+NameText quoteFilter(TargetLanguage language, const NameText& text) {
+    NameText result = text;
+    replaceQuotes(language, result);
+    return result;
+}
+
+void filterPlaceQuotes(TargetLanguage language, PlaceText& place) {
+    for (LineText& line : place.description) replaceQuotes(language, line);
+    for (LineText& line : place.choices) replaceQuotes(language, line);
+}
+
+bool isPresentLine(const LineText& line) { return !line.empty() && line.view() != " "; }
+
+Ti85Menu ti85Menu(const PlaceText& place) {
+    auto present = [&](int k) { return isPresentLine(place.choices[k - 1]); };
+    if (!present(6)) return Ti85Menu{1, {{1, 1, 5, 0}}, 6};
+    if (!present(9)) return Ti85Menu{2, {{1, 1, 4, 0}, {5, 1, 8, 4}}, 9};
+    return Ti85Menu{3, {{1, 1, 4, 0}, {5, 1, 8, 4}, {9, 9, 10, 0}}, 0};
+}
+
+bool ti85MenuHasItem(const Ti85Menu& menu, const PlaceText& place, int k) {
+    for (int i = 0; i < menu.pageCount; ++i) {
+        const Ti85MenuPage& page = menu.pages[i];
+        if (k == page.firstChoice) return true;
+        if (k > page.firstChoice && k <= page.lastChoice) return isPresentLine(place.choices[k - 1]);
+    }
+    return false;
 }

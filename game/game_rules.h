@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "game/place_file.h"
@@ -60,3 +62,86 @@ std::size_t pascalStringLength(std::string_view text);
 
 // Whether `call(text);` fits on one Pascal line; a longer one is cut.
 bool pascalCallFits(std::string_view call, std::string_view text);
+
+// A text without apostrophes and control characters: one plain literal.
+bool isPlainPascalText(std::string_view text);
+
+// How many characters of `text` the line call + "(" + string + ");" keeps
+// in the game, the line being cut at 255 characters: the whole text when it
+// fits, else the text up to the first character whose piece (an apostrophe
+// doubled, a control string) would not fit whole with the closing quote.
+// The key labels (key and separator) are the only texts that can be longer.
+std::size_t pascalStringKept(std::string_view call, std::string_view text);
+// The same for a text already known to be plain or not (isPlainPascalText).
+std::size_t pascalStringKept(std::string_view call, std::string_view text, bool plain);
+
+// ---- Target languages and their quotes ---------------------------------------
+
+// The desktop targets. The web page plays as the Pascal program does, so it
+// takes the Pascal quote pair: its place texts show the same double quotes
+// in place of apostrophes as the Pascal game.
+enum class TargetLanguage : std::uint8_t { Pascal, Basic, Html };
+
+// The quote that ends a string of the language, and what the quote filter
+// puts in its place in every description and choice line.
+struct QuotePair {
+    char stringQuote;
+    char otherQuote;
+};
+
+constexpr QuotePair quotePair(TargetLanguage language) {
+    return language == TargetLanguage::Basic ? QuotePair{'"', '\''} : QuotePair{'\'', '"'};
+}
+
+// Every string quote of the language in `text` becomes the other quote.
+template <std::size_t Capacity>
+void replaceQuotes(TargetLanguage language, BoundedText<Capacity>& text) {
+    const QuotePair quotes = quotePair(language);
+    char* end = text.chars + text.length;
+    for (char* at = text.chars; (at = static_cast<char*>(std::memchr(at, quotes.stringQuote, end - at))); ++at)
+        *at = quotes.otherQuote;
+}
+
+// The same length: Pascal and the page ' -> ", BASIC " -> '.
+NameText quoteFilter(TargetLanguage language, const NameText& text);
+
+// The quote filter over the description and choice lines of a place;
+// target lines are no text of the game.
+void filterPlaceQuotes(TargetLanguage language, PlaceText& place);
+
+// ---- Calculators ------------------------------------------------------------------
+
+// The calculator compilers walk the place numbers upward from 0 and give up
+// after this many missing numbers in all.
+constexpr std::int16_t Ti85MissLimit = 500;
+constexpr std::int16_t Ti86MissLimit = 13;
+
+// A choice line is shown (and gets a menu item) unless it is empty or a
+// single blank.
+bool isPresentLine(const LineText& line);
+
+// One page of a TI-85 menu: the item of choice `firstChoice` in slot
+// `slotOfFirst`, written whether that choice is present or not, then the
+// items of the present choices after it up to `lastChoice`, choice k in
+// slot k - `shift`. A menu of more than one page turns pages with the fifth
+// slot.
+struct Ti85MenuPage {
+    int firstChoice;
+    int slotOfFirst;
+    int lastChoice;
+    int shift;
+};
+
+struct Ti85Menu {
+    int pageCount;           // 1-3
+    Ti85MenuPage pages[3];
+    int decidingChoice;      // the missing choice that leaves the later ones out; 0: none is
+};
+
+// Which choices the TI-85 menu of a place shows: one page of choices 1-5
+// without choice 6; with it choices 1-4, then 5-8 (choice 5 in slot 1
+// whether present or not), then 9 and 10 only when choice 9 is there.
+Ti85Menu ti85Menu(const PlaceText& place);
+
+// Whether choice `k` (1-10) has an item in `menu`.
+bool ti85MenuHasItem(const Ti85Menu& menu, const PlaceText& place, int k);

@@ -11,6 +11,7 @@
 #include "common/bounded_text.h"
 #include "game/place_file.h"
 #include "common/text_file.h"
+#include "game/game_rules.h"
 
 // ---- The two programs' differences ---------------------------------------
 
@@ -82,9 +83,6 @@ struct DisplayPieces {
 // parts of the line itself (so never of a temporary one).
 DisplayPieces displayPieces(const LineText& line);
 DisplayPieces displayPieces(const LineText&& line) = delete;
-
-// A place line is shown unless it is empty or a single blank.
-bool isPresentLine(const LineText& line);
 
 // The label of a choice's target: "P" and the place of the target line as
 // stored (choiceTarget: a number outside 0-999 leads to the end, P999).

@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "game/game_rules.h"
 #include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
@@ -14,7 +15,7 @@ const CalculatorProgram Ti85Program = {
     .emptyLinesAfterBanner = 0,
     .projectQuestion = "Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"_cp,
     .countQuestion = "Paljonko siitä käännetään ? (eli montako paikkaa)"_cp,
-    .missLimit = 500,
+    .missLimit = Ti85MissLimit,
     .showsGiveUpMessage = false,
 };
 
@@ -25,7 +26,7 @@ const CalculatorProgram Ti86Program = {
     .emptyLinesAfterBanner = 2,
     .projectQuestion = "Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"_cp,
     .countQuestion = "Paljonko siitä käännetään ?"_cp,
-    .missLimit = 13,
+    .missLimit = Ti86MissLimit,
     .showsGiveUpMessage = true,
 };
 

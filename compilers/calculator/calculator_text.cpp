@@ -19,8 +19,6 @@ DisplayPieces displayPieces(const LineText& line) {
     return result;
 }
 
-bool isPresentLine(const LineText& line) { return !line.empty() && line.view() != " "; }
-
 NameText targetLabel(const LineText& targetText) {
     NameText label;
     label.push('P');

@@ -1,10 +1,9 @@
-// The TI-85 menu of one place: one page, or two or three pages for more
-// than five choices, after the text part that the TI-86 shares.
+// The TI-85 menu of one place, laid out by ti85Menu (game_rules.h): one
+// page, or two or three pages for more than five choices, after the text
+// part that the TI-86 shares.
 #include "compilers/calculator/calculator.h"
 
 namespace {
-
-bool choicePresent(const PlaceText& place, int k) { return isPresentLine(place.choices[k - 1]); }
 
 NameText pageLabel(MenuPage page, PlaceNumber number) {
     NameText label;
@@ -26,29 +25,26 @@ void writeTurnItem(TextFile& file, std::string_view arrows, MenuPage page, Place
 }  // namespace
 
 void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place) {
-    if (!choicePresent(place, 6)) {
-        startMenuLine(file, 1, 1, place);
-        writePresentItems(file, 2, 5, 0, place);
+    const Ti85Menu menu = ti85Menu(place);
+    if (menu.pageCount == 1) {
+        const Ti85MenuPage& page = menu.pages[0];
+        startMenuLine(file, page.firstChoice, page.slotOfFirst, place);
+        writePresentItems(file, page.firstChoice + 1, page.lastChoice, page.shift, place);
         fileWriteLine(file, ")");
         fileWriteLine(file, " ");
         fileWriteLine(file, " ");
         return;
     }
-    writePageLabelLine(file, MenuPage::A, number);
-    startMenuLine(file, 1, 1, place);
-    writePresentItems(file, 2, 4, 0, place);
-    writeTurnItem(file, ">>>", MenuPage::B, number);
-    fileWriteLine(file, ")");
-
-    writePageLabelLine(file, MenuPage::B, number);
-    startMenuLine(file, 5, 1, place);
-    writePresentItems(file, 6, 8, 4, place);
-    if (choicePresent(place, 9)) {
-        writeTurnItem(file, ">>>", MenuPage::C, number);
-        fileWriteLine(file, ")");
-        writePageLabelLine(file, MenuPage::C, number);
-        startMenuLine(file, 9, 9, place);
-        writePresentItems(file, 10, 10, 0, place);
+    constexpr MenuPage Pages[3] = {MenuPage::A, MenuPage::B, MenuPage::C};
+    for (int i = 0; i < menu.pageCount; ++i) {
+        const Ti85MenuPage& page = menu.pages[i];
+        writePageLabelLine(file, Pages[i], number);
+        startMenuLine(file, page.firstChoice, page.slotOfFirst, place);
+        writePresentItems(file, page.firstChoice + 1, page.lastChoice, page.shift, place);
+        if (i + 1 < menu.pageCount) {
+            writeTurnItem(file, ">>>", Pages[i + 1], number);
+            fileWriteLine(file, ")");
+        }
     }
     writeTurnItem(file, "<<<", MenuPage::A, number);
     fileWriteLine(file, ") ");

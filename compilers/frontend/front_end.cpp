@@ -6,6 +6,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "game/game_rules.h"
 #include "game/place_text.h"
 
 TargetLanguage targetLanguage = TargetLanguage::Pascal;
@@ -20,8 +21,6 @@ constexpr FrontEndVariant PascalVariant{
     .bannerTitle = "  Pascalkääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
     .bannerCredit = "  Tarinakoneen tekijät: pelistäsi Pascal-ohjelma. Paina jotain nappia."_cp,
     .nameBoxWidth = 78,
-    .stringQuote = '\'',
-    .otherQuote = '"',
     .heading = "Pelin kääntö Pascaliksi  (c) Tarinakoneen tekijät"_cp,
     .colourNote = {},
     .lastCursorRow = 36,
@@ -32,8 +31,6 @@ constexpr FrontEndVariant BasicVariant{
     .bannerTitle = " \"BASIC\" kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
     .bannerCredit = "  Tarinakoneen tekijät: pelistäsi BASIC-ohjelma. Paina jotain nappia."_cp,
     .nameBoxWidth = 79,
-    .stringQuote = '"',
-    .otherQuote = '\'',
     .heading = "Pelin kääntö Vanhaksi basicksi  (c) Tarinakoneen tekijät"_cp,
     .colourNote = "(toimii kuitenkin hyvin Q-basicissa, joka löytyy melkein joka pc:stä)"_cp,
     .lastCursorRow = 26,
@@ -41,8 +38,7 @@ constexpr FrontEndVariant BasicVariant{
 };
 
 // The page plays as the Pascal program does, so it takes the Pascal
-// front end's limits and quote pair: the place texts show with the same
-// double quotes in place of apostrophes as in the Pascal game. The web
+// front end's limits (and, in game_rules.h, its quote pair). The web
 // itself needs no quote filter: the separator, the command keys and the
 // frame character go into the page's data as typed, and its JSON escaping
 // keeps every character as the text it is.
@@ -50,8 +46,6 @@ constexpr FrontEndVariant HtmlVariant{
     .bannerTitle = "  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
     .bannerCredit = "  Tarinakoneen tekijät: pelistäsi verkkosivu. Paina jotain nappia."_cp,
     .nameBoxWidth = PascalVariant.nameBoxWidth,
-    .stringQuote = PascalVariant.stringQuote,
-    .otherQuote = PascalVariant.otherQuote,
     .heading = "Pelin kääntö verkkosivuksi  (c) Tarinakoneen tekijät"_cp,
     .colourNote = {},
     .lastCursorRow = PascalVariant.lastCursorRow,
@@ -63,22 +57,6 @@ constexpr FrontEndVariant HtmlVariant{
 constexpr std::int16_t scannedHighest(std::int16_t highest) {
     constexpr std::int16_t LastInTable = PresentPlaceCount - 1;
     return highest > LastInTable ? LastInTable : highest;
-}
-
-// Every string quote of the target language becomes the other quote.
-template <std::size_t Capacity>
-void replaceQuotes(BoundedText<Capacity>& text) {
-    const FrontEndVariant& variant = frontEndVariant();
-    char* end = text.chars + text.length;
-    for (char* at = text.chars; (at = static_cast<char*>(std::memchr(at, variant.stringQuote, end - at))); ++at)
-        *at = variant.otherQuote;
-}
-
-// quoteFilter of the description and choice lines; target lines are no
-// text of the game.
-void filterQuotes(PlaceText& place) {
-    for (LineText& line : place.description) replaceQuotes(line);
-    for (LineText& line : place.choices) replaceQuotes(line);
 }
 
 // A row of `width` columns: left border, text, blanks, right border.
@@ -197,15 +175,11 @@ bool readYesNo() {
     }
 }
 
-NameText quoteFilter(const NameText& text) {
-    NameText result = text;
-    replaceQuotes(result);
-    return result;
-}
+NameText quoteFilter(const NameText& text) { return quoteFilter(targetLanguage, text); }
 
 PlaceText loadPlace(const Project& project, PlaceNumber number) {
     PlaceText place = readPlaceText(project, number);
-    filterQuotes(place);
+    filterPlaceQuotes(targetLanguage, place);
     return place;
 }
 
@@ -213,7 +187,7 @@ bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
     const PlaceNumber last = scannedHighest(highestNumber);
     for (PlaceNumber n = number + 1; n <= last; ++n) {
         if (!readPlaceTextIfPresent(projectName, n, place)) continue;
-        filterQuotes(place);
+        filterPlaceQuotes(targetLanguage, place);
         presentPlaces[n] = true;
         number = n;
         noteCompiledPlace(number, place);

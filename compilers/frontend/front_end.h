@@ -10,6 +10,7 @@
 #include "common/bounded_text.h"
 #include "game/place_file.h"
 #include "compilers/report/compile_report.h"
+#include "game/game_rules.h"
 
 // ---- Game settings -------------------------------------------------------
 
@@ -37,16 +38,12 @@ struct GameSettings {
 
 // ---- The compilers' differences ----------------------------------------------
 
-enum class TargetLanguage { Pascal, Basic, Html };
-
 // Everything in which the front ends of compile-basic and compile-html
 // differ from that of compile-pascal.
 struct FrontEndVariant {
     std::string_view bannerTitle;    // banner row 11 from column 2, up to "Ohjelmaan"
     std::string_view bannerCredit;   // banner row 12 from column 2
     int nameBoxWidth;                // columns of the name box: 78 or 79
-    char stringQuote;                // the target language's string quote...
-    char otherQuote;                 // ...and what quoteFilter puts in its place
     std::string_view heading;        // questionnaire heading at (10,2)
     std::string_view colourNote;     // under question 5 at (2,13); empty: none
     ColourRow lastCursorRow;         // lowest row the colour editor's cursor reaches

@@ -8,7 +8,7 @@
 #include "compilers/frontend/front_end.h"
 #include "compilers/html/engine_js.h"
 #include "compilers/html/page_css.h"
-#include "compilers/pascal/pascal_generator.h"
+#include "game/game_rules.h"
 #include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 

@@ -5,6 +5,7 @@
 #include "common/cp437.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
+#include "game/game_rules.h"
 #include "game/place_text.h"
 
 namespace {
@@ -34,37 +35,6 @@ void writeColourCall(std::string_view call, int colour) {
 void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
 void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
 
-// A text without apostrophes and control characters: one plain literal.
-bool isPlainPascalText(std::string_view text) { return findControlOr(text, 0, '\'', '\'') == text.size(); }
-
-// How many characters of `text` appendPascalString can write within
-// `room` characters, the closing quote included.
-std::size_t fittingPrefix(std::string_view text, std::size_t room) {
-    std::size_t used = 0;  // without the closing quote of an open literal
-    bool quoted = false;
-    std::size_t count = 0;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        std::size_t next = used;
-        bool nextQuoted = byte >= 32;
-        if (byte < 32) next += (quoted ? 1 : 0) + 1 + formatPlaceNumber(byte).length;
-        else next += (quoted ? 0 : 1) + (c == '\'' ? 2 : 1);
-        if (next + (nextQuoted ? 1 : 0) > room) break;
-        used = next;
-        quoted = nextQuoted;
-        ++count;
-    }
-    return count;
-}
-
-// How many characters of `text` (plain or not, as told) the string of
-// call + "(" ... ");" keeps on a line of 255: a plain one takes one
-// character each, and the two quotes.
-std::size_t keptChars(std::string_view call, std::string_view text, bool plain) {
-    const std::size_t room = NameText::capacity - 2 - (call.size() + 1);
-    return plain ? std::min(text.size(), room - 2) : fittingPrefix(text, room);
-}
-
 // Appends a text that is not plain: literals between the control strings.
 void appendMixedPascalString(NameText& line, std::string_view text) {
     bool quoted = false;
@@ -91,7 +61,7 @@ void appendMixedPascalString(NameText& line, std::string_view text) {
 // that its string closes and the line stays a statement; false then.
 bool writeStringCall(std::string_view call, std::string_view text) {
     const bool plain = isPlainPascalText(text);
-    const std::size_t fitting = keptChars(call, text, plain);
+    const std::size_t fitting = pascalStringKept(call, text, plain);
     if (plain) {
         // The usual case, one literal: straight to the file.
         fileWrite(pascalFile, call);
@@ -260,10 +230,6 @@ void appendPascalString(NameText& line, std::string_view text) {
     line.push('\'');
     line.append(text);
     line.push('\'');
-}
-
-std::size_t pascalStringKept(std::string_view call, std::string_view text) {
-    return keptChars(call, text, isPlainPascalText(text));
 }
 
 NameText pascalProgramName(const Project& project) {

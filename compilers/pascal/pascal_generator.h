@@ -32,12 +32,6 @@ void closePascalProgram();
 // line. An empty text gives ''.
 void appendPascalString(NameText& line, std::string_view text);
 
-// How many characters of `text` the line call + "(" + string + ");" shows
-// in the game, the line being cut at 255 characters: the whole text when it
-// fits. The key labels (key and separator) are the only texts that can be
-// longer.
-std::size_t pascalStringKept(std::string_view call, std::string_view text);
-
 // The identifier of the program heading: the project name when it is a
 // usable identifier; otherwise one made from the name's last path
 // component. Never a reserved word nor a name that the program itself

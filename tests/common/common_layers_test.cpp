@@ -1,5 +1,8 @@
-// The layers of common/: the includes between its units (a unit is a .h
-// with its .cpp) run one way only, and the pure units build on their own.
+// The layers of the house: common/ (console and files) under game/ (what a
+// place is and what each target does with it) under the programs, which
+// stand side by side; inside common/ the includes between its units (a unit
+// is a .h with its .cpp) run one way only, and the pure units build on
+// their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,4 +101,50 @@ TEST(CommonLayers, PureUnitsCompileWithoutTheConsole) {
     }
 }
 
+// The project folders that the sources under `folder` include from, as
+// "file -> included".
+std::vector<std::string> includesOutside(const std::string& folder, const std::set<std::string>& allowed) {
+    std::vector<std::string> found;
+    fs::path root = testing_support::sourceDir();
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+        std::string extension = entry.path().extension().string();
+        if (extension != ".h" && extension != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("#include \"", 0) != 0) continue;
+            std::string included = line.substr(10, line.find('"', 10) - 10);
+            bool ok = false;
+            for (const std::string& prefix : allowed) ok = ok || included.rfind(prefix, 0) == 0;
+            // A header that the build generates beside the sources of its folder.
+            ok = ok || included.find('/') == std::string::npos || included.rfind(folder + "/", 0) == 0;
+            if (!ok) found.push_back(fs::relative(entry.path(), root).string() + " -> " + included);
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+TEST(HouseLayers, EachLayerIncludesOnlyTheLayersUnderIt) {
+    const std::vector<std::string> none;
+    EXPECT_EQ(includesOutside("common", {"common/"}), none);
+    EXPECT_EQ(includesOutside("game", {"common/", "game/"}), none);
+    EXPECT_EQ(includesOutside("check", {"common/", "game/", "check/"}), none);
+    EXPECT_EQ(includesOutside("maker", {"common/", "game/", "maker/"}), none);
+    for (const char* compiler : {"frontend", "report", "pascal", "basic", "html", "calculator"}) {
+        SCOPED_TRACE(compiler);
+        // The page and the BASIC program share the front end, never the
+        // Pascal generator; the calculators share neither.
+        std::set<std::string> allowed{"common/", "game/", "compilers/report/", std::string("compilers/") + compiler + "/"};
+        if (std::string_view(compiler) != "calculator" && std::string_view(compiler) != "report")
+            allowed.insert("compilers/frontend/");
+        EXPECT_EQ(includesOutside(std::string("compilers/") + compiler, allowed), none);
+    }
+}
+
+TEST(HouseLayers, TheIncludeFinderFindsAForbiddenInclude) {
+    // The finder itself: the place file stands on the text files of common/.
+    std::vector<std::string> found = includesOutside("game", {"game/"});
+    EXPECT_NE(std::find(found.begin(), found.end(), "game/place_file.cpp -> common/text_file.h"), found.end());
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "tests/compilers/calculator/calculator_fixtures.h"
 #include "tests/compilers/calculator/program_text_checker.h"
@@ -212,4 +213,37 @@ TEST(CalculatorGenerator, TargetLabelIsTheNumberOfTheTargetLine) {
     PlaceLines place{{}, {"Mene", "Tule"}, {" 7", "$A"}};
     EXPECT_EQ(ti85Menu(0, place), crlfLines({":Menu(1,\"1\",P7,2,\"2\",P10)", " ", " "}));
     EXPECT_EQ(ti86Menu(0, place), crlfLines({":Menu(1,\"1\",P7,2,\"2\",P10) ", " "}));
+}
+
+// The menu that the TI-85 generator writes and the rule that check-project
+// reads (ti85Menu, ti85MenuHasItem) give items to the same choices, for
+// every mix of present, blank and empty choices.
+TEST(CalculatorGenerator, Ti85MenuItemsAreThoseOfTheMenuRule) {
+    for (int mask = 0; mask < (1 << ChoiceSlots); ++mask) {
+        for (const char* absent : {"", " "}) {
+            PlaceLines place;
+            for (int k = 1; k <= ChoiceSlots; ++k) {
+                place.choices.push_back((mask >> (k - 1)) & 1 ? "Valinta " + std::to_string(k) : absent);
+                place.targets.push_back(std::to_string(k));
+            }
+            const PlaceText text = placeText(place);
+            const std::string menu = ti85Menu(7, place);
+            std::set<int> written;
+            for (std::size_t at = 0; (at = menu.find(",\"", at)) != std::string::npos; ++at) {
+                std::size_t end = menu.find('"', at + 2);
+                std::string title = menu.substr(at + 2, end - at - 2);
+                if (title != ">>>" && title != "<<<") written.insert(std::stoi(title));
+            }
+            // The first item of a line follows "(" rather than ",".
+            for (std::size_t at = 0; (at = menu.find("(", at)) != std::string::npos; ++at) {
+                std::size_t quote = menu.find('"', at);
+                written.insert(std::stoi(menu.substr(quote + 1, menu.find('"', quote + 1) - quote - 1)));
+            }
+            std::set<int> ruled;
+            const Ti85Menu rule = ti85Menu(text);
+            for (int k = 1; k <= ChoiceSlots; ++k)
+                if (ti85MenuHasItem(rule, text, k)) ruled.insert(k);
+            EXPECT_EQ(written, ruled) << "choices " << mask << " absent as \"" << absent << "\"\n" << menu;
+        }
+    }
 }

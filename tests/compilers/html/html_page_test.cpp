@@ -9,6 +9,7 @@
 #include "compilers/html/compile_html.h"
 #include "compilers/html/html_generator.h"
 #include "compilers/pascal/pascal_generator.h"
+#include "game/game_rules.h"
 #include "compilers/report/compile_report.h"
 #include "tests/support/child_run.h"
 #include "tests/compilers/frontend/front_end_fixture.h"
