@@ -205,8 +205,7 @@ TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
     ASSERT_TRUE(std::filesystem::exists(game));
     TmuxSession s(shellQuote(game), dir.path);
 
-    ASSERT_TRUE(s.waitForText("')  Sisaan")) << s.screenText();
-    s.sendText("'");
+    ASSERT_TRUE(step(s, "')  Sisaan", "'"));
     ASSERT_TRUE(s.waitForText("Sisalla")) << s.screenText();
     s.sendText("x");  // no choice of this place: it is shown again
     s.sendText("'");
@@ -314,8 +313,7 @@ TEST(PascalWithFpc, TargetOutsidePlacesEndsTheGame) {
         std::filesystem::path game = compiledGame(dir, source);
         ASSERT_TRUE(std::filesystem::exists(game));
         TmuxSession s(shellQuote(game), dir.path);
-        ASSERT_TRUE(s.waitForText("A)  Pois")) << s.screenText();
-        s.sendText("A");
+        ASSERT_TRUE(step(s, "A)  Pois", "A"));
         EXPECT_EQ(s.waitForExit(), 0) << target << "\n" << s.screenText();
     }
 }
