@@ -206,8 +206,7 @@ TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
     TmuxSession s(shellQuote(game), dir.path);
 
     ASSERT_TRUE(step(s, "')  Sisaan", "'"));
-    ASSERT_TRUE(s.waitForText("Sisalla")) << s.screenText();
-    s.sendText("x");  // no choice of this place: it is shown again
+    ASSERT_TRUE(step(s, "Sisalla", "x"));  // no choice of this place: it is shown again
     s.sendText("'");
     ASSERT_TRUE(s.waitForText("Alkupaikka")) << s.screenText();
     EXPECT_FALSE(s.hasExited());
