@@ -53,11 +53,9 @@ TEST(CheckProjectWalks, EachWalkArrivesAtTheAuthoringScreenOfItsTarget) {
         TmuxSession maker(testing_support::shellQuote(testing_support::binaryDir() / "maker"), dir.path);
         ASSERT_TRUE(step(maker, "[Aloita uusi projekti]", "LUOLA", "Enter"));
         ASSERT_TRUE(step(maker, "Aukio.", walk.keys));
-        ASSERT_TRUE(maker.waitForText("No mitä nyt tapahtuu ??")) << maker.screenText();
 
         // Written here, the place gets the target's number.
-        maker.sendText("#");
-        maker.sendKey("Enter");
+        ASSERT_TRUE(step(maker, "No mitä nyt tapahtuu ??", "#", "Enter"));
         ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Loppuun.", "Enter"));
         ASSERT_TRUE(step(maker, "Kone ehdottaa:", "L"));
         ASSERT_TRUE(step(maker, "B)Lopettaa?", "B"));
