@@ -51,23 +51,14 @@ TEST(CheckProjectWalks, EachWalkArrivesAtTheAuthoringScreenOfItsTarget) {
         TempDir dir;
         writeProject(dir.path, "LUOLA", WalkProject);
         TmuxSession maker(testing_support::shellQuote(testing_support::binaryDir() / "maker"), dir.path);
-        ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
-        maker.sendText("LUOLA");
-        maker.sendKey("Enter");
-        ASSERT_TRUE(maker.waitForText("Aukio.")) << maker.screenText();
-        maker.sendText(walk.keys);
-        ASSERT_TRUE(maker.waitForText("No mitä nyt tapahtuu ??")) << maker.screenText();
+        ASSERT_TRUE(step(maker, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+        ASSERT_TRUE(step(maker, "Aukio.", walk.keys));
 
         // Written here, the place gets the target's number.
-        maker.sendText("#");
-        maker.sendKey("Enter");
-        ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
-        maker.sendText("Loppuun.");
-        maker.sendKey("Enter");
-        ASSERT_TRUE(maker.waitForText("Kone ehdottaa:")) << maker.screenText();
-        maker.sendText("L");
-        ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
-        maker.sendText("B");
+        ASSERT_TRUE(step(maker, "No mitä nyt tapahtuu ??", "#", "Enter"));
+        ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Loppuun.", "Enter"));
+        ASSERT_TRUE(step(maker, "Kone ehdottaa:", "L"));
+        ASSERT_TRUE(step(maker, "B)Lopettaa?", "B"));
         ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
 
         std::vector<std::string> expected = {"LUOLA.0", "LUOLA.1", "LUOLA.3", "LUOLA." + std::to_string(walk.target)};

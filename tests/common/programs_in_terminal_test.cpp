@@ -29,8 +29,7 @@ struct ProgramsInTerminal : ::testing::Test {
 // terminal's own colours.
 TEST_F(ProgramsInTerminal, PromptAfterCtrlCOnTheTitleComesBelowItsBlueRows) {
     TmuxSession s(program("maker"), dir.path);
-    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
-    s.sendKey("C-c");
+    ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "", "C-c"));
     ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
     // The title scrolled up one row: its blue blank row is row 24 now.
     EXPECT_EQ(s.row(24), "");
@@ -113,8 +112,7 @@ void expectTerminalGivenBackWhileStopped(TmuxSession& s, const TempDir& dir, con
 // included, and the line goes on.
 TEST_F(ProgramsInTerminal, CtrlZInTheLineEditorSuspendsTheMaker) {
     TmuxSession s(underJobControl(program("maker")), dir.path);
-    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
-    s.sendText("LUO");
+    ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "LUO"));
     ASSERT_TRUE(s.waitForText(">LUO")) << s.screenText();
     EXPECT_EQ(s.paneTitle(), "maker");
     s.sendKey("C-z");
@@ -129,8 +127,7 @@ TEST_F(ProgramsInTerminal, CtrlZInTheLineEditorSuspendsTheMaker) {
     EXPECT_EQ(s.cell(40, 25).background, 1) << "the blue bottom row drawn again\n" << s.screenText();
     s.sendText("LA");  // raw mode: no echo by the terminal, the maker shows it
     s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << s.screenText();
-    s.sendKey("C-c");
+    ASSERT_TRUE(step(s, "Kuvaile mistä tilanteesta peli lähtee käyntiin", "", "C-c"));
     ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
@@ -211,8 +208,7 @@ TEST_F(ProgramsInTerminal, WindowTitleNamesTheProjectAndThePlace) {
         s.sendText(line);
         s.sendKey("Enter");
     }
-    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
-    s.sendKey("Enter");
+    ASSERT_TRUE(step(s, "Kone ehdottaa:", "", "Enter"));
     ASSERT_TRUE(s.waitForText("No mitä nyt tapahtuu ??")) << s.screenText();
     EXPECT_EQ(s.paneTitle(), "maker: LUOLA, paikka 1");
     s.sendKey("C-c");
@@ -226,18 +222,11 @@ TEST_F(ProgramsInTerminal, PageKeysTypedAtOnceLeaveTheRightScreen) {
     writeBytes(dir.path / "LUOLA.0", placeFileBytes({{"Alku."}, {"Eteen."}, {"1"}}));
     writeBytes(dir.path / "LUOLA.100", placeFileBytes({{"Sadas paikka.", "Toinen rivi."}, {"Takaisin."}, {"0"}}));
     TmuxSession s(program("maker"), dir.path);
-    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
-    s.sendText("LUOLA");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("HEI!! Mul on idea")) << s.screenText();
-    s.sendText("0");
-    ASSERT_TRUE(s.waitForText("No, mitä sitten teet  ?")) << s.screenText();
-    s.sendText("Toinen.");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
-    s.sendText("P");
-    ASSERT_TRUE(s.waitForText("Paikka = 0")) << s.screenText();
-    s.sendText(std::string(101, '6'));
+    ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(step(s, "HEI!! Mul on idea", "0"));
+    ASSERT_TRUE(step(s, "No, mitä sitten teet  ?", "Toinen.", "Enter"));
+    ASSERT_TRUE(step(s, "Kone ehdottaa:", "P"));
+    ASSERT_TRUE(step(s, "Paikka = 0", std::string(101, '6')));
     ASSERT_TRUE(s.waitForText("Paikka = 101")) << s.screenText();
     auto atOnce = s.screen();
     s.sendText("4");
@@ -255,17 +244,11 @@ TEST_F(ProgramsInTerminal, PageKeysTypedAtOnceLeaveTheRightScreen) {
 TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
     writeBytes(dir.path / "PELI", "not a folder");
     TmuxSession s(program("maker"), dir.path);
-    ASSERT_TRUE(s.waitForText("[Aloita uusi projekti]")) << s.screenText();
-    s.sendText("PELI/LUOLA");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << s.screenText();
-    s.sendText("Alku.");
-    s.sendKey("Enter");
+    ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "PELI/LUOLA", "Enter"));
+    ASSERT_TRUE(step(s, "Kuvaile mistä tilanteesta peli lähtee käyntiin", "Alku.", "Enter"));
     s.sendText("#");
     s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("No, mitä sitten teet  ?")) << s.screenText();
-    s.sendText("Eteenpäin.");
-    s.sendKey("Enter");
+    ASSERT_TRUE(step(s, "No, mitä sitten teet  ?", "Eteenpäin.", "Enter"));
     ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
     auto before = s.screen();
     s.sendKey("Enter");

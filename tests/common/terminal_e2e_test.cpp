@@ -82,8 +82,7 @@ TEST_F(TerminalEndToEnd, KeysTypedAheadAreDecoded) {
     // editing before raw mode; they come after the start.)
     s.sendText("aä");
     s.sendKey("Up Down Left Right Home End PageUp PageDown IC DC F1 F5 F10");
-    ASSERT_TRUE(s.waitForText("E68")) << s.screenText();
-    s.sendKey("BSpace Enter Tab C-d");
+    ASSERT_TRUE(step(s, "E68", "", "BSpace Enter Tab C-d"));
     ASSERT_TRUE(s.waitForText("K4")) << s.screenText();
     const char* expected[] = {"Valmis", "K97", "K132", "E72", "E80", "E75", "E77", "E71", "E79", "E73",
                               "E81",    "E82", "E83",  "E59", "E63", "E68", "K8",  "K13", "K9",  "K4"};
@@ -100,22 +99,17 @@ TEST_F(TerminalEndToEnd, KeysTypedAheadAreDecoded) {
 
 TEST_F(TerminalEndToEnd, LineIsReadWithEcho) {
     TmuxSession s(demo("line"), dir.path);
-    ASSERT_TRUE(s.waitForText("Rivi?")) << s.screenText();
-    s.sendText("Hyvää päivää");
-    s.sendKey("BSpace BSpace");
+    ASSERT_TRUE(step(s, "Rivi?", "Hyvää päivää", "BSpace BSpace"));
     ASSERT_TRUE(s.waitForRow(1, "Rivi? Hyvää päiv")) << s.screenText();
     EXPECT_EQ(s.row(1), "Rivi? Hyvää päiv");
     s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Luettu: [Hyvää päiv]")) << s.screenText();
-    s.sendText("x");
+    ASSERT_TRUE(step(s, "Luettu: [Hyvää päiv]", "x"));
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
 }
 
 TEST_F(TerminalEndToEnd, CtrlCEndsWith255AndRestoresTheTerminal) {
     TmuxSession s(demo("keys"), dir.path);
-    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
-    s.sendText("a");
-    s.sendKey("C-c");
+    ASSERT_TRUE(step(s, "Valmis", "a", "C-c"));
     ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
     EXPECT_EQ(s.row(2), "K97");
     EXPECT_EQ(s.row(3), "^C");
@@ -124,8 +118,7 @@ TEST_F(TerminalEndToEnd, CtrlCEndsWith255AndRestoresTheTerminal) {
 
 TEST_F(TerminalEndToEnd, CtrlCTypedWhileTheProgramWritesEndsAtTheNextOutput) {
     TmuxSession s(demo("busy"), dir.path);
-    ASSERT_TRUE(s.waitForText("Rivi 3")) << s.screenText();
-    s.sendKey("C-c");
+    ASSERT_TRUE(step(s, "Rivi 3", "", "C-c"));
     ASSERT_EQ(s.waitForExit(std::chrono::seconds(2)), 255) << s.screenText();
     EXPECT_NE(s.screenText().find("\n^C\n"), std::string::npos) << s.screenText();
     EXPECT_EQ(s.screenText().find("Rivi 500"), std::string::npos) << s.screenText();
@@ -175,8 +168,7 @@ TEST_F(TerminalEndToEnd, RawModeComesBackAfterAStop) {
 
 TEST_F(TerminalEndToEnd, FatalErrorShowsItsMessageAndRestoresTheTerminal) {
     TmuxSession s(demo("fatal"), dir.path);
-    ASSERT_TRUE(s.waitForText("Paina jotain")) << s.screenText();
-    s.sendText("x");
+    ASSERT_TRUE(step(s, "Paina jotain", "x"));
     ASSERT_EQ(s.waitForExit(), 5) << s.screenText();
     // Both lines below the last screen (its cursor row 2 included), the
     // explanation from standard error after the message.
@@ -226,8 +218,7 @@ TEST_F(TerminalEndToEnd, StartsInASmallWindowAndDrawsAtTopLeftOfALargeOne) {
 
 TEST_F(TerminalEndToEnd, EndOnTheLastRowScrollsOneRowUp) {
     TmuxSession s(demo("keys"), dir.path);
-    ASSERT_TRUE(s.waitForText("Valmis")) << s.screenText();
-    s.sendText(std::string(23, 'a'));
+    ASSERT_TRUE(step(s, "Valmis", std::string(23, 'a')));
     ASSERT_TRUE(s.waitForRow(24, "K97")) << s.screenText();
     EXPECT_EQ(s.cursor(), std::make_pair(1, 25));
     s.sendText("q");
@@ -269,9 +260,7 @@ TEST_F(TerminalEndToEnd, StreamsConsoleTakesTypedUtf8AsCodePage437) {
     // (as a maker project name typed the same way), and it shows as typed;
     // a character that code page 437 lacks is "?".
     TmuxSession s(demo("lines"), dir.path);
-    ASSERT_TRUE(s.waitForText("Nimi?")) << s.screenText();
-    s.sendText("Sää€");
-    s.sendKey("Enter");
+    ASSERT_TRUE(step(s, "Nimi?", "Sää€", "Enter"));
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
     EXPECT_EQ(s.row(2), "Luettu: [Sää?] 83 132 132 63") << s.screenText();
 

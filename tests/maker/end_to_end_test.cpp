@@ -39,12 +39,10 @@ TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
     typeLine("LUOLA");
 
     // Place 0: described, one choice, the suggestion 1 taken with Enter.
-    ASSERT_TRUE(maker.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << maker.screenText();
-    typeLine("Olet luolan suulla.");
+    ASSERT_TRUE(step(maker, "Kuvaile mistä tilanteesta peli lähtee käyntiin", "Olet luolan suulla.", "Enter"));
     typeLine("Sisältä kuuluu ääniä.");
     typeLine("#");
-    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
-    typeLine("Mene sisään.");
+    ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Mene sisään.", "Enter"));
     ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  1 Paikaa")) << maker.screenText();
     testing_support::ScreenCell suggestion = maker.cell(39, 20);  // the box's suggestion row
     EXPECT_EQ(suggestion.glyph, "1");
@@ -53,13 +51,10 @@ TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
     maker.sendKey("Enter");
 
     // Place 1: its choice ends the game.
-    ASSERT_TRUE(maker.waitForText("No mitä nyt tapahtuu ??")) << maker.screenText();
-    typeLine("Luola on pimeä.");
+    ASSERT_TRUE(step(maker, "No mitä nyt tapahtuu ??", "Luola on pimeä.", "Enter"));
     typeLine("#");
-    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
-    typeLine("Sytytä tuli.");
-    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  2 Paikaa")) << maker.screenText();
-    maker.sendText("L");
+    ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Sytytä tuli.", "Enter"));
+    ASSERT_TRUE(step(maker, "Kone ehdottaa:  2 Paikaa", "L"));
 
     ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
     EXPECT_TRUE(maker.cell(14, 2).blink);
@@ -72,12 +67,9 @@ TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
     EXPECT_EQ(maker.row(2), "Sisältä kuuluu ääniä.");
     EXPECT_EQ(maker.row(5), "1)  Mene sisään.");
     maker.sendText("0");
-    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
-    typeLine("Kurkista sisään.");
-    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  2 Paikaa")) << maker.screenText();
-    maker.sendText("P");
-    ASSERT_TRUE(maker.waitForText("Paikka = 0")) << maker.screenText();
-    maker.sendText("6");
+    ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Kurkista sisään.", "Enter"));
+    ASSERT_TRUE(step(maker, "Kone ehdottaa:  2 Paikaa", "P"));
+    ASSERT_TRUE(step(maker, "Paikka = 0", "6"));
     ASSERT_TRUE(maker.waitForText("Paikka = 1")) << maker.screenText();
     EXPECT_EQ(maker.row(4), "Luola on pimeä.");
     maker.sendText("q");
@@ -86,8 +78,7 @@ TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
     ASSERT_TRUE(maker.waitForText("1)  Sytytä tuli.")) << maker.screenText();
     EXPECT_EQ(maker.row(1), "Luola on pimeä.");
     maker.sendText("1");
-    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
-    maker.sendText("B");
+    ASSERT_TRUE(step(maker, "B)Lopettaa?", "B"));
     ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
     EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
 
@@ -98,13 +89,10 @@ TEST_F(MakerInTerminal, WalkOfANewProjectFromTheTitleToKeyB) {
 }
 
 TEST_F(MakerInTerminal, CtrlCInADescriptionEndsWith255AndRestoresTheTerminal) {
-    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
-    typeLine("LUOLA");
-    ASSERT_TRUE(maker.waitForText("Kuvaile mistä tilanteesta peli lähtee käyntiin")) << maker.screenText();
-    typeLine("Ensimmäinen rivi.");
+    ASSERT_TRUE(step(maker, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(step(maker, "Kuvaile mistä tilanteesta peli lähtee käyntiin", "Ensimmäinen rivi.", "Enter"));
     maker.sendText("Kesken jää");
-    ASSERT_TRUE(maker.waitForText("Kesken jää")) << maker.screenText();
-    maker.sendKey("C-c");
+    ASSERT_TRUE(step(maker, "Kesken jää", "", "C-c"));
     ASSERT_EQ(maker.waitForExit(), 255) << maker.screenText();
     EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
@@ -115,10 +103,8 @@ TEST_F(MakerInTerminal, CtrlCInADescriptionEndsWith255AndRestoresTheTerminal) {
 // place to author.
 TEST_F(MakerInTerminal, KeyAReadsPlaceZeroWithoutAProbe) {
     testing_support::writeBytes(dir.path / "LUOLA.0", placeBytes({"Alku."}, {"Loppuun."}, {999}));
-    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
-    typeLine("LUOLA");
-    ASSERT_TRUE(maker.waitForText("1)  Loppuun.")) << maker.screenText();
-    maker.sendText("1");
+    ASSERT_TRUE(step(maker, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(step(maker, "1)  Loppuun.", "1"));
     ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
     std::filesystem::remove(dir.path / "LUOLA.0");
     maker.sendText("A");
@@ -136,31 +122,21 @@ TEST_F(MakerInTerminal, ExtendedKeysAreOneKeyEach) {
     testing_support::writeBytes(dir.path / "LUOLA.0", placeBytes({"Alku."}, {"Loppuun."}, {999}));
     testing_support::writeBytes(dir.path / "LUOLA.1", placeBytes({"Ykkönen."}, {"Loppuun."}, {999}));
     testing_support::writeBytes(dir.path / "LUOLA.2", placeBytes({"Kakkonen."}, {"Loppuun."}, {999}));
-    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
-    typeLine("LUOLA");
-    ASSERT_TRUE(maker.waitForText("1)  Loppuun.")) << maker.screenText();
-    maker.sendKey("PageDown Down F7");
+    ASSERT_TRUE(step(maker, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(step(maker, "1)  Loppuun.", "", "PageDown Down F7"));
     maker.sendText("0");
-    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
-    typeLine("Selaimesta.");
-    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  3 Paikaa")) << maker.screenText();
-    maker.sendKey("Down PageDown");
+    ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Selaimesta.", "Enter"));
+    ASSERT_TRUE(step(maker, "Kone ehdottaa:  3 Paikaa", "", "Down PageDown"));
     maker.sendText("P");
-    ASSERT_TRUE(maker.waitForText("Paikka = 0")) << maker.screenText();
-    maker.sendKey("PageDown");
+    ASSERT_TRUE(step(maker, "Paikka = 0", "", "PageDown"));
     ASSERT_TRUE(maker.waitForText("Paikka = 1")) << maker.screenText();
     EXPECT_TRUE(maker.waitForRow(4, "Ykkönen.")) << maker.screenText();
     maker.sendKey("PageDown");
-    ASSERT_TRUE(maker.waitForText("Paikka = 2")) << maker.screenText();
-    maker.sendKey("PageUp");
-    ASSERT_TRUE(maker.waitForText("Paikka = 1")) << maker.screenText();
-    maker.sendKey("Right Right");
-    ASSERT_TRUE(maker.waitForText("Paikka = 3")) << maker.screenText();
-    maker.sendKey("Left");
-    ASSERT_TRUE(maker.waitForText("Paikka = 2")) << maker.screenText();
-    maker.sendKey("Home");
-    ASSERT_TRUE(maker.waitForText("Paikka = 0")) << maker.screenText();
-    maker.sendKey("Right Up End Insert Delete F1");
+    ASSERT_TRUE(step(maker, "Paikka = 2", "", "PageUp"));
+    ASSERT_TRUE(step(maker, "Paikka = 1", "", "Right Right"));
+    ASSERT_TRUE(step(maker, "Paikka = 3", "", "Left"));
+    ASSERT_TRUE(step(maker, "Paikka = 2", "", "Home"));
+    ASSERT_TRUE(step(maker, "Paikka = 0", "", "Right Up End Insert Delete F1"));
     maker.sendText("q");
 
     // Place 1 is shown: the pick was 1, not the suggestion 3. (Its
@@ -170,14 +146,12 @@ TEST_F(MakerInTerminal, ExtendedKeysAreOneKeyEach) {
 
     // GAME OVER: F8 is no B (the A after it goes back to place 0) ...
     maker.sendText("1");
-    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
-    maker.sendKey("F8 Down");
+    ASSERT_TRUE(step(maker, "B)Lopettaa?", "", "F8 Down"));
     maker.sendText("A");
     ASSERT_TRUE(maker.waitForText("2)  Selaimesta.")) << maker.screenText();
     // ... and F7 is no A (the B after it quits).
     maker.sendText("1");
-    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
-    maker.sendKey("F7 PageDown");
+    ASSERT_TRUE(step(maker, "B)Lopettaa?", "", "F7 PageDown"));
     maker.sendText("B");
     ASSERT_EQ(maker.waitForExit(), 0) << maker.screenText();
     EXPECT_EQ(maker.sttyAfter(), maker.sttyBefore());
@@ -187,32 +161,21 @@ TEST_F(MakerInTerminal, ExtendedKeysAreOneKeyEach) {
 // choice to it, then A adds one. Both choices stay.
 TEST_F(MakerInTerminal, TwoMakersOnOneProjectKeepBothChoices) {
     testing_support::writeBytes(dir.path / "LUOLA.0", placeBytes({"Alku."}, {"Yksi."}, {999}));
-    ASSERT_TRUE(maker.waitForText("[Aloita uusi projekti]")) << maker.screenText();
-    typeLine("LUOLA");
+    ASSERT_TRUE(step(maker, "[Aloita uusi projekti]", "LUOLA", "Enter"));
     ASSERT_TRUE(maker.waitForText("1)  Yksi.")) << maker.screenText();
 
     TmuxSession other(testing_support::shellQuote(testing_support::binaryDir() / "maker"), dir.path);
-    ASSERT_TRUE(other.waitForText("[Aloita uusi projekti]")) << other.screenText();
-    other.sendText("LUOLA");
-    other.sendKey("Enter");
-    ASSERT_TRUE(other.waitForText("1)  Yksi.")) << other.screenText();
-    other.sendText("0");
-    ASSERT_TRUE(other.waitForText("No, mitä sitten teet  ?")) << other.screenText();
-    other.sendText("Toisesta ikkunasta.");
-    other.sendKey("Enter");
-    ASSERT_TRUE(other.waitForText("Kone ehdottaa:  1 Paikaa")) << other.screenText();
-    other.sendText("L");
-    ASSERT_TRUE(other.waitForText("B)Lopettaa?")) << other.screenText();
-    other.sendText("B");
+    ASSERT_TRUE(step(other, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(step(other, "1)  Yksi.", "0"));
+    ASSERT_TRUE(step(other, "No, mitä sitten teet  ?", "Toisesta ikkunasta.", "Enter"));
+    ASSERT_TRUE(step(other, "Kone ehdottaa:  1 Paikaa", "L"));
+    ASSERT_TRUE(step(other, "B)Lopettaa?", "B"));
     ASSERT_EQ(other.waitForExit(), 0) << other.screenText();
 
     maker.sendText("0");
-    ASSERT_TRUE(maker.waitForText("No, mitä sitten teet  ?")) << maker.screenText();
-    typeLine("Tästä ikkunasta.");
-    ASSERT_TRUE(maker.waitForText("Kone ehdottaa:  1 Paikaa")) << maker.screenText();
-    maker.sendText("L");
-    ASSERT_TRUE(maker.waitForText("B)Lopettaa?")) << maker.screenText();
-    maker.sendText("A");
+    ASSERT_TRUE(step(maker, "No, mitä sitten teet  ?", "Tästä ikkunasta.", "Enter"));
+    ASSERT_TRUE(step(maker, "Kone ehdottaa:  1 Paikaa", "L"));
+    ASSERT_TRUE(step(maker, "B)Lopettaa?", "A"));
     ASSERT_TRUE(maker.waitForText("3)  Tästä ikkunasta.")) << maker.screenText();
     EXPECT_EQ(maker.row(5), "2)  Toisesta ikkunasta.");
     EXPECT_EQ(placeFile(0), placeBytes({"Alku."}, {"Yksi.", "Toisesta ikkunasta.", "Tästä ikkunasta."}, {999, 999, 999}));
@@ -391,30 +354,21 @@ TEST(MakerPlay, TheWalkWritesNothing) {
     for (const std::string& name : names) bytes.push_back(testing_support::readBytes(dir.path / name));
 
     TmuxSession play(testing_support::shellQuote(testing_support::binaryDir() / "maker") + " --play", dir.path);
-    ASSERT_TRUE(play.waitForText("[Aloita uusi projekti]")) << play.screenText();
-    play.sendText("LUOLA");
-    play.sendKey("Enter");
+    ASSERT_TRUE(step(play, "[Aloita uusi projekti]", "LUOLA", "Enter"));
     ASSERT_TRUE(play.waitForText("2)  Palaa kotiin nukkumaan.")) << play.screenText();
     EXPECT_EQ(play.screenText().find("HEI!!"), std::string::npos) << play.screenText();
     play.sendText("0");  // adds nothing
     play.sendText("1");
-    ASSERT_TRUE(play.waitForText("1)  Sytytä soihtu tulitikulla.")) << play.screenText();
-    play.sendText("1");
-    ASSERT_TRUE(play.waitForText("2)  Mene oikealle.")) << play.screenText();
-    play.sendText("1");
-    ASSERT_TRUE(play.waitForText("2)  Ui toiselle rannalle.")) << play.screenText();
-    play.sendText("2");
+    ASSERT_TRUE(step(play, "1)  Sytytä soihtu tulitikulla.", "1"));
+    ASSERT_TRUE(step(play, "2)  Mene oikealle.", "1"));
+    ASSERT_TRUE(step(play, "2)  Ui toiselle rannalle.", "2"));
     ASSERT_TRUE(play.waitForText("Paikkaa 7 ei ole vielä kirjoitettu.")) << play.screenText();
     EXPECT_EQ(play.row(1), "Käytävä päättyy maanalaisen järven rantaan.");
     play.sendText("1");
-    ASSERT_TRUE(play.waitForText("1)  Juhli löytöäsi.")) << play.screenText();
-    play.sendText("1");
-    ASSERT_TRUE(play.waitForText("B)Lopettaa?")) << play.screenText();
-    play.sendText("A");
-    ASSERT_TRUE(play.waitForText("2)  Palaa kotiin nukkumaan.")) << play.screenText();
-    play.sendText("2");
-    ASSERT_TRUE(play.waitForText("B)Lopettaa?")) << play.screenText();
-    play.sendText("B");
+    ASSERT_TRUE(step(play, "1)  Juhli löytöäsi.", "1"));
+    ASSERT_TRUE(step(play, "B)Lopettaa?", "A"));
+    ASSERT_TRUE(step(play, "2)  Palaa kotiin nukkumaan.", "2"));
+    ASSERT_TRUE(step(play, "B)Lopettaa?", "B"));
     ASSERT_EQ(play.waitForExit(), 0) << play.screenText();
     EXPECT_EQ(play.sttyAfter(), play.sttyBefore());
 

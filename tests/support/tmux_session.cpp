@@ -361,4 +361,13 @@ void TmuxSession::signal(int sig) const {
     if (process > 0) kill(process, sig);
 }
 
+::testing::AssertionResult step(TmuxSession& session, std::string_view waitFor, std::string_view text,
+                                std::string_view keyNames, std::chrono::milliseconds timeout) {
+    if (!session.waitForText(waitFor, timeout))
+        return ::testing::AssertionFailure() << "no \"" << waitFor << "\" on the screen:\n" << session.screenText();
+    session.sendText(text);
+    if (!keyNames.empty()) session.sendKey(keyNames);
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace testing_support

@@ -3,9 +3,7 @@
 // its screen read back.
 //
 //   TmuxSession s(shellQuote(binaryDir() / "maker"), dir.path);
-//   ASSERT_TRUE(s.waitForText("Projektin nimi")) << s.screenText();
-//   s.sendText("LUOLA");
-//   s.sendKey("Enter");
+//   ASSERT_TRUE(step(s, "Projektin nimi", "LUOLA", "Enter"));
 //   ...
 //   ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
 //   EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
@@ -28,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -116,5 +116,16 @@ private:
     int columns_;
     int rows_;
 };
+
+// One step of a walk through a program's screens: waits for `waitFor` on
+// the screen (as waitForText), then types `text` as it is and presses
+// `keyNames` (as sendKey). When the text does not show, nothing is typed
+// and the failure names the text and shows the screen:
+//   ASSERT_TRUE(step(s, "Kone ehdottaa:", "L"));
+//   ASSERT_TRUE(step(s, "No, mitä sitten teet  ?", "Mene sisään.", "Enter"));
+//   ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "", "C-c"));
+::testing::AssertionResult step(TmuxSession& session, std::string_view waitFor, std::string_view text,
+                                std::string_view keyNames = {},
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace testing_support

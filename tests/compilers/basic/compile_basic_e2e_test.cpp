@@ -26,18 +26,11 @@ TEST(CompileBasicInTerminal, AllScreensAnsweredGiveTheColouredLuola) {
     TmuxSession s(shellQuote(binaryDir() / "compile-basic"), dir.path);
     ASSERT_NO_FATAL_FAILURE(answerStart(s, "1"));
 
-    ASSERT_TRUE(s.waitForText("1  Minkälaisen erotin merkin")) << s.screenText();
-    s.sendText("#");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("2  Haluatko tekstin rullaavan")) << s.screenText();
-    s.sendText("k");
-    ASSERT_TRUE(s.waitForText("3  Minkälaisen reunakuvion")) << s.screenText();
-    s.sendText("-");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("4  Luettele ne komenntomerkit")) << s.screenText();
-    s.sendText("ASDFGHJKLO");
-    ASSERT_TRUE(s.waitForText("(toimii kuitenkin hyvin Q-basicissa")) << s.screenText();
-    s.sendText("k");
+    ASSERT_TRUE(step(s, "1  Minkälaisen erotin merkin", "#", "Enter"));
+    ASSERT_TRUE(step(s, "2  Haluatko tekstin rullaavan", "k"));
+    ASSERT_TRUE(step(s, "3  Minkälaisen reunakuvion", "-", "Enter"));
+    ASSERT_TRUE(step(s, "4  Luettele ne komenntomerkit", "ASDFGHJKLO"));
+    ASSERT_TRUE(step(s, "(toimii kuitenkin hyvin Q-basicissa", "k"));
 
     // Rows 1-15 14 on 1, row 16 12 on 1, row 17 15 on 1, row 18 foreground
     // 15; the choice texts follow their key labels.
@@ -67,10 +60,8 @@ TEST(CompileBasicInTerminal, ListsTheChoiceThatLeadsToNoBlock) {
     s.sendText(")");
     s.sendKey("Enter");
     s.sendText("e");
-    ASSERT_TRUE(s.waitForText("4  Luettele ne komenntomerkit")) << s.screenText();
-    s.sendText("ASDFGHJKLO");
-    ASSERT_TRUE(s.waitForText("5  Haluatko")) << s.screenText();
-    s.sendText("e");
+    ASSERT_TRUE(step(s, "4  Luettele ne komenntomerkit", "ASDFGHJKLO"));
+    ASSERT_TRUE(step(s, "5  Haluatko", "e"));
 
     ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
     std::string plain = luolaPlainBasic();

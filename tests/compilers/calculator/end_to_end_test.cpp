@@ -109,9 +109,7 @@ TEST(CalculatorEndToEnd, TypedInAUtf8Terminal) {
     EXPECT_TRUE(session.waitForText("╧╧╧           Ti-86 kääntäjä Tarinakone ohjelmaan")) << session.screenText();
     session.sendText("LUOLA");
     session.sendKey("Enter");
-    ASSERT_TRUE(session.waitForText("Paljonko siitä käännetään ?")) << session.screenText();
-    session.sendText("  5");
-    session.sendKey("Enter");
+    ASSERT_TRUE(step(session, "Paljonko siitä käännetään ?", "  5", "Enter"));
     ASSERT_EQ(session.waitForExit(), 0) << session.screenText();
     EXPECT_TRUE(session.waitForText("Hei kuules emmää löydä enään mitään LUOLA nimistä projektia"))
         << session.screenText();

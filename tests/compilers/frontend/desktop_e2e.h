@@ -14,14 +14,9 @@ namespace desktop_e2e {
 // the highest number, each after its question shows and followed by Enter.
 // Asserts: call it inside ASSERT_NO_FATAL_FAILURE.
 inline void answerStart(testing_support::TmuxSession& s, std::string_view project, std::string_view highest) {
-    ASSERT_TRUE(s.waitForText("\"Lisäpalikka\" Tarinakone Ohjelmaan")) << s.screenText();
-    s.sendText("x");
-    ASSERT_TRUE(s.waitForText("Antaisitko projektisi nimen")) << s.screenText();
-    s.sendText(project);
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("Mikä on suurin numerojatke pelissäsi?")) << s.screenText();
-    s.sendText(highest);
-    s.sendKey("Enter");
+    ASSERT_TRUE(step(s, "\"Lisäpalikka\" Tarinakone Ohjelmaan", "x"));
+    ASSERT_TRUE(step(s, "Antaisitko projektisi nimen", project, "Enter"));
+    ASSERT_TRUE(step(s, "Mikä on suurin numerojatke pelissäsi?", highest, "Enter"));
 }
 
 }  // namespace desktop_e2e

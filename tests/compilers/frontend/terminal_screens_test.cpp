@@ -255,8 +255,7 @@ TEST_P(TerminalScreens, NoPlaceEndsWithOneLineAndKeepsTheEarlierFile) {
     TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
     ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(terminal, "LUOLA", "3"));
     typeKeys(terminal, ")\re" "ABCDEFGHIJ");
-    ASSERT_TRUE(terminal.waitForText("5  Haluatko")) << terminal.screenText();
-    terminal.sendText("e");
+    ASSERT_TRUE(step(terminal, "5  Haluatko", "e"));
     ASSERT_EQ(terminal.waitForExit(), NoPlaceCode) << terminal.screenText();
     EXPECT_TRUE(terminal.waitForText("Ei yhtään paikkaa: LUOLA.0 - LUOLA.3 puuttuvat, " + output +
                                      " jäi kirjoittamatta."))

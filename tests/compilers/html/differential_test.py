@@ -16,9 +16,10 @@ tmux on every cell that tmux gives.
     differential_test.py --bin-dir build/bin --source-dir . [--seed N]
                          [--games N] [--keep]
 
-Exit status 0 when every screen agreed, 1 on a mismatch or a failure, 77
-(a skip for CTest) when compile-html is not built. Chromium, its driver,
-Selenium and pyte are installed with apt when they are missing.
+Exit status 0 when every screen agreed, 1 on a mismatch or a failure (a
+missing tool too: fpc, tmux, Chromium, its driver, Selenium and pyte come
+with `scripts/install-packages build test`), 77 (a skip for CTest) when
+compile-html is not built.
 """
 
 import argparse
@@ -34,7 +35,6 @@ import urllib.parse
 
 SKIP = 77
 COLUMNS, ROWS = 80, 25
-DEBIAN_PACKAGES = ["chromium", "chromium-driver", "python3-selenium", "python3-pyte"]
 
 
 # ---- Code page 437 ---------------------------------------------------------
@@ -464,28 +464,20 @@ def shquote(word):
 
 # ---- The page in Chromium --------------------------------------------------
 
-def ensure_packages():
-    """Chromium, chromedriver, Selenium and pyte; installs the Debian
-    packages when one is missing."""
-    def present():
+def missing_tools():
+    """The tools of the comparison that are not here: programs and Python
+    modules, each named with its Debian package."""
+    missing = []
+    for program, package in (("fpc", "fp-compiler"), ("tmux", "tmux"), ("chromium", "chromium"),
+                             ("chromedriver", "chromium-driver")):
+        if shutil.which(program) is None:
+            missing.append("%s (%s)" % (program, package))
+    for module, package in (("selenium", "python3-selenium"), ("pyte", "python3-pyte")):
         try:
-            import pyte  # noqa: F401
-            import selenium  # noqa: F401
+            __import__(module)
         except ImportError:
-            return False
-        return shutil.which("chromium") is not None and shutil.which("chromedriver") is not None
-    if present():
-        return
-    print("Installing %s" % " ".join(DEBIAN_PACKAGES), flush=True)
-    sudo = [] if os.geteuid() == 0 else ["sudo"]
-    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run(sudo + ["apt-get", "update", "-q"], env=env, check=True)
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-q"] + DEBIAN_PACKAGES, env=env, check=True)
-    if "/usr/lib/python3/dist-packages" not in sys.path:
-        sys.path.append("/usr/lib/python3/dist-packages")
-    if not present():
-        raise SystemExit("Chromium, chromedriver, Selenium or pyte still missing after installing "
-                         + " ".join(DEBIAN_PACKAGES))
+            missing.append("Python's %s (%s)" % (module, package))
+    return missing
 
 
 class Browser:
@@ -667,11 +659,10 @@ def main():
     if not os.path.exists(compilers[1]):
         print("SKIP: compile-html is not built yet (%s); nothing to compare the Pascal game with" % compilers[1])
         return SKIP
-    for tool in ("fpc", "tmux"):
-        if shutil.which(tool) is None:
-            print("FAIL: %s is missing (scripts/install-packages installs it)" % tool)
-            return 1
-    ensure_packages()
+    missing = missing_tools()
+    if missing:
+        print("FAIL: missing %s; run scripts/install-packages build test" % ", ".join(missing))
+        return 1
 
     glyphs = load_cp437(args.source_dir)
     for b in range(256):

@@ -17,23 +17,15 @@ TEST(CompilePascalInTerminal, AllScreensAnsweredGiveTheColouredLuola) {
 
     ASSERT_NO_FATAL_FAILURE(desktop_e2e::answerStart(s, "LUOLA", "5"));
 
-    ASSERT_TRUE(s.waitForText("1  Minkälaisen erotin merkin")) << s.screenText();
-    s.sendText(")");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("2  Haluatko tekstin rullaavan")) << s.screenText();
-    s.sendText("K");
-    ASSERT_TRUE(s.waitForText("3  Minkälaisen reunakuvion")) << s.screenText();
-    s.sendText("=");
-    s.sendKey("Enter");
-    ASSERT_TRUE(s.waitForText("4  Luettele ne komenntomerkit")) << s.screenText();
-    s.sendText("ABCDEFGHIJ");
-    ASSERT_TRUE(s.waitForText("5  Haluatko pelissä olevan värejä")) << s.screenText();
-    s.sendText("K");
+    ASSERT_TRUE(step(s, "1  Minkälaisen erotin merkin", ")", "Enter"));
+    ASSERT_TRUE(step(s, "2  Haluatko tekstin rullaavan", "K"));
+    ASSERT_TRUE(step(s, "3  Minkälaisen reunakuvion", "=", "Enter"));
+    ASSERT_TRUE(step(s, "4  Luettele ne komenntomerkit", "ABCDEFGHIJ"));
+    ASSERT_TRUE(step(s, "5  Haluatko pelissä olevan värejä", "K"));
 
     // Colour editor: row 1 14 on 1, row 16 15 on 1, row 17 12 on 1, row 27
     // foreground 11; every other row keeps 7 on 0.
-    ASSERT_TRUE(s.waitForText("Q = lopetus")) << s.screenText();
-    s.sendText("9999999" "3");
+    ASSERT_TRUE(step(s, "Q = lopetus", "9999999" "3"));
     s.sendText(std::string(15, '2') + "99999999" "3");
     s.sendText("2" "99999" "3");
     s.sendText(std::string(10, '2') + "9999");

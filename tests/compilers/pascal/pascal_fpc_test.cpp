@@ -205,10 +205,8 @@ TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
     ASSERT_TRUE(std::filesystem::exists(game));
     TmuxSession s(shellQuote(game), dir.path);
 
-    ASSERT_TRUE(s.waitForText("')  Sisaan")) << s.screenText();
-    s.sendText("'");
-    ASSERT_TRUE(s.waitForText("Sisalla")) << s.screenText();
-    s.sendText("x");  // no choice of this place: it is shown again
+    ASSERT_TRUE(step(s, "')  Sisaan", "'"));
+    ASSERT_TRUE(step(s, "Sisalla", "x"));  // no choice of this place: it is shown again
     s.sendText("'");
     ASSERT_TRUE(s.waitForText("Alkupaikka")) << s.screenText();
     EXPECT_FALSE(s.hasExited());
@@ -314,8 +312,7 @@ TEST(PascalWithFpc, TargetOutsidePlacesEndsTheGame) {
         std::filesystem::path game = compiledGame(dir, source);
         ASSERT_TRUE(std::filesystem::exists(game));
         TmuxSession s(shellQuote(game), dir.path);
-        ASSERT_TRUE(s.waitForText("A)  Pois")) << s.screenText();
-        s.sendText("A");
+        ASSERT_TRUE(step(s, "A)  Pois", "A"));
         EXPECT_EQ(s.waitForExit(), 0) << target << "\n" << s.screenText();
     }
 }
