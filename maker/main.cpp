@@ -6,9 +6,12 @@
 int main(int argc, char** argv) {
     ProgramOptions options;
     if (auto answered = answerProgramOptions(argc, argv, MakerUsage, options)) return *answered;
-    playOnly = options.play;
+    // The run's state: static, so that the body handed to runProgram (a
+    // plain function) reaches it.
+    static MakerState state;
+    state.playOnly = options.play;
     return runProgram([] {
         startTerminalConsole();
-        runMaker();
+        runMaker(state);
     });
 }
