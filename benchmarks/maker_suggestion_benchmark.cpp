@@ -15,11 +15,12 @@ void SuggestionIn998Places(benchmark::State& state) {
     testing_support::TempDir dir;
     const std::string place = testing_support::placeFileBytes({{"Paikka."}, {"Eteenpäin."}, {"1"}});
     for (int n = 0; n <= 997; ++n) testing_support::writeBytes(dir.file("LUOLA." + std::to_string(n)), place);
-    projectName.assign(dir.file("LUOLA"));
-    currentPlace = StartPlace;
+    MakerState maker;
+    maker.projectName.assign(dir.file("LUOLA"));
+    maker.currentPlace = StartPlace;
 
     for (auto _ : state) {
-        PlaceNumber suggestion = suggestFreePlace();
+        PlaceNumber suggestion = suggestFreePlace(maker);
         benchmark::DoNotOptimize(suggestion);
         if (suggestion != 998) state.SkipWithError("the suggestion is not 998");
     }

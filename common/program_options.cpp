@@ -17,108 +17,6 @@
 
 namespace {
 
-// The lines that the usage texts share, as plain literals so that each
-// text is still one literal, turned into code page 437 whole.
-#define TARINAKONE_HELP_LINES \
-    "  --help     näyttää tämän ohjeen\n" \
-    "  --version  näyttää version\n"
-
-// The desktop compilers: their own first lines and output file name, the
-// same questions and keys.
-#define TARINAKONE_DESKTOP_USAGE(heading, output) \
-    heading \
-    "\n" \
-    "Kysyy projektin nimen, suurimman paikan numeron ja pelin ulkoasun:\n" \
-    "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n" \
-    "\n" \
-    "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa " output ".\n" \
-    "\n" \
-    TARINAKONE_HELP_LINES \
-    "\n" \
-    "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n" \
-    "lähdetään Q:lla. Ctrl-C lopettaa heti.\n"
-
-// compile-ti85 and compile-ti86 differ only in the model's number.
-#define TARINAKONE_CALCULATOR_USAGE(model) \
-    "Käyttö: compile-ti" model "\n" \
-    "Kääntää Tarinakoneen pelin TI-" model "-laskimen ohjelmaksi.\n" \
-    "\n" \
-    "Kysyy vakiosyötteestä kaksi riviä: projektin nimen ja montako paikkaa\n" \
-    "käännetään, esimerkiksi: printf 'LUOLA\\n20\\n' | compile-ti" model "\n" \
-    "\n" \
-    "Lukee paikkatiedostot NIMI.0, NIMI.1, ... ja kirjoittaa NIMI.txt.\n" \
-    "\n" \
-    TARINAKONE_HELP_LINES \
-    "\n" \
-    "Näppäimet: Ctrl-C lopettaa heti, Ctrl-D päättää syötteen.\n"
-
-constexpr std::string_view MakerUsage =
-    "Käyttö: maker [--play]\n"
-    "Tarinakone: kirjoita oma seikkailupelisi pelaamalla sitä.\n"
-    "\n"
-    "Maker kysyy projektin nimen (polku saa olla nimen edessä) ja aloittaa\n"
-    "paikasta 0. Paikka, jolla ei vielä ole tiedostoa, kirjoitetaan heti:\n"
-    "kuvaus, yksi valinta ja minne se vie (L lopettaa pelin, P valitsee paikan\n"
-    "selaimesta, muu näppäin ottaa koneen ehdottaman vapaan paikan).\n"
-    "\n"
-    "Lukee ja kirjoittaa paikkatiedostot NIMI.0 ... NIMI.998.\n"
-    "\n"
-    "  --play     pelaa peliä paikasta 0 kirjoittamatta yhtään tiedostoa\n"
-    TARINAKONE_HELP_LINES
-    "\n"
-    "Näppäimet: paikassa 1-9 seuraa valintaa ja 0 lisää valinnan (--play: 0\n"
-    "seuraa valintaa 10). Selaimessa 4 ja 6 (myös nuolet ja PgUp/PgDn)\n"
-    "selaavat, Home vie paikkaan 0 ja Q valitsee. GAME OVER -ruudulla A palaa\n"
-    "alkuun ja B lopettaa. Ctrl-C lopettaa heti.\n"_cp;
-
-constexpr std::string_view PascalUsage = TARINAKONE_DESKTOP_USAGE(
-    "Käyttö: compile-pascal\n"
-    "Kääntää Tarinakoneen pelin Pascal-ohjelmaksi (Turbo Pascal, fpc -Mtp).\n",
-    "NIMI.pas") ""_cp;
-
-constexpr std::string_view BasicUsage = TARINAKONE_DESKTOP_USAGE(
-    "Käyttö: compile-basic\n"
-    "Kääntää Tarinakoneen pelin rivinumeroiduksi BASIC-ohjelmaksi (GW-BASIC,\n"
-    "QBasic, PC-BASIC).\n",
-    "NIMI.bas") ""_cp;
-
-constexpr std::string_view HtmlUsage = TARINAKONE_DESKTOP_USAGE(
-    "Käyttö: compile-html\n"
-    "Kääntää Tarinakoneen pelin verkkosivuksi, joka toimii missä tahansa\n"
-    "selaimessa ilman verkkoyhteyttä ja pelaa kuten Pascal-ohjelma.\n",
-    "NIMI.html") ""_cp;
-
-constexpr std::string_view Ti85Usage = TARINAKONE_CALCULATOR_USAGE("85") ""_cp;
-constexpr std::string_view Ti86Usage = TARINAKONE_CALCULATOR_USAGE("86") ""_cp;
-
-#undef TARINAKONE_CALCULATOR_USAGE
-#undef TARINAKONE_DESKTOP_USAGE
-#undef TARINAKONE_HELP_LINES
-
-std::string_view programName(KitProgram program) {
-    switch (program) {
-    case KitProgram::Maker: return "maker";
-    case KitProgram::CompilePascal: return "compile-pascal";
-    case KitProgram::CompileBasic: return "compile-basic";
-    case KitProgram::CompileHtml: return "compile-html";
-    case KitProgram::CompileTi85: return "compile-ti85";
-    case KitProgram::CompileTi86: return "compile-ti86";
-    }
-    return "tarinakone";
-}
-
-std::string_view programUsage(KitProgram program) {
-    switch (program) {
-    case KitProgram::Maker: return MakerUsage;
-    case KitProgram::CompilePascal: return PascalUsage;
-    case KitProgram::CompileBasic: return BasicUsage;
-    case KitProgram::CompileHtml: return HtmlUsage;
-    case KitProgram::CompileTi85: return Ti85Usage;
-    case KitProgram::CompileTi86: return Ti86Usage;
-    }
-    return {};
-}
-
 bool utf8Locale() {
     std::setlocale(LC_CTYPE, "");
     bool utf8 = isUtf8Locale();
@@ -173,37 +71,37 @@ std::string_view kitVersion() { return TARINAKONE_VERSION; }
 
 bool writeOptionText(int fd, std::string_view text) { return writeText(fd, text, utf8Locale()); }
 
-std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program,
+std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program,
                                         ProgramOptions& options) {
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--help") return answer(programUsage(program), utf8Locale());
+        if (argument == "--help") return answer(program.usage, utf8Locale());
         if (argument == "--version") {
             NameText version;
-            version.assign(programName(program));
+            version.assign(program.name);
             version.append(" (Tarinakone) ");
             version.append(kitVersion());
             version.push('\n');
             return answer(version.view(), false);
         }
-        if (argument == "--play" && program == KitProgram::Maker) {
+        if (argument == "--play" && program.takesPlay) {
             options.play = true;
             continue;
         }
         bool utf8 = utf8Locale();
         NameText message;
-        message.assign(programName(program));
+        message.assign(program.name);
         message.append(": tuntematon argumentti: ");
         writeText(STDERR_FILENO, message.view(), false);
         writeText(STDERR_FILENO, shownArgument(argument, utf8).view(), false);
         writeText(STDERR_FILENO, "\n\n", false);
-        writeText(STDERR_FILENO, programUsage(program), utf8);
+        writeText(STDERR_FILENO, program.usage, utf8);
         return 2;
     }
     return std::nullopt;
 }
 
-std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program) {
+std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program) {
     ProgramOptions ignored;
     return answerProgramOptions(argc, argv, program, ignored);
 }

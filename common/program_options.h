@@ -1,9 +1,9 @@
-// The command line of the kit's six programs. Everything else is asked on
-// their screens; the command line only answers --help (a short usage text
-// in Finnish) and --version (the kit's version), both on standard output
-// with exit code 0. Any other argument gets the usage on standard error and
-// exit code 2. In none of these cases does the program start or write a
-// file. The maker also takes --play.
+// The command line of the kit's programs. Everything else is asked on
+// their screens; the command line only answers --help (the program's short
+// usage text in Finnish) and --version (the kit's version), both on
+// standard output with exit code 0. Any other argument gets the usage on
+// standard error and exit code 2. In none of these cases does the program
+// start or write a file. A program may also take --play.
 //
 // The texts go out as UTF-8 in a UTF-8 locale (piped too), otherwise as
 // code page 437 bytes like everything else the kit writes.
@@ -12,18 +12,30 @@
 #include <optional>
 #include <string_view>
 
-enum class KitProgram { Maker, CompilePascal, CompileBasic, CompileHtml, CompileTi85, CompileTi86 };
+// The lines of a usage text for the two options answered here, as a plain
+// literal so that each program's usage is still one literal, turned into
+// code page 437 whole.
+#define TARINAKONE_HELP_LINES \
+    "  --help     näyttää tämän ohjeen\n" \
+    "  --version  näyttää version\n"
+
+// What a program's command line shows of it; each program has its own.
+struct ProgramUsage {
+    std::string_view name;   // in the --version line and before a wrong argument
+    std::string_view usage;  // the --help text, code page 437
+    bool takesPlay = false;  // --play is one of its options
+};
 
 struct ProgramOptions {
-    bool play = false;  // maker --play
+    bool play = false;  // --play, for a program that takes it
 };
 
 // The exit code when the arguments answer themselves (--help, --version, a
 // wrong argument); nullopt when the program is to run, with `options` set.
-std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program,
+std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program,
                                         ProgramOptions& options);
 // For the programs that take no option of their own.
-std::optional<int> answerProgramOptions(int argc, const char* const* argv, KitProgram program);
+std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program);
 
 // The kit's version, one for all its programs (the project version in CMake).
 std::string_view kitVersion();

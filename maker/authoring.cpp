@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view Block = "■"_cp;
 constexpr std::string_view Horizontal = "═"_cp;
 
-void writeHeadingBox() {
-    if (currentPlace != StartPlace) {
+void writeHeadingBox(PlaceNumber place) {
+    if (place != StartPlace) {
         writeBoxEdge(20, "╔"_cp, 29, "╗"_cp);
         writeIndentedLine(20, "║  No mitä nyt tapahtuu ??    ║"_cp);
         writeBoxEdge(20, "╚"_cp, 29, "╝"_cp);
@@ -115,15 +115,15 @@ void showNotice(std::string_view text) {
 // Writes the new choice `choice` with `target` into the place as its file
 // is now (see addChoice). False, with a notice and nothing written, when a
 // new place's file has appeared meanwhile or a shown place has no room left.
-bool storeChoice(PlaceOrigin origin, const LineText& choice, PlaceNumber target) {
-    Place fresh = placeRecord;
-    bool onDisk = placeFileExists(currentPlace);
+bool storeChoice(MakerState& state, PlaceOrigin origin, const LineText& choice, PlaceNumber target) {
+    Place fresh = state.placeRecord;
+    bool onDisk = placeFileExists(state.projectName, state.currentPlace);
     if (origin == PlaceOrigin::New && onDisk) {
         showNotice("Paikka kirjoitettiin toisaalla sillä välin: tätä ei tallennettu."_cp);
         return false;
     }
     // A shown place whose file has gone meanwhile is written as shown.
-    if (origin == PlaceOrigin::Shown && onDisk) fresh = readPlace(projectName, currentPlace);
+    if (origin == PlaceOrigin::Shown && onDisk) fresh = readPlace(state.projectName, state.currentPlace);
     int slot = firstEmptySlot(fresh);
     if (slot == 0) {
         showNotice("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu."_cp);
@@ -131,8 +131,8 @@ bool storeChoice(PlaceOrigin origin, const LineText& choice, PlaceNumber target)
     }
     fresh.choices[slot - 1] = choice;
     fresh.targets[slot - 1] = target;
-    writePlace(projectName, currentPlace, fresh);
-    placeRecord = fresh;
+    writePlace(state.projectName, state.currentPlace, fresh);
+    state.placeRecord = fresh;
     return true;
 }
 
@@ -144,9 +144,9 @@ TransitionKind transitionKindOf(unsigned char key) {
     return TransitionKind::Direct;
 }
 
-void authorPlace() {
+void authorPlace(MakerState& state) {
     textColor(4);
-    writeHeadingBox();
+    writeHeadingBox(state.currentPlace);
 
     textColor(7);
     writeBlankLine();
@@ -160,7 +160,7 @@ void authorPlace() {
 
     gotoXY(2, 10);
     textColor(10);
-    enterDescription();
+    enterDescription(state.placeRecord);
 
     writeBlankLine();
     textColor(26);
@@ -171,12 +171,12 @@ void authorPlace() {
     writeLine();
     textColor(7);
 
-    addChoice(PlaceOrigin::New);
+    addChoice(state, PlaceOrigin::New);
 }
 
-void enterDescription() {
+void enterDescription(Place& place) {
     bool endMarkSeen = false;
-    for (LineText& line : placeRecord.description) {
+    for (LineText& line : place.description) {
         gotoXY(2, whereY());
         if (!endMarkSeen) {
             readLine(line);
@@ -187,9 +187,9 @@ void enterDescription() {
     }
 }
 
-bool addChoice(PlaceOrigin origin) {
+bool addChoice(MakerState& state, PlaceOrigin origin) {
     writeQuestionBox();
-    int count = countChoices(placeRecord);
+    int count = countChoices(state.placeRecord);
     textColor(11);
     if (count >= ChoiceSlots) return false;
 
@@ -198,32 +198,32 @@ bool addChoice(PlaceOrigin origin) {
         readLine(choice);
     } while (isEmptyOrBlank(choice));
 
-    PlaceNumber suggestion = suggestFreePlace();
+    PlaceNumber suggestion = suggestFreePlace(state);
     writeTransitionBox(suggestion);
 
-    lastKey = readTransitionKey();
+    state.lastKey = readTransitionKey();
     for (int i = 0; i < 3; ++i) writeBlankLine();
 
     PlaceNumber target = 0;
-    switch (transitionKindOf(lastKey)) {
+    switch (transitionKindOf(state.lastKey)) {
     case TransitionKind::End:
         target = EndPlace;
         break;
     case TransitionKind::Return:
-        target = parsePlaceNumber(browsePlaces().view());
+        target = parsePlaceNumber(browsePlaces(state).view());
         break;
     case TransitionKind::Direct:
         target = suggestion;
         break;
     }
 
-    if (!storeChoice(origin, choice, target)) return false;
-    currentPlace = target;
+    if (!storeChoice(state, origin, choice, target)) return false;
+    state.currentPlace = target;
     return true;
 }
 
-PlaceNumber suggestFreePlace() {
+PlaceNumber suggestFreePlace(const MakerState& state) {
     for (PlaceNumber n = 1; n <= HighestPlace; ++n)
-        if (n != currentPlace && !placeFileExists(n)) return n;
+        if (n != state.currentPlace && !placeFileExists(state.projectName, n)) return n;
     return 0;
 }

@@ -33,7 +33,7 @@ BrowserMove browserMoveOf(KeyPress key) {
     }
 }
 
-void writeBrowserScreen(PlaceNumber number) {
+void writeBrowserScreen(const MakerState& state, PlaceNumber number) {
     clearScreen();
     textColor(14);
     textBackground(3);
@@ -46,7 +46,7 @@ void writeBrowserScreen(PlaceNumber number) {
     writeInt(number);
     writeLine(" ");
 
-    NameText name = placeFileName(projectName, number);
+    NameText name = placeFileName(state.projectName, number);
     textColor(10);
     if (placeExists(name.view())) {
         // Only the description is shown, each line as long as the file has
@@ -61,7 +61,7 @@ void writeBrowserScreen(PlaceNumber number) {
         closeFile(browsedFile);
         return;
     }
-    if (number == currentPlace)
+    if (number == state.currentPlace)
         writeLine("                 ****OLET NYT TÄSSÄ PAIKASSA****"_cp);
     else
         writeLine("                     *********Tyhjä*********"_cp);
@@ -70,10 +70,10 @@ void writeBrowserScreen(PlaceNumber number) {
 
 }  // namespace
 
-NumberText browsePlaces() {
+NumberText browsePlaces(const MakerState& state) {
     PlaceNumber number = StartPlace;
     for (;;) {
-        writeBrowserScreen(number);
+        writeBrowserScreen(state, number);
         switch (browserMoveOf(readKeyPress())) {
         case BrowserMove::Pick: return formatPlaceNumber(number);
         case BrowserMove::Back:

@@ -8,68 +8,63 @@
 #include "maker/drawing.h"
 #include "maker/maker.h"
 
-Project projectName;
-PlaceNumber currentPlace = StartPlace;
-Place placeRecord;
-unsigned char lastKey = 0;
-bool playOnly = false;
-
 namespace {
 
 // Shows the current place until a digit leaves it: a choice followed, or a
 // choice added (a full place is shown again).
-void showUntilLeft() {
+void showUntilLeft(MakerState& state) {
     for (;;) {
         clearScreen();
-        showPlace();
+        showPlace(state);
         unsigned char digit = readChoiceDigit();
         if (digit == '0') {
-            if (addChoice()) return;
+            if (addChoice(state)) return;
             continue;  // the place is full: show it again
         }
-        currentPlace = placeRecord.targets[digit - '1'];
+        state.currentPlace = state.placeRecord.targets[digit - '1'];
         return;
     }
 }
 
 }  // namespace
 
-bool placeFileExists(PlaceNumber number) {
-    return placeExists(placeFileName(projectName, number).view());
+bool placeFileExists(const Project& project, PlaceNumber number) {
+    return placeExists(placeFileName(project, number).view());
 }
 
-void runMaker() {
-    showTitle();
-    currentPlace = StartPlace;
-    if (playOnly) {
-        playGame();
+void runMaker(MakerState& state) {
+    showTitle(state.projectName);
+    state.currentPlace = StartPlace;
+    if (state.playOnly) {
+        playGame(state);
         return;
     }
     for (;;) {
-        setWindowTitle(projectName.view(), currentPlace);
-        if (!placeFileExists(currentPlace)) {
+        setWindowTitle(state.projectName.view(), state.currentPlace);
+        if (!placeFileExists(state.projectName, state.currentPlace)) {
             clearScreen();
-            clearPlace(placeRecord);
-            if (currentPlace != EndPlace) {
-                authorPlace();
+            clearPlace(state.placeRecord);
+            if (state.currentPlace != EndPlace) {
+                authorPlace(state);
                 continue;
             }
-            gameOverPrompt();  // back at place 0, shown without a probe
+            gameOverPrompt(state);  // back at place 0, shown without a probe
         }
-        showUntilLeft();
+        showUntilLeft(state);
     }
 }
 
-void showPlace() {
-    placeRecord = readPlace(projectName, currentPlace);
+void showPlace(MakerState& state) {
+    state.placeRecord = readPlace(state.projectName, state.currentPlace);
+    const Place& place = state.placeRecord;
 
     textColor(10);
-    for (const LineText& line : placeRecord.description)
+    for (const LineText& line : place.description)
         if (!line.empty()) writeLine(line.view());
     writeBlankLine();
 
     for (int slot = 1; slot <= ChoiceSlots; ++slot) {
-        const LineText& choice = placeRecord.choices[slot - 1];
+        const LineText& choice = place.choices[slot - 1];
         if (choice.empty()) continue;
         textColor(13);
         writeBlankLine();
@@ -79,7 +74,7 @@ void showPlace() {
         writeText(choice.view());
     }
 
-    if (!playOnly && placeRecord.choices[ChoiceSlots - 1].empty()) {
+    if (!state.playOnly && place.choices[ChoiceSlots - 1].empty()) {
         textColor(4);
         writeLine();
         writeLine("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"_cp);

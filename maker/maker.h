@@ -1,8 +1,8 @@
 // The game maker: the author plays the game from place 0 and writes every
 // place that has no place file yet on the spot.
 //
-// The whole state of a run is the few records below; nothing but the place
-// files outlives it.
+// The whole state of a run is one record, which the caller of runMaker owns;
+// nothing but the place files outlives it.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,15 @@
 
 // ---- The state of a run ------------------------------------------------------
 
-extern Project projectName;       // the prefix typed on the title screen
-extern PlaceNumber currentPlace;  // the place being shown or authored
-extern Place placeRecord;         // the place on the screen
-extern unsigned char lastKey;     // the last answer: transition prompt, GAME OVER
-extern bool playOnly;             // maker --play: the game is walked, nothing is written
+// Owned by the caller of runMaker and handed to each step that reads or
+// changes it.
+struct MakerState {
+    Project projectName;                    // the prefix typed on the title screen
+    PlaceNumber currentPlace = StartPlace;  // the place being shown or authored
+    Place placeRecord;                      // the place on the screen
+    unsigned char lastKey = 0;              // the last answer: transition prompt, GAME OVER
+    bool playOnly = false;                  // maker --play: the game is walked, nothing is written
+};
 
 // The project name is cut to ProjectNameLimit (place_file.h) when it is
 // read, so that every place file name up to "name.999" keeps its whole
@@ -27,20 +31,20 @@ extern bool playOnly;             // maker --play: the game is walked, nothing i
 
 // The whole program after the console is started: title screen, then the
 // loop over arrivals at places. Returns only by ending the program.
-void runMaker();
+void runMaker(MakerState& state);
 // Reads `currentPlace` into `placeRecord` and writes it on the screen; the
 // row for adding a choice only when the game is not just played.
-void showPlace();
+void showPlace(MakerState& state);
 // Waits for one of the keys "0" to "9" and gives it; every other key,
 // extended keys included, is ignored.
 unsigned char readChoiceDigit();
 // The probe of a place of the project (`placeExists` of its file name).
-bool placeFileExists(PlaceNumber number);
+bool placeFileExists(const Project& project, PlaceNumber number);
 
 // maker --play: from place 0 the game is walked as a player walks it. A
 // choice that leads to a place without a file shows a notice and stays;
 // 999 without a file is GAME OVER. No file is written.
-void playGame();
+void playGame(MakerState& state);
 
 // ---- Authoring -----------------------------------------------------------------
 
@@ -54,9 +58,9 @@ TransitionKind transitionKindOf(unsigned char key);
 
 // A new place: description, then its first choice; writes the place file
 // and moves `currentPlace` to the choice's target.
-void authorPlace();
-// Description lines 1 to 15 of `placeRecord`, typed up to a line "#".
-void enterDescription();
+void authorPlace(MakerState& state);
+// Description lines 1 to 15 of `place`, typed up to a line "#".
+void enterDescription(Place& place);
 // Whether `placeRecord` came from the place file on the screen or is a new
 // place that has no file yet.
 enum class PlaceOrigin { Shown, New };
@@ -69,24 +73,25 @@ enum class PlaceOrigin { Shown, New };
 // choice goes into the first empty slot of what the file holds now. When
 // that has no empty slot, or when a new place's file has come into being
 // meanwhile, a notice says so, nothing is written and the result is false.
-bool addChoice(PlaceOrigin origin = PlaceOrigin::Shown);
+bool addChoice(MakerState& state, PlaceOrigin origin = PlaceOrigin::Shown);
 // The lowest number from 1 to 998 that has no place file and is not
 // `currentPlace`; 0 when there is none.
-PlaceNumber suggestFreePlace();
+PlaceNumber suggestFreePlace(const MakerState& state);
 
 // ---- Place browser -------------------------------------------------------------
 
 // Pages through places 0 to 998 with 4 and 6 (also Left and Right, PgUp
 // and PgDn; Home goes to place 0); Q or q picks the number on view, handed
-// back as its decimal text.
-NumberText browsePlaces();
+// back as its decimal text. The number of `currentPlace` shows as the
+// place the author is at when it has no file.
+NumberText browsePlaces(const MakerState& state);
 
 // ---- Start and end screens -----------------------------------------------------
 
 void fillBackground();
-// The title screen; reads `projectName` and leaves the colours at 7 on 0.
-void showTitle();
-void askProject();
+// The title screen; reads `project` and leaves the colours at 7 on 0.
+void showTitle(Project& project);
+void askProject(Project& project);
 // GAME OVER: A or a sets `currentPlace` to 0 and gives true, B or b ends
 // the program with exit code 0.
-bool gameOverPrompt();
+bool gameOverPrompt(MakerState& state);

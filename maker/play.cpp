@@ -29,22 +29,22 @@ void showUnwrittenNotice(PlaceNumber target) {
 }
 
 // The target of the next choice picked that leads somewhere to go.
-PlaceNumber pickChoice() {
+PlaceNumber pickChoice(const MakerState& state) {
     noticeRow = 0;
     for (;;) {
         unsigned char digit = readChoiceDigit();
         int slot = digit == '0' ? ChoiceSlots : digit - '0';
-        if (placeRecord.choices[slot - 1].empty()) continue;
-        PlaceNumber target = placeRecord.targets[slot - 1];
-        if (target == EndPlace || placeFileExists(target)) return target;
+        if (state.placeRecord.choices[slot - 1].empty()) continue;
+        PlaceNumber target = state.placeRecord.targets[slot - 1];
+        if (target == EndPlace || placeFileExists(state.projectName, target)) return target;
         showUnwrittenNotice(target);
     }
 }
 
 }  // namespace
 
-void playGame() {
-    if (!placeFileExists(StartPlace)) {
+void playGame(MakerState& state) {
+    if (!placeFileExists(state.projectName, StartPlace)) {
         clearScreen();
         textColor(4);
         writeLine("Projektissa ei ole paikkaa 0: pelattavaa ei ole."_cp);
@@ -52,14 +52,14 @@ void playGame() {
         endProgram(1);
     }
     for (;;) {
-        setWindowTitle(projectName.view(), currentPlace);
-        if (currentPlace == EndPlace && !placeFileExists(EndPlace)) {
+        setWindowTitle(state.projectName.view(), state.currentPlace);
+        if (state.currentPlace == EndPlace && !placeFileExists(state.projectName, EndPlace)) {
             clearScreen();
-            clearPlace(placeRecord);
-            gameOverPrompt();  // back at place 0
+            clearPlace(state.placeRecord);
+            gameOverPrompt(state);  // back at place 0
         }
         clearScreen();
-        showPlace();
-        currentPlace = pickChoice();
+        showPlace(state);
+        state.currentPlace = pickChoice(state);
     }
 }

@@ -75,11 +75,11 @@ void writeProjectBox() {
 
 // A name that was cut: the title screen once more with the name as it is
 // used, and a notice until a key is pressed.
-void showShortenedProject() {
+void showShortenedProject(const Project& project) {
     fillBackground();
     writeTitleLines();
     writeProjectBox();
-    writeText(projectName.view());
+    writeText(project.view());
     gotoXY(5, 17);
     writeText("Nimi on liian pitkä: siitä käytetään vain "_cp);
     writeInt(static_cast<long>(ProjectNameLimit));
@@ -101,23 +101,23 @@ void fillBackground() {
     }
 }
 
-void showTitle() {
+void showTitle(Project& project) {
     fillBackground();
     writeTitleLines();
-    askProject();
+    askProject(project);
     textColor(7);
     textBackground(0);
 }
 
-void askProject() {
+void askProject(Project& project) {
     writeProjectBox();
-    readLine(projectName);
-    const bool cut = projectName.size() > ProjectNameLimit;
-    takeProjectName(projectName);  // cut to the limit; a byte 0 is refused
-    if (cut) showShortenedProject();
+    readLine(project);
+    const bool cut = project.size() > ProjectNameLimit;
+    takeProjectName(project);  // cut to the limit; a byte 0 is refused
+    if (cut) showShortenedProject(project);
 }
 
-bool gameOverPrompt() {
+bool gameOverPrompt(MakerState& state) {
     gotoXY(1, 2);
     textColor(28);
     for (std::string_view row : GameOverBanner) writeLine(row);
@@ -126,12 +126,12 @@ bool gameOverPrompt() {
     for (;;) {
         KeyPress key = readKeyPress();
         if (key.extended) continue;  // F7 and F8 have the scan codes of A and B
-        lastKey = upperCaseLetter(key.code);
-        if (lastKey == 'A') {
-            currentPlace = StartPlace;
+        state.lastKey = upperCaseLetter(key.code);
+        if (state.lastKey == 'A') {
+            state.currentPlace = StartPlace;
             textColor(7);
             return true;
         }
-        if (lastKey == 'B') endProgram(0);
+        if (state.lastKey == 'B') endProgram(0);
     }
 }

@@ -2,9 +2,10 @@
 #include "common/console.h"
 #include "common/program_options.h"
 #include "compilers/calculator/calculator.h"
+#include "compilers/calculator/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, KitProgram::CompileTi85)) return *answered;
+    if (auto answered = answerProgramOptions(argc, argv, Ti85Usage)) return *answered;
     return runProgram([] {
         startStreamsConsole();
         runCalculatorCompiler(Ti85Program);

@@ -2,9 +2,10 @@
 #include "common/console.h"
 #include "common/program_options.h"
 #include "compilers/calculator/calculator.h"
+#include "compilers/calculator/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, KitProgram::CompileTi86)) return *answered;
+    if (auto answered = answerProgramOptions(argc, argv, Ti86Usage)) return *answered;
     return runProgram([] {
         startStreamsConsole();
         runCalculatorCompiler(Ti86Program);

@@ -22,9 +22,9 @@ const std::string FrameRow = "■" + std::string(76, ' ') + "■";
 class AuthoringTest : public MakerTest {};
 
 TEST_F(AuthoringTest, StartPlaceScreenWithBoxInstructionsAndFrame) {
-    ScriptRun run = runScript("", [] {
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        authorPlace();
+        authorPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
@@ -54,10 +54,10 @@ TEST_F(AuthoringTest, StartPlaceScreenWithBoxInstructionsAndFrame) {
 }
 
 TEST_F(AuthoringTest, OtherPlacesGetTheHeadingBox) {
-    currentPlace = 3;
-    ScriptRun run = runScript("", [] {
+    state.currentPlace = 3;
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        authorPlace();
+        authorPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
     const std::string indent(20, ' ');
@@ -73,9 +73,9 @@ TEST_F(AuthoringTest, OtherPlacesGetTheHeadingBox) {
 
 TEST_F(AuthoringTest, DescriptionLinesAreTypedFromColumnTwoInsideTheFrame) {
     const std::vector<std::string> lines = {"Ensimmäinen rivi.", "Toinen rivi.", "Kolmas."};
-    ScriptRun run = runScript(cp437(lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r"), [] {
+    ScriptRun run = runScript(cp437(lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r"), [&] {
         clearScreen();
-        authorPlace();
+        authorPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -98,7 +98,7 @@ class ShortPlaceChoiceTest : public AuthoringTest {
 protected:
     void addChoiceToAShortPlace() {
         writePlaceFile(0, placeBytes({"Lyhyt paikka."}, {"Mene."}, {1}));
-        ScriptRun run = runScript(projectLine() + "0Uusi.\r", [] { runMaker(); });
+        ScriptRun run = runScript(projectLine() + "0Uusi.\r", [&] { runMaker(state); });
         ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
         ASSERT_EQ(screenRow(5), padded("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
     }
@@ -148,9 +148,9 @@ class TransitionBoxTest : public AuthoringTest, public ::testing::WithParamInter
 
 TEST_P(TransitionBoxTest, SuggestionBlinksInTheGapAfterKoneEhdottaa) {
     for (int n = 1; n < GetParam().filesFrom1; ++n) writePlaceFile(n, placeBytes({}, {"x"}, {}));
-    ScriptRun run = runScript("#\rMene.\r", [] {
+    ScriptRun run = runScript("#\rMene.\r", [&] {
         clearScreen();
-        authorPlace();
+        authorPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
@@ -206,13 +206,13 @@ class EntryTest : public AuthoringTest, public ::testing::WithParamInterface<Ent
 TEST_P(EntryTest, WritesThePlaceWithItsFirstChoice) {
     const EntryCase& c = GetParam();
     writePlaceFile(1, placeBytes({"Olemassa."}, {"x"}, {}));
-    ScriptRun run = runScript(cp437(c.keys), [] {
+    ScriptRun run = runScript(cp437(c.keys), [&] {
         clearScreen();
-        authorPlace();
+        authorPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(placeFileBytes(0), placeBytes(c.description, {c.choice}, {c.target}));
-    EXPECT_EQ(currentPlace, c.target);
+    EXPECT_EQ(state.currentPlace, c.target);
 }
 
 std::vector<std::string> fifteenLines() {
@@ -247,24 +247,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AuthoringTest, ABrowserPickWithoutAFileIsAuthoredNext) {
     writePlaceFile(1, placeBytes({"Olemassa."}, {"x"}, {}));
-    ScriptRun run = runScript(projectLine() + "Alku.\r#\rMene.\rP666q", [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + "Alku.\r#\rMene.\rP666q", [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(placeFileBytes(0), placeBytes({"Alku."}, {"Mene."}, {3}));
-    EXPECT_EQ(currentPlace, 3);
+    EXPECT_EQ(state.currentPlace, 3);
     EXPECT_EQ(screenRow(2), padded(std::string(20, ' ') + "║  No mitä nyt tapahtuu ??    ║"));
 }
 
 TEST_F(AuthoringTest, AddChoiceAppendsToAnExistingPlace) {
     std::string choices[] = {"Yksi.", "Kaksi."};
     writePlaceFile(4, placeBytes({"Neljä."}, {choices[0], choices[1]}, {5, 0}));
-    currentPlace = 4;
-    placeRecord = readPlace(projectName, 4);
+    state.currentPlace = 4;
+    state.placeRecord = readPlace(state.projectName, 4);
     bool added = false;
-    ScriptRun run = runScript(cp437("Kolme.\rL"), [&] { added = addChoice(); });
+    ScriptRun run = runScript(cp437("Kolme.\rL"), [&] { added = addChoice(state); });
     ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_TRUE(added);
     EXPECT_EQ(placeFileBytes(4), placeBytes({"Neljä."}, {"Yksi.", "Kaksi.", "Kolme."}, {5, 0, 999}));
-    EXPECT_EQ(currentPlace, 999);
+    EXPECT_EQ(state.currentPlace, 999);
 }
 
 // The transition prompt ignores extended keys: Down's scan code is "P",
@@ -283,9 +283,9 @@ TEST_P(TransitionKeyTest, ExtendedKeysAreNoAnswer) {
     const std::string before = placeBytes({"Neljä."}, {"Yksi."}, {1});
     writePlaceFile(4, before);
     for (int n : {0, 1, 2, 3}) writePlaceFile(n, "x\r\n");
-    currentPlace = 4;
-    placeRecord = readPlace(projectName, 4);
-    ScriptRun run = runScript("Kaksi.\r" + GetParam().keys, [] { addChoice(); });
+    state.currentPlace = 4;
+    state.placeRecord = readPlace(state.projectName, 4);
+    ScriptRun run = runScript("Kaksi.\r" + GetParam().keys, [&] { addChoice(state); });
     if (GetParam().target < 0) {
         EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
         EXPECT_EQ(placeFileBytes(4), before);
@@ -294,7 +294,7 @@ TEST_P(TransitionKeyTest, ExtendedKeysAreNoAnswer) {
     ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(scriptedKeysLeft(), 0u);
     EXPECT_EQ(placeFileBytes(4), placeBytes({"Neljä."}, {"Yksi.", "Kaksi."}, {1, GetParam().target}));
-    EXPECT_EQ(currentPlace, GetParam().target);
+    EXPECT_EQ(state.currentPlace, GetParam().target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,16 +310,16 @@ TEST_F(AuthoringTest, AddChoiceOnAFullPlaceChangesNothing) {
     std::vector<std::string> choices(10, "Valinta.");
     std::string bytes = placeBytes({"Täynnä."}, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     writePlaceFile(4, bytes);
-    currentPlace = 4;
-    placeRecord = readPlace(projectName, 4);
+    state.currentPlace = 4;
+    state.placeRecord = readPlace(state.projectName, 4);
     bool added = true;
-    ScriptRun run = runScript("Ei.\rL", [&] { added = addChoice(); });
+    ScriptRun run = runScript("Ei.\rL", [&] { added = addChoice(state); });
     ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_FALSE(added);
     EXPECT_EQ(scriptedKeysLeft(), 5u);
     EXPECT_EQ(placeFileBytes(4), bytes);
-    EXPECT_EQ(currentPlace, 4);
-    EXPECT_EQ(placeRecord.targets[9], 10);
+    EXPECT_EQ(state.currentPlace, 4);
+    EXPECT_EQ(state.placeRecord.targets[9], 10);
 }
 
 // Hand-made places with gaps: the new choice fills the first empty slot
@@ -337,9 +337,9 @@ class GapTest : public AuthoringTest, public ::testing::WithParamInterface<GapCa
 TEST_P(GapTest, NewChoiceGoesIntoTheFirstEmptySlot) {
     const GapCase& c = GetParam();
     writePlaceFile(4, placeBytes({"Käsin tehty."}, c.choices, c.targets));
-    currentPlace = 4;
-    placeRecord = readPlace(projectName, 4);
-    ScriptRun run = runScript("Uusi.\rL", [] { addChoice(); });
+    state.currentPlace = 4;
+    state.placeRecord = readPlace(state.projectName, 4);
+    ScriptRun run = runScript("Uusi.\rL", [&] { addChoice(state); });
     ASSERT_EQ(run.stop, Stop::Returned);
 
     std::vector<std::string> choices = c.choices;
@@ -379,8 +379,8 @@ std::vector<int> allPlacesBut(int missing) {
 
 TEST_P(FreePlaceTest, LowestNumberWithoutAFileThatIsNotTheCurrentPlace) {
     for (int n : GetParam().onDisk) writePlaceFile(n, "x\r\n");
-    currentPlace = static_cast<PlaceNumber>(GetParam().current);
-    EXPECT_EQ(suggestFreePlace(), GetParam().expected);
+    state.currentPlace = static_cast<PlaceNumber>(GetParam().current);
+    EXPECT_EQ(suggestFreePlace(state), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AuthoringTest, ADirectoryOfAPlaceNameIsAFreeNumber) {
     std::filesystem::create_directory(placePath(1));
-    currentPlace = 0;
-    EXPECT_EQ(suggestFreePlace(), 1);
+    state.currentPlace = 0;
+    EXPECT_EQ(suggestFreePlace(state), 1);
 }
 
 }  // namespace

@@ -11,14 +11,15 @@ namespace {
 
 constexpr int Heading = attribute(Yellow, Cyan);
 
-class BrowserTest : public MakerTest {};
-
-std::string browse(std::string_view keys, ScriptRun* outcome = nullptr) {
-    std::string picked = "-";
-    ScriptRun run = runScript(keys, [&] { picked = std::string(browsePlaces().view()); });
-    if (outcome != nullptr) *outcome = run;
-    return picked;
-}
+class BrowserTest : public MakerTest {
+protected:
+    std::string browse(std::string_view keys, ScriptRun* outcome = nullptr) {
+        std::string picked = "-";
+        ScriptRun run = runScript(keys, [&] { picked = std::string(browsePlaces(state).view()); });
+        if (outcome != nullptr) *outcome = run;
+        return picked;
+    }
+};
 
 TEST_F(BrowserTest, ScreenOfAnExistingPlaceShowsItsDescriptionOnly) {
     writePlaceFile(0, placeBytes({"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."}, {"Mene sisään."}, {1}));
@@ -43,7 +44,7 @@ TEST_F(BrowserTest, ScreenOfAnExistingPlaceShowsItsDescriptionOnly) {
 }
 
 TEST_F(BrowserTest, FreeNumbersAndThePlaceBeingAuthored) {
-    currentPlace = 1;
+    state.currentPlace = 1;
     ScriptRun run;
     browse("6", &run);
     EXPECT_EQ(screenRow(3), padded(std::string(27, ' ') + "Paikka = 1"));
@@ -58,7 +59,7 @@ TEST_F(BrowserTest, FreeNumbersAndThePlaceBeingAuthored) {
 
 TEST_F(BrowserTest, TheCurrentPlaceWithAFileShowsItsDescription) {
     writePlaceFile(2, placeBytes({"Olemassa oleva."}, {"x"}, {}));
-    currentPlace = 2;
+    state.currentPlace = 2;
     browse("66");
     EXPECT_EQ(screenRow(4), padded("Olemassa oleva."));
 }
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(BrowserTest, EveryCallStartsAtPlaceZero) {
-    currentPlace = 5;
+    state.currentPlace = 5;
     EXPECT_EQ(browse("666q"), "3");
     stopConsole();
     EXPECT_EQ(browse("q"), "0");

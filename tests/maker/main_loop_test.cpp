@@ -15,9 +15,9 @@ class MainLoopTest : public MakerTest {};
 TEST_F(MainLoopTest, ShowsDescriptionChoicesAndTheAddRow) {
     writePlaceFile(0, placeBytes({"Olet luolan suulla.", " ", "Sisältä kuuluu ääniä."},
                                  {"Mene sisään.", "Juokse pois."}, {1, 999}));
-    ScriptRun run = runScript("", [] {
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        showPlace();
+        showPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::Returned);
 
@@ -51,9 +51,9 @@ TEST_F(MainLoopTest, AFullPlaceHasNoAddRowAndTheCursorStaysOnTheLastChoice) {
         targets.push_back(i);
     }
     writePlaceFile(0, placeBytes({}, choices, targets));
-    ScriptRun run = runScript("", [] {
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        showPlace();
+        showPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::Returned);
 
@@ -70,9 +70,9 @@ TEST_F(MainLoopTest, AFullPlaceHasNoAddRowAndTheCursorStaysOnTheLastChoice) {
 
 TEST_F(MainLoopTest, HandMadeGapsShowEachChoiceUnderItsOwnNumber) {
     writePlaceFile(0, placeBytes({"Risteys."}, {"", "Vasemmalle.", "", "Oikealle."}, {0, 1, 0, 2}));
-    ScriptRun run = runScript("", [] {
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        showPlace();
+        showPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(screenRow(4), padded("2)  Vasemmalle."));
@@ -83,9 +83,9 @@ TEST_F(MainLoopTest, HandMadeGapsShowEachChoiceUnderItsOwnNumber) {
 TEST_F(MainLoopTest, SlotTenFilledHasNoAddRowEvenWithAGapElsewhere) {
     writePlaceFile(0, placeBytes({"Käsin tehty."}, {"A", "B", "C", "D", "", "F", "G", "H", "I", "J"},
                                  {1, 2, 3, 4, 0, 6, 7, 8, 9, 10}));
-    ScriptRun run = runScript("", [] {
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        showPlace();
+        showPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(screenRow(7), padded("4)  D"));
@@ -103,9 +103,9 @@ TEST_F(MainLoopTest, LongPlacesScrollAndFullRowsLeaveAnEmptyRow) {
     std::vector<std::string> choices;
     for (int i = 1; i <= 10; ++i) choices.push_back("Valinta " + std::to_string(i));
     writePlaceFile(0, placeBytes(description, choices, {}));
-    ScriptRun run = runScript("", [] {
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        showPlace();
+        showPlace(state);
     });
     ASSERT_EQ(run.stop, Stop::Returned);
     // 16 description rows (the full one leaves an empty row), 2 blank rows
@@ -129,7 +129,7 @@ TEST_P(WalkTest, DigitsFollowTargets) {
     writePlaceFile(0, placeBytes({"Paikka nolla."}, {"Kakkoseen.", "Kolmoseen.", "Takaisin."}, {2, 3, 0}));
     writePlaceFile(2, placeBytes({"Paikka kaksi."}, {"Alkuun."}, {0}));
     writePlaceFile(3, placeBytes({"Paikka kolme."}, {"Tänne taas.", "Kauas."}, {3, 1234}));
-    ScriptRun run = runScript(projectLine() + GetParam().keys, [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + GetParam().keys, [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(GetParam().firstRow));
 }
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(MainLoopTest, ANewProjectStartsWithAuthoringPlaceZero) {
-    ScriptRun run = runScript(projectLine(), [] { runMaker(); });
+    ScriptRun run = runScript(projectLine(), [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(std::string(16, ' ') + "╔" + repeated("═", 46) + "╗"));
     EXPECT_EQ(screenRow(2), padded("                ║Kuvaile mistä tilanteesta peli lähtee käyntiin║"));
@@ -168,38 +168,38 @@ TEST_F(MainLoopTest, ZeroOnAFullPlaceChangesNothingAndShowsItAgain) {
     for (int i = 1; i <= 10; ++i) choices.push_back("Valinta " + std::to_string(i));
     std::string bytes = placeBytes({"Täysi paikka."}, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     writePlaceFile(0, bytes);
-    ScriptRun run = runScript(projectLine() + "0", [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + "0", [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Täysi paikka."));
     EXPECT_EQ(screenRow(13), padded("10)  Valinta 10"));
     EXPECT_EQ(screenRow(14), padded(""));  // no question box left on the screen
     EXPECT_EQ(screenRow(16), padded(""));
     EXPECT_EQ(placeFileBytes(0), bytes);
-    EXPECT_EQ(currentPlace, 0);
+    EXPECT_EQ(state.currentPlace, 0);
 }
 
 TEST_F(MainLoopTest, AFileFor999IsShownLikeAnyPlace) {
     writePlaceFile(0, placeBytes({"Alku."}, {"Loppuun."}, {999}));
     writePlaceFile(999, placeBytes({"Käsin tehty loppu."}, {"Alkuun."}, {0}));
-    ScriptRun run = runScript(projectLine() + "1", [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + "1", [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Käsin tehty loppu."));
 }
 
 TEST_F(MainLoopTest, Missing999IsGameOverAndKeyAShowsPlaceZero) {
     writePlaceFile(0, placeBytes({"Alku."}, {"Loppuun."}, {999}));
-    ScriptRun gameOver = runScript(projectLine() + "1", [] { runMaker(); });
+    ScriptRun gameOver = runScript(projectLine() + "1", [&] { runMaker(state); });
     EXPECT_EQ(gameOver.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(2), padded("             ████       ███      █████         █████  ████████"));
     stopConsole();
 
-    ScriptRun back = runScript(projectLine() + "1a", [] { runMaker(); });
+    ScriptRun back = runScript(projectLine() + "1a", [&] { runMaker(state); });
     EXPECT_EQ(back.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Alku."));
     EXPECT_EQ(screenRow(4), padded("1)  Loppuun."));
 
     stopConsole();
-    ScriptRun quit = runScript(projectLine() + "1B", [] { runMaker(); });
+    ScriptRun quit = runScript(projectLine() + "1B", [&] { runMaker(state); });
     EXPECT_EQ(quit.exitCode, 0);
 }
 
@@ -211,14 +211,14 @@ TEST_F(MainLoopTest, TheShortWalkOfANewProject) {
     keys += testing_support::cp437("Sytytä tuli.\r") + "L";  // the end of the game
     keys += "A";                                              // back to place 0
     keys += "0" + testing_support::cp437("Kurkista sisään.\r") + "P" + "6" + "q";
-    ScriptRun run = runScript(keys, [] { runMaker(); });
+    ScriptRun run = runScript(keys, [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
 
     EXPECT_EQ(placeFileBytes(0), placeBytes({"Olet luolan suulla.", "Sisältä kuuluu ääniä."},
                                             {"Mene sisään.", "Kurkista sisään."}, {1, 1}));
     EXPECT_EQ(placeFileBytes(1), placeBytes({"Luola on pimeä."}, {"Sytytä tuli."}, {999}));
     EXPECT_FALSE(placeOnDisk(999));
-    EXPECT_EQ(currentPlace, 1);
+    EXPECT_EQ(state.currentPlace, 1);
     EXPECT_EQ(screenRow(1), padded("Luola on pimeä."));
     EXPECT_EQ(screenRow(4), padded("1)  Sytytä tuli."));
 }
@@ -227,7 +227,7 @@ TEST_F(MainLoopTest, StoppedBeforeTheChoiceIsCompleteLeavesNoFile) {
     for (std::string stop : {std::string("Kesken.\r"), std::string("Kesken.\r#\r"),
                              std::string("Kesken.\r#\rValinta.\r"),
                              std::string("Kesken.\r#\rValinta.\rP66")}) {
-        ScriptRun run = runScript(projectLine() + stop, [] { runMaker(); });
+        ScriptRun run = runScript(projectLine() + stop, [&] { runMaker(state); });
         EXPECT_EQ(run.stop, Stop::ScriptUsedUp) << stop;
         EXPECT_FALSE(placeOnDisk(0)) << stop;
         stopConsole();
@@ -235,7 +235,7 @@ TEST_F(MainLoopTest, StoppedBeforeTheChoiceIsCompleteLeavesNoFile) {
 }
 
 TEST_F(MainLoopTest, CtrlBreakInADescriptionEndsWith255AndNoFile) {
-    ScriptRun run = runScript(projectLine() + "Kesken j\x03", [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + "Kesken j\x03", [&] { runMaker(state); });
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_FALSE(placeOnDisk(0));
 }

@@ -28,10 +28,7 @@ std::string placeBytes(std::vector<std::string> description, std::vector<std::st
 }
 
 void MakerTest::SetUp() {
-    projectName.assign(dir.file("LUOLA"));
-    currentPlace = StartPlace;
-    clearPlace(placeRecord);
-    lastKey = 0;
+    state.projectName.assign(dir.file("LUOLA"));
 }
 
 void MakerTest::TearDown() { stopConsole(); }

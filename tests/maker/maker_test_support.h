@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "maker/maker.h"
 #include "tests/support/console_test_support.h"
 #include "tests/support/test_files.h"
 
@@ -60,6 +61,7 @@ protected:
     std::string projectLine() const;
 
     testing_support::TempDir dir;
+    MakerState state;
 };
 
 }  // namespace maker_testing

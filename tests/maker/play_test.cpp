@@ -15,7 +15,7 @@ class PlayTest : public MakerTest {
 protected:
     void SetUp() override {
         MakerTest::SetUp();
-        playOnly = true;
+        state.playOnly = true;
         writePlaceFile(0, placeBytes({"Alku."}, {"Luolaan.", "Kirjoittamatta.", "Loppuun."}, {1, 7, 999}));
         std::vector<std::string> choices(10, "");
         choices[0] = "Takaisin.";
@@ -27,7 +27,6 @@ protected:
     void TearDown() override {
         EXPECT_EQ(testing_support::directoryEntries(dir.path), before);
         for (int n : {0, 1}) EXPECT_EQ(placeFileBytes(n), bytesBefore[n]) << n;
-        playOnly = false;
         MakerTest::TearDown();
     }
 
@@ -36,7 +35,7 @@ protected:
 };
 
 TEST_F(PlayTest, ThePlaceScreenHasNoRowForAddingAChoice) {
-    ScriptRun run = runScript(projectLine(), [] { runMaker(); });
+    ScriptRun run = runScript(projectLine(), [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded("Alku."));
     EXPECT_EQ(screenRow(4), padded("1)  Luolaan."));
@@ -58,7 +57,7 @@ class PlayWalkTest : public PlayTest, public ::testing::WithParamInterface<PlayC
 const std::string Unwritten7 = "Paikkaa 7 ei ole vielä kirjoitettu.";
 
 TEST_P(PlayWalkTest, DigitsFollowWrittenPlacesOnly) {
-    ScriptRun run = runScript(projectLine() + GetParam().keys, [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + GetParam().keys, [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(GetParam().row1));
     EXPECT_EQ(screenRow(7), padded(GetParam().row7));
@@ -83,19 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(PlayTest, TheNoticeIsRedOnTheRowBelowTheChoices) {
-    ScriptRun run = runScript(projectLine() + "2", [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + "2", [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(rowAttributes(7), (AttributeRuns{{79, Red}, {1, LightGray}}));
     EXPECT_EQ(screenModel().attribute, LightGray);
 }
 
 TEST_F(PlayTest, KeyBOnGameOverEnds) {
-    ScriptRun run = runScript(projectLine() + "3b", [] { runMaker(); });
+    ScriptRun run = runScript(projectLine() + "3b", [&] { runMaker(state); });
     EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST_F(PlayTest, AProjectWithoutPlaceZeroHasNothingToPlay) {
-    ScriptRun run = runScript(dir.file("TYHJA") + "\r", [] { runMaker(); });
+    ScriptRun run = runScript(dir.file("TYHJA") + "\r", [&] { runMaker(state); });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(screenRow(1), padded("Projektissa ei ole paikkaa 0: pelattavaa ei ole."));
 }

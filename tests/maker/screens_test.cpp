@@ -25,7 +25,7 @@ std::string pattern(std::string_view overlay, int column) {
 }
 
 TEST_F(ScreensTest, TitleScreenWithTheProjectBox) {
-    ScriptRun run = runScript("", [] { showTitle(); });
+    ScriptRun run = runScript("", [&] { showTitle(state.projectName); });
     ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
 
     const std::string side = "║" + std::string(65, ' ') + "║";
@@ -63,10 +63,10 @@ TEST_F(ScreensTest, TitleScreenWithTheProjectBox) {
 
 TEST_F(ScreensTest, TheProjectIsTakenAsTypedAndTheColoursAreReset) {
     for (std::string typed : {std::string("LUOLA"), std::string("  a:\\pelit\\Luola  "), std::string("")}) {
-        projectName.assign("vanha");
-        ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
+        state.projectName.assign("vanha");
+        ScriptRun run = runScript(typed + "\r", [&] { showTitle(state.projectName); });
         ASSERT_EQ(run.stop, Stop::Returned);
-        EXPECT_EQ(projectName.view(), typed);
+        EXPECT_EQ(state.projectName.view(), typed);
         EXPECT_EQ(screenModel().attribute, LightGray);
         stopConsole();
     }
@@ -74,11 +74,11 @@ TEST_F(ScreensTest, TheProjectIsTakenAsTypedAndTheColoursAreReset) {
 
 TEST_F(ScreensTest, ALongProjectRunsOverTheInputBox) {
     std::string typed(60, 'p');
-    ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
+    ScriptRun run = runScript(typed + "\r", [&] { showTitle(state.projectName); });
     ASSERT_EQ(run.stop, Stop::Returned);
     std::string row = testing_support::cp437(screenRow(13));
     EXPECT_EQ(row.substr(8, 60), typed);  // columns 9 to 68, over the edge at 63
-    EXPECT_EQ(projectName.view(), typed);
+    EXPECT_EQ(state.projectName.view(), typed);
 }
 
 // A name is used up to 75 characters, so that "name.999" fits the 79
@@ -86,14 +86,15 @@ TEST_F(ScreensTest, ALongProjectRunsOverTheInputBox) {
 // shows it as it is used until a key is pressed.
 TEST_F(ScreensTest, ANameOf75CharactersIsTakenWhole) {
     std::string typed(75, 'n');
-    ScriptRun run = runScript(typed + "\r", [] { showTitle(); });
+    ScriptRun run = runScript(typed + "\r", [&] { showTitle(state.projectName); });
     ASSERT_EQ(run.stop, Stop::Returned);
-    EXPECT_EQ(projectName.view(), typed);
+    EXPECT_EQ(state.projectName.view(), typed);
 }
 
 // A row of the title screen before anything is typed (code page 437).
 std::string titleRow(int row) {
-    runScript("", [] { showTitle(); });
+    Project project;
+    runScript("", [&] { showTitle(project); });
     std::string bytes = console_test::rowCharacters(row);
     stopConsole();
     return bytes;
@@ -104,9 +105,9 @@ TEST_F(ScreensTest, ALongerNameIsCutAndShownAsItIsUsed) {
         std::string typed;
         for (int i = 0; i < length; ++i) typed += static_cast<char>('a' + i % 26);
         std::string row13 = titleRow(13), row14 = titleRow(14);
-        ScriptRun waiting = runScript(typed + "\r", [] { showTitle(); });
+        ScriptRun waiting = runScript(typed + "\r", [&] { showTitle(state.projectName); });
         EXPECT_EQ(waiting.stop, Stop::ScriptUsedUp) << length;  // the notice waits for a key
-        EXPECT_EQ(projectName.view(), typed.substr(0, 75)) << length;
+        EXPECT_EQ(state.projectName.view(), typed.substr(0, 75)) << length;
         // Only the 75 characters, over a freshly drawn title screen.
         row13.replace(8, 72, typed.substr(0, 72));
         row14.replace(0, 3, typed.substr(72, 3));
@@ -116,7 +117,7 @@ TEST_F(ScreensTest, ALongerNameIsCutAndShownAsItIsUsed) {
         EXPECT_EQ(screenRow(18), pattern("Paina jotain näppäintä.", 5));
         stopConsole();
 
-        ScriptRun run = runScript(typed + "\r" + std::string("\0Q", 2), [] { showTitle(); });
+        ScriptRun run = runScript(typed + "\r" + std::string("\0Q", 2), [&] { showTitle(state.projectName); });
         EXPECT_EQ(run.stop, Stop::Returned) << length;
         EXPECT_EQ(screenModel().attribute, LightGray);
         stopConsole();
@@ -129,11 +130,11 @@ TEST_F(ScreensTest, EveryPlaceOfALongNameHasItsOwnFile) {
     std::string typed = dir.file("");
     typed.append(78 - typed.size(), 'L');
     std::string used = typed.substr(0, 75);
-    ScriptRun run = runScript(typed + "\r" + " " + "Alku.\r#\rMene.\r\r", [] { runMaker(); });
+    ScriptRun run = runScript(typed + "\r" + " " + "Alku.\r#\rMene.\r\r", [&] { runMaker(state); });
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     // Place 1 is new: its authoring screen, not place 0 shown again.
     EXPECT_EQ(screenRow(2), padded(std::string(20, ' ') + "║  No mitä nyt tapahtuu ??    ║"));
-    EXPECT_EQ(currentPlace, 1);
+    EXPECT_EQ(state.currentPlace, 1);
     EXPECT_EQ(testing_support::readBytes(used + ".0"), placeBytes({"Alku."}, {"Mene."}, {1}));
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
               std::vector<std::string>{std::filesystem::path(used + ".0").filename().string()});
@@ -143,7 +144,7 @@ TEST_F(ScreensTest, AnEmptyProjectNamesFilesByThePointAndNumber) {
     ScriptRun run;
     {
         testing_support::CurrentDirectory inDir(dir.path);
-        run = runScript("\r#\rMene.\rL", [] { runMaker(); });
+        run = runScript("\r#\rMene.\rL", [&] { runMaker(state); });
     }
     EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(testing_support::readBytes(dir.path / ".0"), placeBytes({}, {"Mene."}, {999}));
@@ -169,10 +170,10 @@ const char* const Banner[] = {
 };
 
 TEST_F(ScreensTest, GameOverBannerAndQuestion) {
-    currentPlace = EndPlace;
-    ScriptRun run = runScript("", [] {
+    state.currentPlace = EndPlace;
+    ScriptRun run = runScript("", [&] {
         clearScreen();
-        gameOverPrompt();
+        gameOverPrompt(state);
     });
     ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(""));
@@ -198,20 +199,20 @@ struct GameOverCase {
 class GameOverKeysTest : public ScreensTest, public ::testing::WithParamInterface<GameOverCase> {};
 
 TEST_P(GameOverKeysTest, OnlyAAndBAnswerInEitherCase) {
-    currentPlace = EndPlace;
+    state.currentPlace = EndPlace;
     bool again = false;
     ScriptRun run = runScript(GetParam().keys, [&] {
         clearScreen();
-        again = gameOverPrompt();
+        again = gameOverPrompt(state);
     });
     if (GetParam().exitCode < 0) {
         ASSERT_EQ(run.stop, Stop::Returned);
         EXPECT_TRUE(again);
-        EXPECT_EQ(currentPlace, 0);
+        EXPECT_EQ(state.currentPlace, 0);
         EXPECT_EQ(screenModel().attribute, LightGray);
     } else {
         EXPECT_EQ(run.exitCode, GetParam().exitCode);
-        EXPECT_EQ(currentPlace, EndPlace);
+        EXPECT_EQ(state.currentPlace, EndPlace);
         EXPECT_EQ(screenRow(18), padded("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"));
     }
     EXPECT_EQ(scriptedKeysLeft(), 1u);  // the key after the answer is not read

@@ -1,7 +1,7 @@
 // Two makers on one project folder. Maker A shows a place; maker B (another
 // terminal, or a `git pull`) changes its file; then A adds a choice. Each
-// maker's state is the run's few globals: A's are kept aside while B runs
-// and put back for A's next keys.
+// maker has its own state: A's is the fixture's, which B's runs leave as
+// it was for A's next keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,39 +15,30 @@ using testing_support::cp437;
 
 namespace {
 
-struct MakerState {
-    Place place;
-    PlaceNumber current;
-};
-
 class TwoMakersTest : public MakerTest {
 protected:
     // Maker A: the title, then place 0 on the screen.
     void showPlaceZeroInA() {
-        ScriptRun run = runScript(projectLine(), [] { runMaker(); });
+        ScriptRun run = runScript(projectLine(), [&] { runMaker(state); });
         ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
         ASSERT_EQ(screenRow(1), padded("Alku."));
-        a = MakerState{placeRecord, currentPlace};
         stopConsole();
     }
     // Maker B: a whole run of its own on the same folder.
     void runB(const std::string& keys) {
-        ScriptRun run = runScript(projectLine() + cp437(keys), [] { runMaker(); });
+        MakerState b;
+        ScriptRun run = runScript(projectLine() + cp437(keys), [&] { runMaker(b); });
         ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
         stopConsole();
     }
     // Maker A again, from where it was: "0" has been pressed on place 0.
     bool addChoiceInA(const std::string& keys) {
-        placeRecord = a.place;
-        currentPlace = a.current;
         bool added = false;
-        ScriptRun run = runScript(cp437(keys), [&] { added = addChoice(); });
+        ScriptRun run = runScript(cp437(keys), [&] { added = addChoice(state); });
         EXPECT_EQ(run.stop, Stop::Returned);
         EXPECT_EQ(scriptedKeysLeft(), 0u);
         return added;
     }
-
-    MakerState a{};
 };
 
 TEST_F(TwoMakersTest, AChoiceAddedMeanwhileIsKept) {
@@ -58,7 +49,7 @@ TEST_F(TwoMakersTest, AChoiceAddedMeanwhileIsKept) {
 
     EXPECT_TRUE(addChoiceInA("Kolmas, A:n.\rL"));
     EXPECT_EQ(placeFileBytes(0), placeBytes({"Alku."}, {"Yksi.", "Toinen, B:n.", "Kolmas, A:n."}, {999, 999, 999}));
-    EXPECT_EQ(currentPlace, 999);
+    EXPECT_EQ(state.currentPlace, 999);
 }
 
 TEST_F(TwoMakersTest, AnEditMeanwhileIsKeptAndItsGapFilled) {
@@ -83,7 +74,7 @@ TEST_F(TwoMakersTest, APlaceFilledMeanwhileIsNotWritten) {
     // The notice waits for one key; then the place is shown again.
     EXPECT_FALSE(addChoiceInA("A:n.\rL "));
     EXPECT_EQ(placeFileBytes(0), full);
-    EXPECT_EQ(currentPlace, 0);
+    EXPECT_EQ(state.currentPlace, 0);
     EXPECT_NE(console_test::screenText().find(
                   cp437("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu.\nPaina jotain näppäintä.")),
               std::string::npos)
@@ -97,13 +88,13 @@ TEST_F(TwoMakersTest, ANewPlaceWrittenMeanwhileIsNotReplaced) {
     const std::string bs = placeFileBytes(1);
     ASSERT_EQ(bs, placeBytes({"B:n kuvaus."}, {"B:n valinta."}, {999}));
 
-    currentPlace = 1;
-    clearPlace(placeRecord);
-    ScriptRun run = runScript(cp437("A:n kuvaus.\r#\rA:n valinta.\rL "), [] { authorPlace(); });
+    state.currentPlace = 1;
+    clearPlace(state.placeRecord);
+    ScriptRun run = runScript(cp437("A:n kuvaus.\r#\rA:n valinta.\rL "), [&] { authorPlace(state); });
     EXPECT_EQ(run.stop, Stop::Returned);
     EXPECT_EQ(scriptedKeysLeft(), 0u);
     EXPECT_EQ(placeFileBytes(1), bs);
-    EXPECT_EQ(currentPlace, 1);  // the main loop shows B's place next
+    EXPECT_EQ(state.currentPlace, 1);  // the main loop shows B's place next
     EXPECT_NE(console_test::screenText().find(cp437("Paikka kirjoitettiin toisaalla sillä välin: tätä ei tallennettu.")),
               std::string::npos)
         << testing_support::utf8(console_test::screenText());

@@ -17,14 +17,16 @@ namespace {
 
 std::filesystem::path gDirectory;
 void (*gFault)(const std::filesystem::path&) = nullptr;
+MakerState* gState = nullptr;  // the test's maker state
 
 // Adds a choice to place 4 after `gFault` has been set up; the screen row
 // with the fatal message goes to standard output.
 void addChoiceWithFault() {
     gFault(gDirectory);
-    currentPlace = 4;
-    placeRecord = readPlace(projectName, 4);
-    ScriptRun run = runScript("Uusi valinta.\rL", [] { addChoice(); });
+    MakerState& state = *gState;
+    state.currentPlace = 4;
+    state.placeRecord = readPlace(state.projectName, 4);
+    ScriptRun run = runScript("Uusi valinta.\rL", [&] { addChoice(state); });
     std::fputs(console_test::rowText(whereY() - 1).c_str(), stdout);
     endProgram(run.exitCode >= 0 ? run.exitCode : 200);
 }
@@ -36,6 +38,7 @@ protected:
     child_run::Outcome addChoiceInChild(void (*fault)(const std::filesystem::path&)) {
         gDirectory = dir.path;
         gFault = fault;
+        gState = &state;
         return child_run::run(addChoiceWithFault);
     }
 };

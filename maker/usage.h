@@ -1,0 +1,28 @@
+// The maker's command line: its name, --help text and --play.
+#pragma once
+
+#include "common/cp437.h"
+#include "common/program_options.h"
+
+inline constexpr ProgramUsage MakerUsage{
+    .name = "maker",
+    .usage =
+        "Käyttö: maker [--play]\n"
+        "Tarinakone: kirjoita oma seikkailupelisi pelaamalla sitä.\n"
+        "\n"
+        "Maker kysyy projektin nimen (polku saa olla nimen edessä) ja aloittaa\n"
+        "paikasta 0. Paikka, jolla ei vielä ole tiedostoa, kirjoitetaan heti:\n"
+        "kuvaus, yksi valinta ja minne se vie (L lopettaa pelin, P valitsee paikan\n"
+        "selaimesta, muu näppäin ottaa koneen ehdottaman vapaan paikan).\n"
+        "\n"
+        "Lukee ja kirjoittaa paikkatiedostot NIMI.0 ... NIMI.998.\n"
+        "\n"
+        "  --play     pelaa peliä paikasta 0 kirjoittamatta yhtään tiedostoa\n"
+        TARINAKONE_HELP_LINES
+        "\n"
+        "Näppäimet: paikassa 1-9 seuraa valintaa ja 0 lisää valinnan (--play: 0\n"
+        "seuraa valintaa 10). Selaimessa 4 ja 6 (myös nuolet ja PgUp/PgDn)\n"
+        "selaavat, Home vie paikkaan 0 ja Q valitsee. GAME OVER -ruudulla A palaa\n"
+        "alkuun ja B lopettaa. Ctrl-C lopettaa heti.\n"_cp,
+    .takesPlay = true,
+};
