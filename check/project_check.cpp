@@ -164,7 +164,8 @@ NameText filtered(TargetLanguage language, std::string_view prefix, const LineTe
     NameText text;
     text.assign(prefix);
     text.append(line.view());
-    return quoteFilter(language, text);
+    replaceQuotes(language, text);
+    return text;
 }
 
 // Description and choice lines that do not fit on one program line: the

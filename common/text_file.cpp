@@ -292,9 +292,10 @@ const unsigned char* findLineStop(const unsigned char* from, const unsigned char
 
 // Copies the bytes from `from` up to the first line stop (or `end`) to
 // `out` from `length`, as many as fit in `capacity`, and gives the stop or
-// `end`.
-const unsigned char* copyToLineStop(const unsigned char* from, const unsigned char* end, char* out,
-                                    std::size_t& length, std::size_t capacity) {
+// `end`. Inlined into both forms of the line reader, as into one.
+[[gnu::always_inline]] inline const unsigned char* copyToLineStop(const unsigned char* from,
+                                                                  const unsigned char* end, char* out,
+                                                                  std::size_t& length, std::size_t capacity) {
 #if defined(__SSE2__)
     // Sixteen bytes copied while they are searched, as long as they fit:
     // the bytes after the stop that go with them are past the line's length.

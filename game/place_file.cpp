@@ -106,16 +106,44 @@ void tallyLine(FormTally& tally, const LineForm& read) {
     tally.lines = tally.line++;
 }
 
-// One line into `out`; with a tally, its form too.
-template <std::size_t N>
+// One line into `out`; Measured, its form into the tally too.
+template <bool Measured, std::size_t N>
 void readLineOf(TextFile& file, BoundedText<N>& out, FormTally* tally) {
-    if (tally == nullptr) {
+    if constexpr (!Measured) {
         fileReadLine(file, out);
-        return;
+    } else {
+        LineForm read;
+        out.length = fileReadLineForm(file, out.chars, N, read);
+        if (!tally->ended) tallyLine(*tally, read);
     }
-    LineForm read;
-    out.length = fileReadLineForm(file, out.chars, N, read);
-    if (!tally->ended) tallyLine(*tally, read);
+}
+
+// The 35 lines of a place; Measured, the rest of the text for its form.
+template <bool Measured>
+void readLines(TextFile& file, PlaceText& place, PlaceTargets* targets, FormTally* tally) {
+    for (LineText& line : place.description) readLineOf<Measured>(file, line, tally);
+    for (LineText& line : place.choices) readLineOf<Measured>(file, line, tally);
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        if (targets == nullptr) {
+            readLineOf<Measured>(file, place.targetTexts[i], tally);
+            continue;
+        }
+        NameText text;
+        readLineOf<Measured>(file, text, tally);
+        (*targets)[i] = parsePlaceNumber(text.view());
+        place.targetTexts[i].assign(text.view());
+    }
+    if constexpr (Measured) {
+        char nothing[1];
+        while (!tally->ended) {
+            LineForm read;
+            fileReadLineForm(file, nothing, 0, read);
+            tallyLine(*tally, read);
+        }
+        PlaceForm& form = *tally->form;
+        if (tally->lines > PlaceFileLines) note(form, PlaceFormKind::TooManyLines, 0, tally->lines);
+        if (tally->lines < PlaceFileLines) note(form, PlaceFormKind::TooFewLines, 0, tally->lines);
+    }
 }
 
 }  // namespace
@@ -126,33 +154,12 @@ bool readPlaceFile(const Project& project, PlaceNumber number, PlaceOpen open, P
     const NameText name = placeFileName(project, number);
     if (open == PlaceOpen::Required) openRead(file, name.view());
     else if (!openReadIfPresent(file, name.view())) return false;
-
-    FormTally tally{form};
-    FormTally* tallied = form != nullptr ? &tally : nullptr;
-    if (form != nullptr) form->count = form->dropped = 0;
-
-    for (LineText& line : place.description) readLineOf(file, line, tallied);
-    for (LineText& line : place.choices) readLineOf(file, line, tallied);
-    for (int i = 0; i < ChoiceSlots; ++i) {
-        if (targets == nullptr) {
-            readLineOf(file, place.targetTexts[i], tallied);
-            continue;
-        }
-        NameText text;
-        readLineOf(file, text, tallied);
-        (*targets)[i] = parsePlaceNumber(text.view());
-        place.targetTexts[i].assign(text.view());
-    }
-    if (form != nullptr) {
-        // The lines after the 35th, only for their form.
-        char nothing[1];
-        while (!tally.ended) {
-            LineForm read;
-            fileReadLineForm(file, nothing, 0, read);
-            tallyLine(tally, read);
-        }
-        if (tally.lines > PlaceFileLines) note(*form, PlaceFormKind::TooManyLines, 0, tally.lines);
-        if (tally.lines < PlaceFileLines) note(*form, PlaceFormKind::TooFewLines, 0, tally.lines);
+    if (form == nullptr) {
+        readLines<false>(file, place, targets, nullptr);
+    } else {
+        form->count = form->dropped = 0;
+        FormTally tally{form};
+        readLines<true>(file, place, targets, &tally);
     }
     closeFile(file);
     return true;
