@@ -34,6 +34,10 @@ struct Options {
 
 Options options;
 
+// The one check of the run: the whole project and its findings, several MB,
+// in static storage.
+ProjectCheck check;
+
 constexpr std::string_view Usage[] = {
     "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO]"_cp,
     "                     [--png TIEDOSTO] PROJEKTI"_cp,
@@ -150,14 +154,14 @@ void run() {
     if ((!options.svg.empty() || !options.png.empty()) && !findDotProgram(dot))
         failCheck("Graphvizin dot-ohjelmaa ei löydy, joten --svg ja --png eivät toimi; asenna graphviz");
 
-    checkProject(project);
-    if (options.json) writeJsonReport();
-    else writeReport();
+    checkProject(check, project);
+    if (options.json) writeJsonReport(check);
+    else writeReport(check);
 
-    if (!options.dot.empty()) writeMapFile(options.dot);
-    if (!options.svg.empty()) renderMap(dot, "svg", options.svg);
-    if (!options.png.empty()) renderMap(dot, "png", options.png);
-    if (problemsFound()) endProgram(1);
+    if (!options.dot.empty()) writeMapFile(check, options.dot);
+    if (!options.svg.empty()) renderMap(check, dot, "svg", options.svg);
+    if (!options.png.empty()) renderMap(check, dot, "png", options.png);
+    if (problemsFound(check)) endProgram(1);
 }
 
 }  // namespace

@@ -21,8 +21,6 @@ extern char** environ;
 
 namespace {
 
-const ProjectCheck& check = projectCheck;
-
 constexpr std::size_t ShownTextLength = 40;  // of a first line or a choice on the map
 
 // ---- Whole files -------------------------------------------------------------
@@ -227,20 +225,22 @@ void putNodeId(PlaceNumber number) {
     putNumber(number);
 }
 
-const LineText* firstLine(PlaceNumber number) {
+const LineText* firstLine(const ProjectCheck& check, PlaceNumber number) {
     for (const LineText& line : check.places[number].description)
         if (!line.empty() && line != " ") return &line;
     return nullptr;
 }
 
-bool isUnwrittenTarget(PlaceNumber n) { return isGamePlace(n) && n != EndPlace && !check.present[n]; }
+bool isUnwrittenTarget(const ProjectCheck& check, PlaceNumber n) {
+    return isGamePlace(n) && n != EndPlace && !check.present[n];
+}
 
-void putPlaceNode(PlaceNumber number) {
+void putPlaceNode(const ProjectCheck& check, PlaceNumber number) {
     put("  ");
     putNodeId(number);
     put(" [label=\"");
     putNumber(number);
-    if (const LineText* line = firstLine(number)) {
+    if (const LineText* line = firstLine(check, number)) {
         put("\\n");
         putDotText(line->view());
     }
@@ -255,7 +255,7 @@ void putPlaceNode(PlaceNumber number) {
     put("];\n");
 }
 
-void writeDot() {
+void writeDot(const ProjectCheck& check) {
     put("digraph \"");
     putDotText(check.project.view(), NameCapacity);
     put("\" {\n");
@@ -267,7 +267,7 @@ void writeDot() {
     put("  edge [fontname=\"Helvetica\", fontsize=9];\n");
 
     for (int n = 0; n < PlaceNumberCount; ++n)
-        if (check.present[n] && n != EndPlace) putPlaceNode(static_cast<PlaceNumber>(n));
+        if (check.present[n] && n != EndPlace) putPlaceNode(check, static_cast<PlaceNumber>(n));
 
     // The end node, and one node for every unwritten target.
     put("  p999 [label=\"999\\nLoppu\", shape=doubleoctagon, fillcolor=\"#c8e6c9\"];\n");
@@ -287,8 +287,8 @@ void writeDot() {
         if (!check.present[n]) continue;
         auto number = static_cast<PlaceNumber>(n);
         for (int k = 1; k <= ChoiceSlots; ++k) {
-            if (!choiceFilled(number, k)) continue;
-            PlaceNumber target = targetOf(number, k);
+            if (!choiceFilled(check, number, k)) continue;
+            PlaceNumber target = targetOf(check, number, k);
             bool bad = !isGamePlace(target);
             if (bad) {
                 // A target that is no place: a node of its own for this choice.
@@ -316,8 +316,8 @@ void writeDot() {
             put(") ");
             putDotText(check.places[number].choices[k - 1].view());
             put("\"");
-            if (bad || isUnwrittenTarget(target)) put(", style=dashed");
-            if (!plainTarget(number, k)) put(", color=\"#c62828\", fontcolor=\"#c62828\"");
+            if (bad || isUnwrittenTarget(check, target)) put(", style=dashed");
+            if (!plainTarget(check, number, k)) put(", color=\"#c62828\", fontcolor=\"#c62828\"");
             put("];\n");
         }
     }
@@ -349,9 +349,9 @@ void writeDot() {
     endProgram(2);
 }
 
-void writeMapFile(std::string_view path) {
+void writeMapFile(const ProjectCheck& check, std::string_view path) {
     openOutput(path);
-    writeDot();
+    writeDot(check);
     flushOutput();
     finishOutput();
 }
@@ -373,7 +373,7 @@ bool findDotProgram(PathText& program) {
     }
 }
 
-void renderMap(const PathText& program, std::string_view format, std::string_view path) {
+void renderMap(const ProjectCheck& check, const PathText& program, std::string_view format, std::string_view path) {
     // dot reads the DOT text from a pipe and writes the picture to its
     // standard output, which is the output file.
     openOutput(path);
@@ -401,7 +401,7 @@ void renderMap(const PathText& program, std::string_view format, std::string_vie
     output.fd = dotInput[1];
     output.toDot = true;
     if (spawned == 0) {
-        writeDot();
+        writeDot(check);
         flushOutput();
     }
     close(dotInput[1]);

@@ -9,12 +9,13 @@
 
 #include <string_view>
 
+#include "check/project_check.h"
 #include "common/bounded_text.h"
 
 using PathText = BoundedText<4096>;
 
-// Writes the map of projectCheck as DOT text (UTF-8) to `path`.
-void writeMapFile(std::string_view path);
+// Writes the map of `check` as DOT text (UTF-8) to `path`.
+void writeMapFile(const ProjectCheck& check, std::string_view path);
 
 // The Graphviz `dot` program on PATH; false when there is none.
 bool findDotProgram(PathText& program);
@@ -22,7 +23,8 @@ bool findDotProgram(PathText& program);
 // Renders the map with `dot` as `format` ("svg" or "png") into `path`:
 // dot, run without a shell, reads the DOT text from a pipe and writes the
 // picture to its standard output, the temporary file.
-void renderMap(const PathText& program, std::string_view format, std::string_view path);
+void renderMap(const ProjectCheck& check, const PathText& program, std::string_view format,
+               std::string_view path);
 
 // A message on standard error (UTF-8; control bytes shown as "?"), then
 // the end of the program with exit code 2.

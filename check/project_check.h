@@ -6,7 +6,8 @@
 // compiler would stumble over.
 //
 // The whole project is held in one record (1000 places of 35 lines) and the
-// findings in fixed lists; nothing is allocated.
+// findings in fixed lists; nothing is allocated. The program owns the one
+// record of a run, and every function is given the record it works on.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 template <typename T, std::size_t Capacity>
 struct FindingList {
     T items[Capacity];
+    static constexpr std::size_t capacity = Capacity;
     std::size_t count = 0;    // entries held
     std::size_t dropped = 0;  // entries past the capacity
 
@@ -104,6 +106,10 @@ struct ProjectCheck {
     Project project;  // code page 437, as typed on the maker's title screen
     PresentPlaceFlags present = {};
     PlaceText places[PlaceNumberCount];
+    // The targets as the maker reads them (lines of up to 255 characters).
+    PlaceTargets targets[PlaceNumberCount] = {};
+    // What the reader smoothed over in the place file read last.
+    PlaceForm form;
 
     // The maker's walk: the digits from place 0 to each place, shortest.
     bool walkable[PlaceNumberCount] = {};
@@ -119,28 +125,27 @@ struct ProjectCheck {
     FindingList<TargetProblem, 50000> targetProblems;
 };
 
-// The one check of a run.
-extern ProjectCheck projectCheck;
+// Reads the project's place files 0-999 into `check`, which is empty (as
+// a new record is), and fills in its findings. The folder is listed once,
+// and each place file is opened once.
+void checkProject(ProjectCheck& check, const Project& project);
 
-// Reads the project's place files 0-999 and fills projectCheck.
-void checkProject(const Project& project);
-
-int placeCount();
-int highestPlace();  // -1 without places
-bool problemsFound();
+int placeCount(const ProjectCheck& check);
+int highestPlace(const ProjectCheck& check);  // -1 without places
+bool problemsFound(const ProjectCheck& check);
 
 // The parsed target of choice `choice` (1-10) of a present place, and
 // whether that choice slot holds a choice.
-PlaceNumber targetOf(PlaceNumber place, int choice);
-bool choiceFilled(PlaceNumber place, int choice);
+PlaceNumber targetOf(const ProjectCheck& check, PlaceNumber place, int choice);
+bool choiceFilled(const ProjectCheck& check, PlaceNumber place, int choice);
 // Whether the target line of the choice is a number as the maker writes it.
-bool plainTarget(PlaceNumber place, int choice);
+bool plainTarget(const ProjectCheck& check, PlaceNumber place, int choice);
 
 // The maker's keys from place 0 to the authoring screen of the target of
 // `entry`: the walk to its place, then its digit. False when the maker
 // cannot get there (its place is out of the walk's reach, or the choice is
 // number 10, which no digit picks).
-bool walkToTarget(const UnwrittenTarget& entry, WalkText& walk);
+bool walkToTarget(const ProjectCheck& check, const UnwrittenTarget& entry, WalkText& walk);
 // Whether the entry's choice is number 10, which no digit picks in the
 // maker (one reason why walkToTarget gives false).
 bool choiceOutOfKeys(const UnwrittenTarget& entry);

@@ -5,8 +5,6 @@
 
 namespace {
 
-const ProjectCheck& check = projectCheck;
-
 void appendNumber(NameText& text, long value) { text.append(decimalText(value).view()); }
 
 // A file's text as it may be shown: bytes below 32 and 127 become "?".
@@ -26,7 +24,7 @@ void writeShown(std::string_view raw) {
     }
 }
 
-NameText placeFileShown(PlaceNumber number) {
+NameText placeFileShown(const ProjectCheck& check, PlaceNumber number) {
     NameText name;
     appendShown(name, placeFileName(check.project, number).view());
     return name;
@@ -62,7 +60,7 @@ struct PlaceSets {
     bool noWayOut[PlaceNumberCount] = {};
 };
 
-PlaceSets placeSets() {
+PlaceSets placeSets(const ProjectCheck& check) {
     PlaceSets sets;
     for (int n = 0; n < PlaceNumberCount; ++n) {
         sets.unreachable[n] = check.present[n] && !check.reachable[n];
@@ -107,7 +105,7 @@ void writePlaceSet(std::string_view heading, const bool (&flags)[PlaceNumberCoun
     writeLine();
 }
 
-void writeChoiceQuoted(PlaceNumber place, int choice) {
+void writeChoiceQuoted(const ProjectCheck& check, PlaceNumber place, int choice) {
     writeText(" \"");
     writeShown(check.places[place].choices[choice - 1].view());
     writeText("\"");
@@ -237,7 +235,7 @@ NameText compilerName(Compiler compiler) {
     return name;
 }
 
-NameText badTargetReason(const BadTarget& bad) {
+NameText badTargetReason(const ProjectCheck& check, const BadTarget& bad) {
     NameText text;
     text.push('"');
     appendShown(text, check.places[bad.place].targetTexts[bad.choice - 1].view());
@@ -347,7 +345,7 @@ NameText targetProblemReason(const TargetProblem& problem) {
     return text;
 }
 
-NameText noWalkReason(const UnwrittenTarget& entry) {
+NameText noWalkReason(const ProjectCheck& check, const UnwrittenTarget& entry) {
     NameText text;
     if (choiceOutOfKeys(entry)) {
         text.append("makerissa ei voi valita valintaa 10"_cp);
@@ -367,12 +365,12 @@ NameText noWalkReason(const UnwrittenTarget& entry) {
 
 // ---- The report -------------------------------------------------------------------------
 
-void writeReport() {
+void writeReport(const ProjectCheck& check) {
     writeText("Projekti: ");
     writeShown(check.project.view());
     writeLine();
 
-    int count = placeCount();
+    int count = placeCount(check);
     if (count == 0) {
         writeLine("Paikkoja ei ole yhtään."_cp);
     } else {
@@ -382,7 +380,7 @@ void writeReport() {
         writeNumberRanges(check.present);
         writeLine();
         writeText("Suurin numero: ");
-        writeInt(highestPlace());
+        writeInt(highestPlace(check));
         writeLine();
     }
 
@@ -395,21 +393,21 @@ void writeReport() {
             writeInt(entry.place);
             writeText(" valinta ");
             writeInt(entry.choice);
-            writeChoiceQuoted(entry.place, entry.choice);
+            writeChoiceQuoted(check, entry.place, entry.choice);
             WalkText walk;
-            if (walkToTarget(entry, walk)) {
+            if (walkToTarget(check, entry, walk)) {
                 writeText(", näppäile "_cp);
                 writeText(walk.view());
             } else {
                 writeText(", ");
-                writeText(noWalkReason(entry).view());
+                writeText(noWalkReason(check, entry).view());
             }
             writeLine();
         }
         writeDropped(check.unwritten);
     }
 
-    PlaceSets sets = placeSets();
+    PlaceSets sets = placeSets(check);
     writePlaceSet("Paikat, joihin ei pääse paikasta 0"_cp, sets.unreachable);
     writePlaceSet("Paikat, joista ei pääse loppuun 999"_cp, sets.noWayOut);
 
@@ -421,7 +419,7 @@ void writeReport() {
             writeText(" valinta ");
             writeInt(bad.choice);
             writeText(": ");
-            writeLine(badTargetReason(bad).view());
+            writeLine(badTargetReason(check, bad).view());
         }
         writeDropped(check.badTargets);
     }
@@ -430,7 +428,7 @@ void writeReport() {
         for (std::size_t i = 0; i < check.oddFiles.count; ++i) {
             const OddFile& odd = check.oddFiles.items[i];
             writeText(" - ");
-            writeText(placeFileShown(odd.place).view());
+            writeText(placeFileShown(check, odd.place).view());
             writeText(" ");
             writeLine(oddReason(odd).view());
         }
@@ -448,16 +446,16 @@ void writeReport() {
         writeDropped(check.targetProblems);
     }
 
-    writeLine(problemsFound() ? "Pelissä on korjattavaa."_cp : "Peli on valmis, eikä siinä ole korjattavaa."_cp);
+    writeLine(problemsFound(check) ? "Pelissä on korjattavaa."_cp : "Peli on valmis, eikä siinä ole korjattavaa."_cp);
 }
 
-void writeJsonReport() {
+void writeJsonReport(const ProjectCheck& check) {
     bool first = true;
     writeText("{");
     writeJsonText("project", check.project.view(), first);
     writeJsonMember("places", first);
     writeJsonNumberList(check.present);
-    writeJsonInt("highest", highestPlace(), first);
+    writeJsonInt("highest", highestPlace(check), first);
 
     writeJsonMember("unwritten", first);
     writeText("[");
@@ -469,18 +467,18 @@ void writeJsonReport() {
         writeJsonInt("choice", entry.choice, inner);
         writeJsonInt("target", entry.target, inner);
         WalkText walk;
-        if (walkToTarget(entry, walk)) {
+        if (walkToTarget(check, entry, walk)) {
             writeJsonText("walk", walk.view(), inner);
         } else {
             writeJsonMember("walk", inner);
             writeText("null");
-            writeJsonText("reason", noWalkReason(entry).view(), inner);
+            writeJsonText("reason", noWalkReason(check, entry).view(), inner);
         }
         writeText("}");
     }
     writeText("]");
 
-    PlaceSets sets = placeSets();
+    PlaceSets sets = placeSets(check);
     writeJsonMember("unreachable", first);
     writeJsonNumberList(sets.unreachable);
     writeJsonMember("noWayOut", first);
@@ -497,7 +495,7 @@ void writeJsonReport() {
         writeJsonText("target", check.places[bad.place].targetTexts[bad.choice - 1].view(), inner);
         writeJsonInt("reads", bad.value, inner);
         writeJsonText("kind", kindName(bad.kind), inner);
-        writeJsonText("reason", badTargetReason(bad).view(), inner);
+        writeJsonText("reason", badTargetReason(check, bad).view(), inner);
         writeText("}");
     }
     writeText("]");
@@ -538,6 +536,6 @@ void writeJsonReport() {
                           check.targetProblems.dropped;
     if (dropped > 0) writeJsonInt("notListed", static_cast<long>(dropped), first);
     writeJsonMember("complete", first);
-    writeText(problemsFound() ? "false" : "true");
+    writeText(problemsFound(check) ? "false" : "true");
     writeLine("}");
 }

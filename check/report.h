@@ -5,5 +5,5 @@
 
 #include "check/project_check.h"
 
-void writeReport();
-void writeJsonReport();
+void writeReport(const ProjectCheck& check);
+void writeJsonReport(const ProjectCheck& check);

@@ -292,9 +292,10 @@ const unsigned char* findLineStop(const unsigned char* from, const unsigned char
 
 // Copies the bytes from `from` up to the first line stop (or `end`) to
 // `out` from `length`, as many as fit in `capacity`, and gives the stop or
-// `end`.
-const unsigned char* copyToLineStop(const unsigned char* from, const unsigned char* end, char* out,
-                                    std::size_t& length, std::size_t capacity) {
+// `end`. Inlined into both forms of the line reader, as into one.
+[[gnu::always_inline]] inline const unsigned char* copyToLineStop(const unsigned char* from,
+                                                                  const unsigned char* end, char* out,
+                                                                  std::size_t& length, std::size_t capacity) {
 #if defined(__SSE2__)
     // Sixteen bytes copied while they are searched, as long as they fit:
     // the bytes after the stop that go with them are past the line's length.
@@ -329,6 +330,54 @@ bool fillBuffer(TextFile& file) {
     file.bufferStart = 0;
     file.bufferEnd = static_cast<std::size_t>(n);
     return n > 0;
+}
+
+// The one line reader: reads to CR or LF (an LF right after a CR belongs
+// to the same line end), keeps up to `capacity` characters and skips the
+// rest; Ctrl-Z or the end of the file ends the text. `Measured` also tells
+// `form` the whole length of the line and how it ended; without it, no
+// more work than the line itself.
+template <bool Measured>
+std::size_t readLine(TextFile& file, char* out, std::size_t capacity, LineForm* form) {
+    std::size_t length = 0;
+    [[maybe_unused]] std::size_t whole = 0;  // Measured: the bytes of the line so far
+    if (file.ended || file.descriptor < 0) {
+        if constexpr (Measured) *form = LineForm{};
+        return 0;
+    }
+    for (;;) {
+        if (!fillBuffer(file)) {
+            file.ended = true;
+            if constexpr (Measured) *form = LineForm{whole, LineEnd::FileEnd};
+            return length;
+        }
+        const unsigned char* start = file.buffer + file.bufferStart;
+        const unsigned char* end = file.buffer + file.bufferEnd;
+        const unsigned char* stop = copyToLineStop(start, end, out, length, capacity);
+        file.bufferStart += static_cast<std::size_t>(stop - start);
+        if constexpr (Measured) whole += static_cast<std::size_t>(stop - start);
+        if (stop == end) continue;
+        ++file.bufferStart;
+        if (*stop == 26) {
+            file.ended = true;
+            if constexpr (Measured) *form = LineForm{whole, LineEnd::CtrlZ};
+            return length;
+        }
+        if constexpr (Measured) {
+            LineEnd lineEnd = LineEnd::Lf;
+            if (*stop == 13) {
+                lineEnd = LineEnd::Cr;
+                if (fillBuffer(file) && file.buffer[file.bufferStart] == 10) {
+                    ++file.bufferStart;
+                    lineEnd = LineEnd::CrLf;
+                }
+            }
+            *form = LineForm{whole, lineEnd};
+        } else {
+            if (*stop == 13 && fillBuffer(file) && file.buffer[file.bufferStart] == 10) ++file.bufferStart;
+        }
+        return length;
+    }
 }
 
 void startFile(TextFile& file, std::string_view name, bool writing) {
@@ -508,26 +557,11 @@ void openReplace(TextFile& file, std::string_view name) {
 }
 
 std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
-    std::size_t length = 0;
-    if (file.ended || file.descriptor < 0) return 0;
-    for (;;) {
-        if (!fillBuffer(file)) {
-            file.ended = true;
-            return length;
-        }
-        const unsigned char* start = file.buffer + file.bufferStart;
-        const unsigned char* end = file.buffer + file.bufferEnd;
-        const unsigned char* stop = copyToLineStop(start, end, out, length, capacity);
-        file.bufferStart += static_cast<std::size_t>(stop - start);
-        if (stop == end) continue;
-        ++file.bufferStart;
-        if (*stop == 26) {
-            file.ended = true;
-            return length;
-        }
-        if (*stop == 13 && fillBuffer(file) && file.buffer[file.bufferStart] == 10) ++file.bufferStart;
-        return length;
-    }
+    return readLine<false>(file, out, capacity, nullptr);
+}
+
+std::size_t fileReadLineForm(TextFile& file, char* out, std::size_t capacity, LineForm& form) {
+    return readLine<true>(file, out, capacity, &form);
 }
 
 void fileWriteRest(TextFile& file, std::string_view text) {

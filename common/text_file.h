@@ -86,6 +86,23 @@ void fileReadLine(TextFile& file, BoundedText<N>& out) {
     out.length = fileReadLineChars(file, out.chars, N);
 }
 
+// How a line that fileReadLineForm read ended.
+enum class LineEnd : std::uint8_t {
+    None,     // the text had ended before: no line was there
+    CrLf,
+    Cr,       // a CR without an LF after it
+    Lf,       // an LF without a CR before it
+    CtrlZ,    // a Ctrl-Z, which ends the text
+    FileEnd,  // the end of the file, which ends the text
+};
+struct LineForm {
+    std::size_t length = 0;  // the line's characters, those past the capacity too
+    LineEnd end = LineEnd::None;
+};
+// fileReadLineChars, by the same rules, telling also how long the line was
+// and how it ended.
+std::size_t fileReadLineForm(TextFile& file, char* out, std::size_t capacity, LineForm& form);
+
 constexpr std::size_t FileWritePiece = 256;
 // Takes a longer text, or one that does not fit in the buffer (text_file.cpp).
 void fileWriteRest(TextFile& file, std::string_view text);

@@ -35,6 +35,9 @@ namespace {
 
 bool needsBasicCharCode(unsigned char c) { return c < 32 || c == 127 || c == '"'; }
 
+// The digits of a control character's code, 0-31.
+std::size_t controlCodeDigits(unsigned char c) { return c < 10 ? 1 : 2; }
+
 }  // namespace
 
 std::size_t basicStringLength(std::string_view text) {
@@ -50,7 +53,8 @@ std::size_t basicStringLength(std::string_view text) {
             if (end - i == 1) length += 5 + decimalText(c).length + 1;  // CHR$(c)
             else length += 8 + decimalText(static_cast<long>(end - i)).length + 1 + decimalText(c).length + 1;
         } else {
-            while (end < text.size() && !needsBasicCharCode(static_cast<unsigned char>(text[end]))) ++end;
+            // Ordinary text up to the next control character, 127 or quote.
+            end = findControlOr(text, end, '\x7f', '"');
             length += 2 + (end - i);
         }
         i = end;
@@ -66,17 +70,27 @@ std::size_t pascalStringLength(std::string_view text) {
     if (text.empty()) return 2;
     std::size_t length = 0;
     bool quoted = false;
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Plain characters up to the next control character or apostrophe:
+        // one each, inside the quotes.
+        if (std::size_t plainEnd = findControlOr(text, i, '\'', '\''); plainEnd > i) {
+            if (!quoted) ++length;
+            quoted = true;
+            length += plainEnd - i;
+            i = plainEnd;
+            continue;
+        }
+        auto byte = static_cast<unsigned char>(text[i++]);
         if (byte < 32) {
             if (quoted) ++length;
             quoted = false;
-            length += 1 + formatPlaceNumber(byte).length;
+            length += 1 + controlCodeDigits(byte);  // #13
             continue;
         }
         if (!quoted) ++length;
         quoted = true;
-        length += c == '\'' ? 2 : 1;
+        length += 2;  // the apostrophe doubled
     }
     if (quoted) ++length;
     return length;

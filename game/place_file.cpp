@@ -1,5 +1,9 @@
 #include "game/place_file.h"
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/number_word.h"
@@ -40,18 +44,192 @@ bool placeExists(std::string_view name) {
     return true;
 }
 
-Place readPlace(const Project& project, PlaceNumber number) {
-    Place place;
-    TextFile file;
-    openRead(file, placeFileName(project, number).view());
-    for (auto& line : place.description) fileReadLine(file, line);
-    for (auto& line : place.choices) fileReadLine(file, line);
-    for (auto& target : place.targets) {
+namespace {
+
+constexpr int PlaceFileLines = DescriptionLines + 2 * ChoiceSlots;  // 35
+
+// The form of a file as the reader goes: the line being read, the lines
+// so far, and the notes that come only once.
+struct FormTally {
+    PlaceForm* form;
+    int line = 1;
+    int lines = 0;  // complete lines, and a last one without a line end
+    bool loneLineFeed = false;
+    bool loneCarriageReturn = false;
+    bool ended = false;  // the text has ended: nothing more to read
+};
+
+void note(PlaceForm& form, PlaceFormKind kind, int line, long value = 0) {
+    if (form.count < PlaceFormCapacity) form.notes[form.count++] = PlaceFormNote{kind, line, value};
+    else ++form.dropped;
+}
+
+// The notes of the line just read, in the order of its bytes: an LF that
+// ends it, its length, a CR that ends it (the byte after tells that it is
+// alone).
+void tallyLine(FormTally& tally, const LineForm& read) {
+    PlaceForm& form = *tally.form;
+    const auto length = static_cast<long>(read.length);
+    const bool cut = read.length > LineCapacity;
+    switch (read.end) {
+    case LineEnd::None:
+        tally.ended = true;
+        return;
+    case LineEnd::CtrlZ:
+        // A line that a Ctrl-Z cuts is still a line, and not one too long.
+        note(form, PlaceFormKind::CtrlZ, tally.line);
+        if (length > 0) tally.lines = tally.line;
+        tally.ended = true;
+        return;
+    case LineEnd::FileEnd:
+        if (length > 0) {
+            if (cut) note(form, PlaceFormKind::LongLine, tally.line, length);
+            note(form, PlaceFormKind::NoLastLineEnd, tally.line);
+            tally.lines = tally.line;
+        }
+        tally.ended = true;
+        return;
+    case LineEnd::Lf:
+        if (!tally.loneLineFeed) note(form, PlaceFormKind::LoneLineFeed, tally.line);
+        tally.loneLineFeed = true;
+        if (cut) note(form, PlaceFormKind::LongLine, tally.line, length);
+        break;
+    case LineEnd::CrLf:
+        if (cut) note(form, PlaceFormKind::LongLine, tally.line, length);
+        break;
+    case LineEnd::Cr:
+        if (cut) note(form, PlaceFormKind::LongLine, tally.line, length);
+        if (!tally.loneCarriageReturn) note(form, PlaceFormKind::LoneCarriageReturn, tally.line);
+        tally.loneCarriageReturn = true;
+        break;
+    }
+    tally.lines = tally.line++;
+}
+
+// One line into `out`; Measured, its form into the tally too.
+template <bool Measured, std::size_t N>
+void readLineOf(TextFile& file, BoundedText<N>& out, FormTally* tally) {
+    if constexpr (!Measured) {
+        fileReadLine(file, out);
+    } else {
+        LineForm read;
+        out.length = fileReadLineForm(file, out.chars, N, read);
+        if (!tally->ended) tallyLine(*tally, read);
+    }
+}
+
+// The 35 lines of a place; Measured, the rest of the text for its form.
+template <bool Measured>
+void readLines(TextFile& file, PlaceText& place, PlaceTargets* targets, FormTally* tally) {
+    for (LineText& line : place.description) readLineOf<Measured>(file, line, tally);
+    for (LineText& line : place.choices) readLineOf<Measured>(file, line, tally);
+    for (int i = 0; i < ChoiceSlots; ++i) {
+        if (targets == nullptr) {
+            readLineOf<Measured>(file, place.targetTexts[i], tally);
+            continue;
+        }
         NameText text;
-        fileReadLine(file, text);
-        target = parsePlaceNumber(text.view());
+        readLineOf<Measured>(file, text, tally);
+        (*targets)[i] = parsePlaceNumber(text.view());
+        place.targetTexts[i].assign(text.view());
+    }
+    if constexpr (Measured) {
+        char nothing[1];
+        while (!tally->ended) {
+            LineForm read;
+            fileReadLineForm(file, nothing, 0, read);
+            tallyLine(*tally, read);
+        }
+        PlaceForm& form = *tally->form;
+        if (tally->lines > PlaceFileLines) note(form, PlaceFormKind::TooManyLines, 0, tally->lines);
+        if (tally->lines < PlaceFileLines) note(form, PlaceFormKind::TooFewLines, 0, tally->lines);
+    }
+}
+
+}  // namespace
+
+bool readPlaceFile(const Project& project, PlaceNumber number, PlaceOpen open, PlaceText& place,
+                   PlaceTargets* targets, PlaceForm* form) {
+    TextFile file;
+    const NameText name = placeFileName(project, number);
+    if (open == PlaceOpen::Required) openRead(file, name.view());
+    else if (!openReadIfPresent(file, name.view())) return false;
+    if (form == nullptr) {
+        readLines<false>(file, place, targets, nullptr);
+    } else {
+        form->count = form->dropped = 0;
+        FormTally tally{form};
+        readLines<true>(file, place, targets, &tally);
     }
     closeFile(file);
+    return true;
+}
+
+namespace {
+
+constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The number of a listed name that is `base`, a point and a number as
+// placeFileName writes it (letters a-z and A-Z alike in `base`); -1 for
+// any other name.
+int listedPlaceNumber(std::string_view listed, std::string_view base) {
+    if (listed.size() < base.size() + 2 || listed.size() > base.size() + 4) return -1;
+    for (std::size_t i = 0; i < base.size(); ++i)
+        if (asciiLower(listed[i]) != asciiLower(base[i])) return -1;
+    if (listed[base.size()] != '.') return -1;
+    std::string_view digits = listed.substr(base.size() + 1);
+    if (digits.size() > 1 && digits[0] == '0') return -1;
+    int number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+bool listPlaceCandidates(const Project& project, bool (&candidates)[EndPlace + 1]) {
+    for (bool& candidate : candidates) candidate = false;
+    // The names as they reach the file system; a longer name would lose
+    // the end of its place numbers there.
+    const auto system = systemFileName(project.view());
+    bool listed = project.size() <= ProjectNameLimit;
+    const std::string_view all = system.view();
+    const std::size_t slash = all.rfind('/');
+    const std::string_view base = slash == std::string_view::npos ? all : all.substr(slash + 1);
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view(".")
+                                    : slash == 0                    ? std::string_view("/")
+                                                                    : all.substr(0, slash);
+    char path[sizeof system.chars + 2];
+    std::memcpy(path, folder.data(), folder.size());
+    path[folder.size()] = '\0';
+
+    DIR* listing = listed ? opendir(path) : nullptr;
+    if (listing == nullptr) {
+        listed = false;
+    } else {
+        errno = 0;
+        while (const dirent* entry = readdir(listing)) {
+            // A directory, a pipe or a device is never a place; a link may lead to one.
+            if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+            int number = listedPlaceNumber(entry->d_name, base);
+            if (number >= 0) candidates[number] = true;
+        }
+        if (errno != 0) listed = false;  // the listing broke off
+        closedir(listing);
+    }
+    if (!listed)
+        for (bool& candidate : candidates) candidate = true;
+    return listed;
+}
+
+Place readPlace(const Project& project, PlaceNumber number) {
+    PlaceText text;
+    Place place;
+    readPlaceFile(project, number, PlaceOpen::Required, text, &place.targets);
+    for (int i = 0; i < DescriptionLines; ++i) place.description[i] = text.description[i];
+    for (int i = 0; i < ChoiceSlots; ++i) place.choices[i] = text.choices[i];
     return place;
 }
 

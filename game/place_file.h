@@ -55,6 +55,70 @@ NameText placeFileName(const Project& project, PlaceNumber number);
 // an I/O error) is fatal, so that it never reads as a missing place.
 bool placeExists(std::string_view name);
 
+// ---- The one reader of a place file ------------------------------------------
+
+// What the reader smoothed over in a place file: where its bytes differ
+// from a file that the maker writes, while the place reads the same.
+enum class PlaceFormKind : std::uint8_t {
+    LoneLineFeed,        // line: the first line ended by an LF without a CR before it
+    LoneCarriageReturn,  // line: the first line ended by a CR without an LF after it
+    CtrlZ,               // line: a Ctrl-Z ends the text there
+    NoLastLineEnd,       // line: the last line has no line end
+    LongLine,            // line, value: its length, over 80 (the rest is cut)
+    TooManyLines,        // value: lines in the file, over 35 (the rest is no part of the place)
+    TooFewLines,         // value: lines in the file, under 35 (the missing ones are empty)
+};
+
+struct PlaceFormNote {
+    PlaceFormKind kind;
+    int line;    // line of the file from 1, as the reader counts them; 0: the file as a whole
+    long value;
+};
+
+// Every line of a file can be long: past this many notes they are only
+// counted. (A list that holds no more notes than this misses none.)
+constexpr std::size_t PlaceFormCapacity = 20000;
+
+struct PlaceForm {
+    // In the order of the bytes that show them; the count of lines last.
+    PlaceFormNote notes[PlaceFormCapacity];
+    std::size_t count = 0;
+    std::size_t dropped = 0;
+};
+
+// The ten targets of a place as the maker follows them.
+using PlaceTargets = PlaceNumber[ChoiceSlots];
+
+// How the reader opens a place file: one that must be there (a failure to
+// open is fatal), or with the probe's open (a file missing in the probe's
+// sense is no place).
+enum class PlaceOpen : std::uint8_t { Required, IfPresent };
+
+// The one reader of a place file, for the maker, the compilers and the
+// check: opens the file of `number` in `project` as `open` says, reads it in
+// one pass and closes it. The 15 description lines, the 10 choice lines and
+// the 10 target lines go to `place`, each cut to its first 80 characters (a
+// longer line is cut, a missing line is empty, lines after the 35th never
+// matter to the place); CR, LF or CR LF end a line, Ctrl-Z ends the text.
+// With `targets`, also the targets as the maker follows them:
+// parsePlaceNumber of each target line up to 255 characters. With `form`,
+// the file is read to the end of its text, and `form` gets what the reader
+// smoothed over. False, with `place` as it was, only for IfPresent and a
+// file that is no place.
+bool readPlaceFile(const Project& project, PlaceNumber number, PlaceOpen open, PlaceText& place,
+                   PlaceTargets* targets = nullptr, PlaceForm* form = nullptr);
+
+// The place numbers 0-999 whose files the folder of `project` lists: the
+// names that are the project's own name (its last part, as the file system
+// has it), a point and a number as placeFileName writes it, the letters a-z
+// and A-Z taken alike (a folder that ignores case finds them so). Only
+// candidates: whether a file is a place is for its open to decide. A folder
+// that cannot be listed (or a name longer than the project names that it
+// takes) makes every number a candidate, and gives false.
+bool listPlaceCandidates(const Project& project, bool (&candidates)[EndPlace + 1]);
+
+// The maker's reader: readPlaceFile with the targets; fatal when the file
+// is not there.
 Place readPlace(const Project& project, PlaceNumber number);
 void writePlace(const Project& project, PlaceNumber number, const Place& place);
 void clearPlace(Place& place);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/place_file.h"
 #include "tests/check/check_test_support.h"
@@ -309,4 +312,100 @@ TEST(CheckProject, LineEndsThatTheReaderSmoothsOver) {
         EXPECT_NE(run.output.find("\"targetProblems\":[]"), std::string::npos) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '{'), 2) << run.output;  // the object and one finding
     }
+}
+
+namespace {
+
+// Every open that succeeds of a name in `folder` (the folder's own under
+// ""), as inotify reports them from the watch on. The closes are watched
+// too: inotify makes one event of the same event twice in a row, so that
+// an open after the close of the same file would not count.
+struct OpenWatch {
+    int fd = -1;
+    explicit OpenWatch(const std::filesystem::path& folder) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(inotify_add_watch(fd, folder.c_str(), IN_OPEN | IN_CLOSE), 0);
+    }
+    ~OpenWatch() { close(fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // The opens by name since the last call; the events of a run that has
+    // ended are all queued.
+    std::map<std::string, int> opens() const {
+        std::map<std::string, int> counts;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                EXPECT_EQ(event->mask & IN_Q_OVERFLOW, 0u);
+                if (event->mask & IN_OPEN) ++counts[event->len > 0 ? std::string(event->name) : std::string()];
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counts;
+    }
+};
+
+}  // namespace
+
+TEST(CheckProject, ListsTheFolderOnceAndOpensEachPlaceFileOnce) {
+    const std::string clean = place({"Alku."}, {{"Loppuun.", "999"}});
+    struct Case {
+        std::string project;    // as typed
+        std::string folder;     // the project's folder in the temporary one
+        std::string prefix;     // of the place files' names there (UTF-8)
+        std::vector<int> places;
+        std::vector<std::string> otherFiles;  // no place file of the project, never opened
+        std::string placesLine;
+    } cases[] = {
+        {"LUOLA", "", "LUOLA", {0, 1, 2, 5, 999},
+         {"LUOLA.05", "LUOLA.1000", "LUOLA.x", "LUOLA.", "LUOLA", "LUOLAT.1", "XLUOLA.1", "LUOLA.3 ", "luola.3",
+          "MUU.4"},
+         "Paikat (5): 0-2, 5, 999"},
+        {"pelit/MÖKKI", "pelit", "MÖKKI", {0, 1}, {"MOKKI.1", "MÖKKI.01", "MÖKKI.2.bak"}, "Paikat (2): 0, 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        TempDir dir;
+        const std::filesystem::path folder = dir.path / c.folder;
+        std::filesystem::create_directories(folder);
+        ProjectFiles files;
+        for (int n : c.places) files[n] = clean;
+        writeProject(folder, c.prefix, files);
+        for (const std::string& name : c.otherFiles) testing_support::writeBytes(folder / name, clean);
+        // Names of places that are no files: never opened, nothing blocks.
+        std::filesystem::create_directory(folder / (c.prefix + ".7"));
+        ASSERT_EQ(mkfifo((folder / (c.prefix + ".8")).c_str(), 0666), 0);
+
+        OpenWatch watch(folder);
+        CheckRun run = runCheck(dir.path, {c.project});
+        std::map<std::string, int> expected{{"", 1}};  // the one listing of the folder
+        for (int n : c.places) expected[c.prefix + "." + std::to_string(n)] = 1;
+        EXPECT_EQ(watch.opens(), expected);
+        EXPECT_TRUE(hasLine(run, c.placesLine)) << run.output;
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+TEST(CheckProject, FolderThatCannotBeListedGivesTheSameReport) {
+    // A folder that nobody may list but anybody may pass through: its place
+    // files still open, and the check finds them by their numbers.
+    TempDir dir;
+    chmod(dir.path.c_str(), 0755);
+    const std::filesystem::path folder = dir.path / "salainen";
+    std::filesystem::create_directory(folder);
+    writeProject(folder, "LUOLA",
+                 {{0, place({"Alku."}, {{"Sisään.", "2"}, {"Ohi.", "3"}})},
+                  {2, place({std::string(90, 'a')}, {{"Loppuun.", "999"}})}});
+    const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";  // words in front
+    CheckRun listed = runCheck(dir.path, {"salainen/LUOLA"}, nobody);
+    chmod(folder.c_str(), 0311);
+    CheckRun unlisted = runCheck(dir.path, {"salainen/LUOLA"}, nobody);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(listed.exitCode, 1) << listed.errors;
+    EXPECT_TRUE(hasLine(listed, "Paikat (2): 0, 2")) << listed.output;
+    EXPECT_EQ(unlisted.output, listed.output);
+    EXPECT_EQ(unlisted.exitCode, listed.exitCode);
+    EXPECT_EQ(unlisted.errors, "");
 }

@@ -1,7 +1,10 @@
 // The place-file readers, the maker's readPlace and the compilers'
 // readPlaceText, on any bytes of a place file: both give the lines that the
-// reading rules, written out once more here, take from the bytes.
+// reading rules, written out once more here, take from the bytes; and the
+// one reader's form of the file (check-project's) is what a walk over the
+// bytes by the same rules finds.
 #include <array>
+#include <vector>
 
 #include "common/console.h"
 #include "game/place_file.h"
@@ -45,6 +48,60 @@ std::array<std::string, FileLines> referenceLines(std::string_view bytes, const 
     return lines;
 }
 
+struct Note {
+    PlaceFormKind kind;
+    int line;
+    long value;
+    bool operator==(const Note&) const = default;
+};
+
+// What the reading rules smooth over, byte by byte: the first LF without a
+// CR before it, the first CR without an LF after it, a Ctrl-Z, a last line
+// without a line end, lines over 80 characters (but one that a Ctrl-Z
+// cuts), and a count of lines other than 35, in the order of the bytes.
+std::vector<Note> referenceForm(std::string_view bytes) {
+    std::vector<Note> notes;
+    int line = 1;
+    long length = 0;
+    bool afterCr = false, loneLf = false, loneCr = false, ended = false;
+    for (std::size_t i = 0; i < bytes.size() && !ended; ++i) {
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        if (afterCr) {
+            afterCr = false;
+            if (byte == 10) continue;
+            if (!loneCr) notes.push_back({PlaceFormKind::LoneCarriageReturn, line - 1, 0});
+            loneCr = true;
+        }
+        if (byte == 26) {
+            notes.push_back({PlaceFormKind::CtrlZ, line, 0});
+            ended = true;
+        } else if (byte == 13 || byte == 10) {
+            if (byte == 10 && !loneLf) notes.push_back({PlaceFormKind::LoneLineFeed, line, 0});
+            loneLf = loneLf || byte == 10;
+            if (length > 80) notes.push_back({PlaceFormKind::LongLine, line, length});
+            ++line;
+            length = 0;
+            afterCr = byte == 13;
+        } else {
+            ++length;
+        }
+    }
+    if (afterCr && !loneCr) notes.push_back({PlaceFormKind::LoneCarriageReturn, line - 1, 0});
+    int lines = line - 1;
+    if (length > 0) {
+        if (!ended) {
+            if (length > 80) notes.push_back({PlaceFormKind::LongLine, line, length});
+            notes.push_back({PlaceFormKind::NoLastLineEnd, line, 0});
+        }
+        lines = line;
+    }
+    if (lines > FileLines) notes.push_back({PlaceFormKind::TooManyLines, 0, lines});
+    if (lines < FileLines) notes.push_back({PlaceFormKind::TooFewLines, 0, lines});
+    return notes;
+}
+
+PlaceForm form;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -77,6 +134,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(place.targets[i] == parsePlaceNumber(makerLines[25 + i]), "readPlace: a target", bytes);
             require(text.targetTexts[i].view() == textLines[25 + i], "readPlaceText: a target line", bytes);
         }
+        PlaceText measured;
+        PlaceTargets targets;
+        require(readPlaceFile(project, number, PlaceOpen::IfPresent, measured, &targets, &form),
+                "readPlaceFile: a place file that is there is no place", bytes);
+        for (int i = 0; i < ChoiceSlots; ++i) {
+            require(measured.choices[i].view() == textLines[15 + i], "readPlaceFile: a choice line", bytes);
+            require(measured.targetTexts[i].view() == textLines[25 + i], "readPlaceFile: a target line", bytes);
+            require(targets[i] == place.targets[i], "readPlaceFile: a target", bytes);
+        }
+        for (int i = 0; i < DescriptionLines; ++i)
+            require(measured.description[i].view() == textLines[i], "readPlaceFile: a description line", bytes);
+        std::vector<Note> notes;
+        for (std::size_t i = 0; i < form.count; ++i)
+            notes.push_back({form.notes[i].kind, form.notes[i].line, form.notes[i].value});
+        std::vector<Note> expected = referenceForm(bytes);
+        if (expected.size() > PlaceFormCapacity) expected.resize(PlaceFormCapacity);
+        require(notes == expected, "readPlaceFile: the form of the file", bytes);
     } catch (const ProgramEnd&) {
         finding("a place file that is there could not be read", bytes);
     }

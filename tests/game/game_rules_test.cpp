@@ -65,6 +65,9 @@ TEST(GameRules, StringLengthsAreThoseTheGeneratorsWrite) {
         std::string("a\x01\x01\x01" "b\x1b\x7f"),
         std::string(30, '"'),
         std::string("\x1f") + "a" + "\x1f" + "a",
+        // Plain runs longer than a 16-byte scan, ended by each kind of piece.
+        std::string(40, 'a') + "'" + std::string(20, 'b') + "\x01" + std::string(17, 'c') + "\"" +
+            std::string(33, 'd') + "\x7f" + std::string(16, 'e'),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
