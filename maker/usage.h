@@ -24,7 +24,7 @@ inline constexpr ProgramUsage MakerUsage{
         "seuraa valintaa 10), F2 muokkaa paikkaa (F2 kirjoittaa, Esc poistuu, F4\n"
         "poistaa rivin tai valinnan, F8 paikan) ja F3 vie paikkaan numerolla.\n"
         "Selaimessa 4 ja 6 (myös nuolet ja PgUp/PgDn) selaavat, Home vie paikkaan 0\n"
-        "ja Q valitsee. GAME OVER -ruudulla A palaa alkuun ja B lopettaa. Ctrl-C\n"
-        "lopettaa heti.\n"_cp,
+        "ja Q valitsee. GAME OVER -ruudulla A palaa alkuun ja B lopettaa.\n"
+        "Ctrl-C lopettaa heti.\n"_cp,
     .takesPlay = true,
 };
