@@ -134,3 +134,5 @@ NameText fatalExplanation(std::string_view program, std::string_view fileName, i
     text.append("\r\n");
     return text;
 }
+
+std::string_view ioCauseInWords(int code, IoOperation where) { return causeInWords(code, where); }

@@ -37,3 +37,7 @@ BoundedText<40> fatalMessage(int code, IoOperation where);
 // denied)".
 NameText fatalExplanation(std::string_view program, std::string_view fileName, int code, IoOperation where,
                           int errnoValue);
+
+// The cause of the error `code` in a few Finnish words (code page 437), as
+// the line above names it: "ei voi kirjoittaa", "levy on täynnä", ...
+std::string_view ioCauseInWords(int code, IoOperation where);

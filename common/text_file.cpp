@@ -621,3 +621,20 @@ void discardFile(TextFile& file) {
     else if (file.descriptor >= 0) close(file.descriptor);
     file.descriptor = -1;
 }
+
+int moveFile(std::string_view from, std::string_view to, bool replace) {
+    CPath source(systemFileName(from));
+    CPath target(systemFileName(to));
+    if (replace) return rename(source.chars, target.chars) == 0 ? 0 : errno;
+    if (renameat2(AT_FDCWD, source.chars, AT_FDCWD, target.chars, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the exclusive rename: a second link, which
+    // fails on an existing name, and the first one taken away.
+    if (link(source.chars, target.chars) != 0) return errno;
+    if (unlink(source.chars) != 0) {
+        int error = errno;
+        unlink(target.chars);
+        return error;
+    }
+    return 0;
+}

@@ -124,3 +124,9 @@ void closeFile(TextFile& file);  // completes the file (a replacement takes its 
 // and the old file stays as it was (one written in place keeps what reached
 // it). Nothing is shown; never fails.
 void discardFile(TextFile& file);
+
+// Gives the file `from` the name `to`, whole and at once (one rename; both
+// names in one file system). With `replace` false an existing `to` stays as
+// it is and the move fails with EEXIST. Gives 0 when done, otherwise the
+// errno of the failure, with nothing shown and both names as they were.
+int moveFile(std::string_view from, std::string_view to, bool replace);

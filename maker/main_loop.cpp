@@ -4,19 +4,32 @@
 // of the game.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/scan_codes.h"
 #include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
 
 namespace {
 
-// Shows the current place until a digit leaves it: a choice followed, or a
-// choice added (a full place is shown again).
+// Shows the current place until a key leaves it: a choice followed, a
+// choice added (a full place is shown again), F3 to another place, or the
+// place removed in its editor (F2).
 void showUntilLeft(MakerState& state) {
     for (;;) {
         clearScreen();
         showPlace(state);
-        unsigned char digit = readChoiceDigit();
+        const PlaceKey key = readPlaceKey(state.playOnly);
+        if (key.kind == PlaceKeyKind::Edit) {
+            if (editPlace(state)) return;
+            continue;  // written or left: show it again
+        }
+        if (key.kind == PlaceKeyKind::GoTo) {
+            PlaceNumber number = StartPlace;
+            if (!askPlaceNumber(state, number)) continue;
+            state.currentPlace = number;
+            return;
+        }
+        unsigned char digit = key.digit;
         if (digit == '0') {
             if (addChoice(state)) return;
             continue;  // the place is full: show it again
@@ -45,6 +58,7 @@ void runMaker(MakerState& state) {
             clearScreen();
             clearPlace(state.placeRecord);
             if (state.currentPlace != EndPlace) {
+                if (offerRestore(state)) continue;
                 authorPlace(state);
                 continue;
             }
@@ -82,9 +96,11 @@ void showPlace(MakerState& state) {
     textColor(7);
 }
 
-unsigned char readChoiceDigit() {
+PlaceKey readPlaceKey(bool playOnly) {
     for (;;) {
         KeyPress key = readKeyPress();
-        if (!key.extended && key.code >= '0' && key.code <= '9') return key.code;
+        if (!key.extended && key.code >= '0' && key.code <= '9') return PlaceKey{PlaceKeyKind::Digit, key.code};
+        if (key.extended && key.code == ScanF1 + 1 && !playOnly) return PlaceKey{PlaceKeyKind::Edit, 0};
+        if (key.extended && key.code == ScanF1 + 2) return PlaceKey{PlaceKeyKind::GoTo, 0};
     }
 }

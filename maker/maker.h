@@ -35,9 +35,19 @@ void runMaker(MakerState& state);
 // Reads `currentPlace` into `placeRecord` and writes it on the screen; the
 // row for adding a choice only when the game is not just played.
 void showPlace(MakerState& state);
-// Waits for one of the keys "0" to "9" and gives it; every other key,
-// extended keys included, is ignored.
-unsigned char readChoiceDigit();
+// What a key on a place screen asks for.
+enum class PlaceKeyKind {
+    Digit,  // "0" to "9": `digit`
+    Edit,   // F2: edit the place (not when the game is only played)
+    GoTo,   // F3: go to a place by its number
+};
+struct PlaceKey {
+    PlaceKeyKind kind;
+    unsigned char digit;
+};
+// Waits for a digit, F2 or F3; every other key is ignored, and so is F2
+// when `playOnly`.
+PlaceKey readPlaceKey(bool playOnly);
 // The probe of a place of the project (`placeExists` of its file name).
 bool placeFileExists(const Project& project, PlaceNumber number);
 
@@ -77,6 +87,27 @@ bool addChoice(MakerState& state, PlaceOrigin origin = PlaceOrigin::Shown);
 // The lowest number from 1 to 998 that has no place file and is not
 // `currentPlace`; 0 when there is none.
 PlaceNumber suggestFreePlace(const MakerState& state);
+
+// ---- Revising ------------------------------------------------------------------
+
+// F2: the full-screen editor of `currentPlace`, its file read afresh. F2
+// writes the place whole and Esc leaves without writing (false: the place
+// is shown again); F8 removes the place, keeping its file beside the
+// project as removedPlaceFileName (true: `currentPlace` is place 0). Place
+// 0 and 999 cannot be removed. A file changed since the editor read it is
+// never overwritten: a notice says so.
+bool editPlace(MakerState& state);
+// F3: a place number (0-999) asked on the bottom row of the place screen,
+// Enter on no digits being the target of choice 10 when there is one.
+// False when Esc (or Enter on nothing) cancels.
+bool askPlaceNumber(const MakerState& state, PlaceNumber& number);
+// NAME.n.poistettu, the file of place `number` once it is removed; empty
+// when that name would not fit in a file name.
+NameText removedPlaceFileName(const Project& project, PlaceNumber number);
+// On arrival at a place that has no file but a removed copy: offers to
+// bring it back. True when the author took the offer (the loop probes the
+// place again); false when the place is to be authored anew.
+bool offerRestore(MakerState& state);
 
 // ---- Place browser -------------------------------------------------------------
 

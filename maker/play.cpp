@@ -29,10 +29,22 @@ void showUnwrittenNotice(PlaceNumber target) {
 }
 
 // The target of the next choice picked that leads somewhere to go.
-PlaceNumber pickChoice(const MakerState& state) {
+PlaceNumber pickChoice(MakerState& state) {
     noticeRow = 0;
     for (;;) {
-        unsigned char digit = readChoiceDigit();
+        const PlaceKey key = readPlaceKey(true);
+        if (key.kind == PlaceKeyKind::GoTo) {
+            PlaceNumber number = StartPlace;
+            const bool asked = askPlaceNumber(state, number);
+            clearScreen();
+            showPlace(state);
+            noticeRow = 0;
+            if (!asked) continue;
+            if (number == EndPlace || placeFileExists(state.projectName, number)) return number;
+            showUnwrittenNotice(number);
+            continue;
+        }
+        unsigned char digit = key.digit;
         int slot = digit == '0' ? ChoiceSlots : digit - '0';
         if (state.placeRecord.choices[slot - 1].empty()) continue;
         PlaceNumber target = state.placeRecord.targets[slot - 1];

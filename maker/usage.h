@@ -21,8 +21,10 @@ inline constexpr ProgramUsage MakerUsage{
         TARINAKONE_HELP_LINES
         "\n"
         "Näppäimet: paikassa 1-9 seuraa valintaa ja 0 lisää valinnan (--play: 0\n"
-        "seuraa valintaa 10). Selaimessa 4 ja 6 (myös nuolet ja PgUp/PgDn)\n"
-        "selaavat, Home vie paikkaan 0 ja Q valitsee. GAME OVER -ruudulla A palaa\n"
-        "alkuun ja B lopettaa. Ctrl-C lopettaa heti.\n"_cp,
+        "seuraa valintaa 10), F2 muokkaa paikkaa (F2 kirjoittaa, Esc poistuu, F4\n"
+        "poistaa rivin tai valinnan, F8 paikan) ja F3 vie paikkaan numerolla.\n"
+        "Selaimessa 4 ja 6 (myös nuolet ja PgUp/PgDn) selaavat, Home vie paikkaan 0\n"
+        "ja Q valitsee. GAME OVER -ruudulla A palaa alkuun ja B lopettaa.\n"
+        "Ctrl-C lopettaa heti.\n"_cp,
     .takesPlay = true,
 };

@@ -3,6 +3,7 @@
 // with the matching runtime error.
 #include "common/text_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,30 @@ void runOperation() {
         break;
     }
     closeFile(file);
+}
+
+// moveFile: a rename, the old name gone and the bytes whole; without
+// `replace` an existing name stays as it was; a failure changes nothing.
+TEST(FileMove, RenamesWholeAndReplacesOnlyWhenTold) {
+    TempDir dir;
+    writeBytes(dir.file("P.1"), "yksi");
+    writeBytes(dir.file("P.2"), "kaksi");
+
+    EXPECT_EQ(moveFile(dir.file("P.1"), dir.file("P.2"), false), EEXIST);
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"P.1", "P.2"}));
+    EXPECT_EQ(readBytes(dir.file("P.2")), "kaksi");
+
+    EXPECT_EQ(moveFile(dir.file("P.1"), dir.file(cp437("P.1.pöö")), false), 0);
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"P.1.pöö", "P.2"}));
+    EXPECT_EQ(readBytes(dir.file("P.1.pöö")), "yksi");
+
+    EXPECT_EQ(moveFile(dir.file(cp437("P.1.pöö")), dir.file("P.2"), true), 0);
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"P.2"}));
+    EXPECT_EQ(readBytes(dir.file("P.2")), "yksi");
+
+    EXPECT_EQ(moveFile(dir.file("P.3"), dir.file("P.4"), true), ENOENT);
+    EXPECT_EQ(moveFile(dir.file("P.2"), dir.file("puuttuu/P.2"), false), ENOENT);
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"P.2"}));
 }
 
 }  // namespace

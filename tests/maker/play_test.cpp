@@ -78,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"ZeroFollowsChoiceTen", "10", "", "              ████  ██        ██ ███      ██     ███  ████████"},
         PlayCase{"TheEndIsGameOver", "3", "", "              ████  ██        ██ ███      ██     ███  ████████"},
         PlayCase{"KeyAGoesBackToTheStart", "3a", "Alku.", ""},
-        PlayCase{"ExtendedKeysAreNoDigits", std::string("\0\x31\0\x32", 4), "Alku.", ""}),
+        PlayCase{"ExtendedKeysAreNoDigits", std::string("\0\x31\0\x32", 4), "Alku.", ""},
+        // F2 edits nothing; F3 goes to a written place or the end, and an
+        // unwritten one shows the notice.
+        PlayCase{"F2EditsNothing", std::string("\0<", 2), "Alku.", ""},
+        PlayCase{"F3ToAWrittenPlace", std::string("\0=", 2) + "1\r", "Luola.", ""},
+        PlayCase{"F3ToAnUnwrittenPlaceShowsTheNotice", std::string("\0=", 2) + "7\r", "Alku.", Unwritten7},
+        PlayCase{"F3ToTheEndIsGameOver", std::string("\0=", 2) + "999\r", "",
+                 "              ████  ██        ██ ███      ██     ███  ████████"}),
     CaseName());
 
 TEST_F(PlayTest, TheNoticeIsRedOnTheRowBelowTheChoices) {
