@@ -1,10 +1,11 @@
 // The game as a Graphviz map: places are nodes with their number and first
 // line, choices are edges with their key and text, 999 is the end node;
 // unwritten targets, unreachable places, places with no way out and
-// choices whose target is no plain place number are marked. Every file is
-// written whole: into an unnamed (or hidden) temporary file beside it,
-// flushed to the disk, then renamed over the name; a device or pipe is
-// written as it is.
+// choices whose target is no plain place number are marked. Every map file
+// is written by the kit's writer (openReplacePath, common/text_file.h) as
+// all the kit's files are: whole or not at all, never over a file the user
+// may not write; a failure ends the program with exit code 2 and the
+// reason on standard error.
 #pragma once
 
 #include <string_view>
@@ -22,7 +23,7 @@ bool findDotProgram(PathText& program);
 
 // Renders the map with `dot` as `format` ("svg" or "png") into `path`:
 // dot, run without a shell, reads the DOT text from a pipe and writes the
-// picture to its standard output, the temporary file.
+// picture to its standard output, the writer's temporary file.
 void renderMap(const ProjectCheck& check, const PathText& program, std::string_view format,
                std::string_view path);
 

@@ -24,6 +24,10 @@
 namespace {
 
 using SystemName = BoundedText<FileNameLimit * 3>;
+using SystemPath = decltype(TextFile::systemName);
+static_assert(SystemPath::capacity == PathLimit + 1, "a path and the NUL after it");
+static_assert(decltype(TextFile::tempName)::capacity > PathLimit + 1 + 18,
+              "a temporary name beside any name, its directory, a slash and ownTemporaryName's text, and a NUL");
 
 // Hidden, and with letters after its point, so that no probe for a place
 // file can ever take a temporary file for one.
@@ -35,28 +39,40 @@ static_assert(TemporaryPrefix.size() + TemporaryRandomChars == 18, "the size of 
 // temporary file from the moment it has one; the age covers the instant
 // between the creation of a named one and its lock.)
 constexpr std::time_t StaleTemporarySeconds = 60;
+// The links of a chain that a name is followed through, as the system
+// itself follows them (Linux's limit).
+constexpr int LinkLimit = 40;
 
+// The names of a file (TextFile::systemName and tempName) are handed to the
+// system where they are, with a NUL after them: their capacity has room for
+// it past the longest name that they are given.
 template <std::size_t N>
-struct CPath {
-    char chars[N + 1];
-    explicit CPath(const BoundedText<N>& name) {
-        std::memcpy(chars, name.chars, name.length);
-        chars[name.length] = '\0';
-    }
-};
-template <std::size_t N>
-CPath(const BoundedText<N>&) -> CPath<N>;
+char* systemText(BoundedText<N>& name) {
+    name.chars[name.length] = '\0';
+    return name.chars;
+}
+
+// Puts a name for the file system into `name`; false, with `name` as it
+// was, when it is longer than the system takes (PathLimit).
+bool assignPath(SystemPath& name, std::string_view text) {
+    if (text.size() > PathLimit) return false;
+    name.assign(text);
+    return true;
+}
 
 // The directory part of a name, "." when it has none.
-template <std::size_t N>
-BoundedText<N + 2> directoryOf(const BoundedText<N>& name) {
-    BoundedText<N + 2> dir;
-    std::string_view all = name.view();
-    std::size_t slash = all.rfind('/');
-    if (slash == std::string_view::npos) dir.assign(".");
-    else if (slash == 0) dir.assign("/");
-    else dir.assign(all.substr(0, slash));
-    return dir;
+std::string_view directoryPart(std::string_view name) {
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return name.substr(0, slash);
+}
+
+// The directory of the file, in its tempName while that holds no
+// temporary name.
+const char* directoryInTempName(TextFile& file) {
+    file.tempName.assign(directoryPart(file.systemName.view()));
+    return systemText(file.tempName);
 }
 
 int openRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -88,35 +104,42 @@ void forgetUnfinished(TextFile& file) {
 void dropReplacement(TextFile& file) {
     if (file.descriptor >= 0) close(file.descriptor);
     file.descriptor = -1;
-    if (file.mode == WriteMode::Named && !file.tempName.empty()) unlink(CPath(file.tempName).chars);
+    if (file.mode == WriteMode::Named && !file.tempName.empty()) unlink(systemText(file.tempName));
     file.tempName.clear();
     forgetUnfinished(file);
 }
 
-[[noreturn]] void fail(int code, IoOperation where) {
+// The end on a failure of the system (`error`, an errno value): every
+// replacement not completed is dropped, then the file's own failure, or
+// the fatal stop with `code`.
+[[noreturn]] void fail(int code, IoOperation where, int error, FileFailure onFailure = nullptr) {
     for (TextFile* file : unfinished)
         if (file != nullptr) dropReplacement(*file);
+    if (onFailure != nullptr) onFailure(error);  // does not return
+    errno = error;
     fatalIoError(code, where);
 }
 
 // ENOENT from an open means a missing directory when the directory part
 // of the name does not exist.
-int openErrorCode(int error, const SystemName& name, IoOperation where) {
+int openErrorCode(int error, const SystemPath& name, IoOperation where) {
     if (error == ENOENT) {
         struct stat info;
-        if (stat(CPath(directoryOf(name)).chars, &info) != 0 || !S_ISDIR(info.st_mode)) return 3;
+        SystemPath dir;
+        dir.assign(directoryPart(name.view()));
+        if (stat(systemText(dir), &info) != 0 || !S_ISDIR(info.st_mode)) return 3;
     }
     return ioErrorCode(error, where);
 }
 
 [[noreturn]] void failOpen(TextFile& file, int error, IoOperation where) {
     file.descriptor = -1;
-    fail(openErrorCode(error, file.systemName, where), where);
+    fail(openErrorCode(error, file.systemName, where), where, error, file.onFailure);
 }
 
 [[noreturn]] void failWrite(TextFile& file, int error, IoOperation where) {
     dropReplacement(file);
-    fail(ioErrorCode(error, where), where);
+    fail(ioErrorCode(error, where), where, error, file.onFailure);
 }
 
 void flushBuffer(TextFile& file) {
@@ -172,7 +195,7 @@ using TemporaryName = BoundedText<TemporaryPrefix.size() + TemporaryRandomChars>
 
 // The temporary file `hidden` in the directory of the file.
 void placeTemporary(TextFile& file, std::string_view hidden) {
-    file.tempName.assign(directoryOf(file.systemName).view());
+    file.tempName.assign(directoryPart(file.systemName.view()));
     file.tempName.push('/');
     file.tempName.append(hidden);
 }
@@ -201,34 +224,35 @@ void chooseTemporaryName(TextFile& file) {
 // hidden temporary file; locked by this writer either way. -1 and errno on
 // failure.
 int createTemporary(TextFile& file) {
-    auto dir = directoryOf(file.systemName);
-    CPath dirPath(dir);
+    const char* dir = directoryInTempName(file);
 #ifdef O_TMPFILE
     // Naming an unnamed file at the close goes through /proc.
     if (access("/proc/self/fd", X_OK) == 0) {
-        int fd = openRetrying(dirPath.chars, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        int fd = openRetrying(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            file.tempName.clear();
             file.mode = WriteMode::Unnamed;
             flock(fd, LOCK_EX | LOCK_NB);
             return fd;
         }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            file.tempName.clear();
+            return -1;
+        }
     }
 #endif
     // Named temporary files are left behind by every writer killed in the
     // middle of a write: the folder is cleaned of them first.
-    removeStaleTemporaries(dirPath.chars);
+    removeStaleTemporaries(dir);
     TemporaryName pattern;  // mkostemp's form: the prefix and XXXXXX
     pattern.assign(TemporaryPrefix);
     appendRepeated(pattern, "X", TemporaryRandomChars);
     placeTemporary(file, pattern.view());
-    CPath temp(file.tempName);
-    int fd = mkostemp(temp.chars, O_CLOEXEC);
+    int fd = mkostemp(systemText(file.tempName), O_CLOEXEC);  // the letters go in place
     if (fd < 0) {
         file.tempName.clear();
         return -1;
     }
-    file.tempName.assign(temp.chars);
     file.mode = WriteMode::Named;
     flock(fd, LOCK_EX | LOCK_NB);
     return fd;
@@ -244,12 +268,12 @@ void nameUnnamed(TextFile& file) {
     for (int attempt = 0;; ++attempt) {
         if (attempt < 2) placeTemporary(file, ownTemporaryName(file.systemName.view()).view());
         else chooseTemporaryName(file);
-        if (linkat(AT_FDCWD, procPath, AT_FDCWD, CPath(file.tempName).chars, AT_SYMLINK_FOLLOW) == 0) break;
+        if (linkat(AT_FDCWD, procPath, AT_FDCWD, systemText(file.tempName), AT_SYMLINK_FOLLOW) == 0) break;
         if (errno != EEXIST || attempt == 100) {
             file.tempName.clear();
             failWrite(file, errno, IoOperation::CloseFile);
         }
-        if (attempt == 0) removeStaleTemporaries(CPath(directoryOf(file.systemName)).chars);
+        if (attempt == 0) removeStaleTemporaries(directoryInTempName(file));
     }
     file.mode = WriteMode::Named;
 }
@@ -326,7 +350,10 @@ bool fillBuffer(TextFile& file) {
     ssize_t n;
     do n = read(file.descriptor, file.buffer, sizeof file.buffer);
     while (n < 0 && errno == EINTR);
-    if (n < 0) fail(ioErrorCode(errno, IoOperation::ReadFile), IoOperation::ReadFile);
+    if (n < 0) {
+        int error = errno;
+        fail(ioErrorCode(error, IoOperation::ReadFile), IoOperation::ReadFile, error);
+    }
     file.bufferStart = 0;
     file.bufferEnd = static_cast<std::size_t>(n);
     return n > 0;
@@ -380,18 +407,44 @@ std::size_t readLine(TextFile& file, char* out, std::size_t capacity, LineForm* 
     }
 }
 
-void startFile(TextFile& file, std::string_view name, bool writing) {
+// The UTF-8 name for the file system of a code page 437 name (first 79
+// characters), into `out`.
+template <std::size_t N>
+void convertName(std::string_view name, BoundedText<N>& out) {
+    static_assert(N >= FileNameLimit * 3, "room for 79 characters of up to three bytes");
+    out.clear();
+    std::size_t count = name.size() < FileNameLimit ? name.size() : FileNameLimit;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x80) {
+            out.push(static_cast<char>(byte));
+        } else {
+            char glyph[3];
+            out.append(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
+        }
+    }
+}
+
+// A record ready for a new file, with no name yet.
+void startFile(TextFile& file, bool writing) {
     forgetUnfinished(file);  // a record used again (after a stop that no close ended)
     file.descriptor = -1;
     file.writing = writing;
     file.ended = false;
     file.mode = WriteMode::Plain;
     file.emptyPending = false;
+    file.onFailure = nullptr;
     file.tempName.clear();
-    file.systemName = systemFileName(name);
-    noteFileInUse(name.substr(0, FileNameLimit), writing);
+    file.systemName.clear();
     file.bufferStart = 0;
     file.bufferEnd = 0;
+}
+
+// A record ready for the file of a code page 437 name.
+void startFile(TextFile& file, std::string_view name, bool writing) {
+    startFile(file, writing);
+    convertName(name, file.systemName);
+    noteFileInUse(name.substr(0, FileNameLimit), writing);
 }
 
 // The failures of an open for reading that mean "no such file here": not
@@ -416,7 +469,7 @@ bool meansMissing(int error) {
 // Opens for reading without blocking (a pipe of that name has no writer);
 // -1 with `error` set when it is no regular file or cannot be opened.
 int openRegular(TextFile& file, int& error) {
-    int fd = openRetrying(CPath(file.systemName).chars, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = openRetrying(systemText(file.systemName), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return -1;
@@ -425,7 +478,7 @@ int openRegular(TextFile& file, int& error) {
     if (fstat(fd, &info) != 0) {
         error = errno;
         close(fd);
-        fail(ioErrorCode(error, IoOperation::OpenRead), IoOperation::OpenRead);
+        fail(ioErrorCode(error, IoOperation::OpenRead), IoOperation::OpenRead, error);
     }
     if (!S_ISREG(info.st_mode)) {
         close(fd);
@@ -455,16 +508,7 @@ TemporaryName ownTemporaryName(std::string_view systemName) {
 
 SystemName systemFileName(std::string_view name) {
     SystemName out;
-    std::size_t count = name.size() < FileNameLimit ? name.size() : FileNameLimit;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            out.push(static_cast<char>(byte));
-        } else {
-            char glyph[3];
-            out.append(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
-        }
-    }
+    convertName(name, out);
     return out;
 }
 
@@ -486,29 +530,64 @@ bool openReadIfPresent(TextFile& file, std::string_view name) {
 
 void openWrite(TextFile& file, std::string_view name) {
     startFile(file, name, true);
-    int fd = openRetrying(CPath(file.systemName).chars,
+    int fd = openRetrying(systemText(file.systemName),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) failOpen(file, errno, IoOperation::OpenWrite);
     file.descriptor = fd;
 }
 
-void openReplace(TextFile& file, std::string_view name) {
-    startFile(file, name, true);
+namespace {
 
-    // A place file that is a symbolic link is replaced where the link
-    // points, so that the link stays.
-    struct stat info;
-    if (lstat(CPath(file.systemName).chars, &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* resolved = realpath(CPath(file.systemName).chars, nullptr);
-        if (resolved != nullptr && std::strlen(resolved) <= file.systemName.capacity) file.systemName.assign(resolved);
-        std::free(resolved);
+// The name that the link `name` holds, taken from the link's directory
+// when it is relative: 0, or an errno value when it cannot be read or the
+// name would be too long.
+[[gnu::noinline]] int followLink(SystemPath& name) {  // (its buffers only on this rare way)
+    char target[PathLimit + 1];
+    ssize_t length = readlink(systemText(name), target, sizeof target);
+    if (length < 0) return errno;
+    if (length == 0) return ENOENT;
+    if (static_cast<std::size_t>(length) > PathLimit) return ENAMETOOLONG;
+    std::string_view text(target, static_cast<std::size_t>(length));
+    BoundedText<PathLimit * 2 + 2> joined;
+    if (text[0] != '/') {
+        std::string_view dir = directoryPart(name.view());
+        if (dir != ".") {
+            joined.assign(dir);
+            if (dir != "/") joined.push('/');
+        }
     }
-    CPath target(file.systemName);
+    joined.append(text);
+    return assignPath(name, joined.view()) ? 0 : ENAMETOOLONG;
+}
 
-    // The writer replaces only a file that it could have written in place:
-    // an open for writing tells, without changing the file and without
-    // blocking on a pipe.
-    int existing = openRetrying(target.chars, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// openReplace of the file named by file.systemName.
+void replaceFile(TextFile& file) {
+    // A name that is a symbolic link is replaced where the link points, so
+    // that the link stays. A link whose chain ends at no file names, in its
+    // text, the file to create. (Only the open itself follows a link of the
+    // system's own that names no path, /dev/stdout to a pipe.)
+    struct stat info;
+    int existing;
+    bool unresolved = false;  // a link of the system's own to a file that no path names
+    for (int links = 0;; ++links) {
+        bool link = lstat(systemText(file.systemName), &info) == 0 && S_ISLNK(info.st_mode);
+        bool resolved = false;
+        if (link) {
+            char* whole = realpath(systemText(file.systemName), nullptr);
+            resolved = whole != nullptr;
+            bool fits = resolved && assignPath(file.systemName, whole);
+            std::free(whole);
+            if (resolved && !fits) failOpen(file, ENAMETOOLONG, IoOperation::OpenWrite);
+        }
+        // The writer replaces only a file that it could have written in
+        // place: an open for writing tells, without changing the file and
+        // without blocking on a pipe.
+        existing = openRetrying(systemText(file.systemName), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        unresolved = link && !resolved;
+        if (existing >= 0 || errno != ENOENT || !link || resolved) break;
+        if (links == LinkLimit) failOpen(file, ELOOP, IoOperation::OpenWrite);
+        if (int error = followLink(file.systemName); error != 0) failOpen(file, error, IoOperation::OpenWrite);
+    }
     if (existing < 0 && errno != ENOENT) failOpen(file, errno, IoOperation::OpenWrite);
     if (existing >= 0) {
         if (fstat(existing, &info) != 0) {
@@ -519,8 +598,21 @@ void openReplace(TextFile& file, std::string_view name) {
         // Only a regular file can be replaced by a rename; a device or a
         // pipe is written in place, and stays.
         if (!S_ISREG(info.st_mode)) {
+            // The open found a reader (a pipe without one refuses it), so
+            // the writes may wait for it as they would for any reader.
+            int flags = fcntl(existing, F_GETFL);
+            if (flags >= 0) fcntl(existing, F_SETFL, flags & ~O_NONBLOCK);
             file.descriptor = existing;
             file.mode = WriteMode::InPlace;
+            return;
+        }
+        // A link that only the open follows (/proc/self/fd/N of a file
+        // deleted meanwhile, /dev/stdout to it) names no file that a rename
+        // could replace: the file is rewritten in place, and the link stays.
+        if (unresolved) {
+            file.descriptor = existing;
+            file.mode = WriteMode::InPlace;
+            file.emptyPending = true;
             return;
         }
     }
@@ -556,6 +648,28 @@ void openReplace(TextFile& file, std::string_view name) {
     if (fchmod(fd, mode) != 0) failWrite(file, errno, IoOperation::OpenWrite);
 }
 
+}  // namespace
+
+void openReplace(TextFile& file, std::string_view name) {
+    startFile(file, name, true);
+    replaceFile(file);
+}
+
+void openReplacePath(TextFile& file, std::string_view path, FileFailure onFailure) {
+    startFile(file, true);
+    file.onFailure = onFailure;
+    // A name that the system cannot take whole is refused, never cut.
+    if (!assignPath(file.systemName, path)) failOpen(file, ENAMETOOLONG, IoOperation::OpenWrite);
+    if (path.empty() || path.find('\0') != std::string_view::npos) failOpen(file, ENOENT, IoOperation::OpenWrite);
+    replaceFile(file);
+}
+
+void openDescriptor(TextFile& file, int descriptor, FileFailure onFailure) {
+    startFile(file, true);
+    file.onFailure = onFailure;
+    file.descriptor = descriptor;
+}
+
 std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
     return readLine<false>(file, out, capacity, nullptr);
 }
@@ -573,6 +687,10 @@ void fileWriteRest(TextFile& file, std::string_view text) {
         file.bufferEnd += count;
         text.remove_prefix(count);
     }
+}
+
+void fileFlush(TextFile& file) {
+    if (file.writing && file.descriptor >= 0) flushBuffer(file);
 }
 
 void closeFile(TextFile& file) {
@@ -594,16 +712,17 @@ void closeFile(TextFile& file) {
     case WriteMode::Named: {
         if (fsync(file.descriptor) != 0) failWrite(file, errno, IoOperation::CloseFile);
         if (file.mode == WriteMode::Unnamed) nameUnnamed(file);
-        if (rename(CPath(file.tempName).chars, CPath(file.systemName).chars) != 0)
+        if (rename(systemText(file.tempName), systemText(file.systemName)) != 0)
             failWrite(file, errno, IoOperation::CloseFile);
         file.tempName.clear();
         forgetUnfinished(file);
         // The lock goes with this close, once the new file has its name.
         int result = close(file.descriptor);
         file.descriptor = -1;
-        if (result != 0) fail(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
+        if (result != 0) failWrite(file, errno, IoOperation::CloseFile);
         // Make the rename itself durable.
-        int dirFd = openRetrying(CPath(directoryOf(file.systemName)).chars, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dirFd = openRetrying(directoryInTempName(file), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        file.tempName.clear();
         if (dirFd >= 0) {
             fsync(dirFd);
             close(dirFd);
@@ -613,7 +732,7 @@ void closeFile(TextFile& file) {
     }
     int result = close(file.descriptor);
     file.descriptor = -1;
-    if (result != 0) fail(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
+    if (result != 0) failWrite(file, errno, IoOperation::CloseFile);
 }
 
 void discardFile(TextFile& file) {
@@ -623,17 +742,21 @@ void discardFile(TextFile& file) {
 }
 
 int moveFile(std::string_view from, std::string_view to, bool replace) {
-    CPath source(systemFileName(from));
-    CPath target(systemFileName(to));
-    if (replace) return rename(source.chars, target.chars) == 0 ? 0 : errno;
-    if (renameat2(AT_FDCWD, source.chars, AT_FDCWD, target.chars, RENAME_NOREPLACE) == 0) return 0;
+    // Room for the NUL after the longest name.
+    BoundedText<FileNameLimit * 3 + 1> sourceName, targetName;
+    sourceName.assign(systemFileName(from).view());
+    targetName.assign(systemFileName(to).view());
+    const char* source = systemText(sourceName);
+    const char* target = systemText(targetName);
+    if (replace) return rename(source, target) == 0 ? 0 : errno;
+    if (renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system without the exclusive rename: a second link, which
     // fails on an existing name, and the first one taken away.
-    if (link(source.chars, target.chars) != 0) return errno;
-    if (unlink(source.chars) != 0) {
+    if (link(source, target) != 0) return errno;
+    if (unlink(source) != 0) {
         int error = errno;
-        unlink(target.chars);
+        unlink(target);
         return error;
     }
     return 0;

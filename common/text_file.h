@@ -1,9 +1,11 @@
 // Text files of the console layer: opened by name, read line by line with
 // the DOS text rules, written with CR LF line ends. Every failure ends the
-// program through `fatalIoError`.
+// program through `fatalIoError`, or, for a file opened with a failure of
+// its own (openReplacePath), through that.
 //
 // Names are code page 437 text as typed; only their first 79 characters are
-// used, converted to UTF-8 for the file system.
+// used, converted to UTF-8 for the file system. openReplacePath takes a
+// name for the file system as it is (a path from the command line).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,8 @@
 #include "common/bounded_text.h"
 
 constexpr std::size_t FileNameLimit = 79;
+// The longest name that the system takes (PATH_MAX less its NUL).
+constexpr std::size_t PathLimit = 4095;
 // Big enough that a place file is read with one read and that a compiler's
 // output goes out in few writes.
 constexpr std::size_t FileBufferSize = 32 * 1024;
@@ -23,8 +27,14 @@ enum class WriteMode : std::uint8_t {
     Plain,     // openWrite: the named file itself, created or emptied
     Unnamed,   // openReplace: an unnamed file in the directory, named at the close
     Named,     // openReplace where unnamed files are not supported: a hidden temporary
-    InPlace,   // openReplace of a device, or of a file in a directory that cannot be written
+    InPlace,   // openReplace of a device, of a file in a directory that cannot be written, or through
+               // a link that names no path
 };
+
+// What a file opened with openReplacePath does on a failure, in place of
+// the fatal stop: it gets the system's error (errno) once the replacement
+// is dropped, and ends the program itself (it must not return).
+using FileFailure = void (*)(int error);
 
 struct TextFile {
     int descriptor = -1;
@@ -32,8 +42,9 @@ struct TextFile {
     bool ended = false;          // reading: Ctrl-Z or the end of the file seen
     WriteMode mode = WriteMode::Plain;
     bool emptyPending = false;   // InPlace: the old content goes at the first write
-    BoundedText<FileNameLimit * 3> systemName;     // UTF-8 name handed to the system
-    BoundedText<FileNameLimit * 3 + 32> tempName;  // the hidden temporary file (Named, Unnamed at the close)
+    FileFailure onFailure = nullptr;  // openReplacePath, openDescriptor: the failure of the caller
+    BoundedText<PathLimit + 1> systemName;  // UTF-8 name handed to the system (where a link points), and a NUL
+    BoundedText<PathLimit + 32> tempName;   // the hidden temporary file (Named, Unnamed at the close)
     unsigned char buffer[FileBufferSize];  // not cleared: only bufferStart to bufferEnd is ever read
     std::size_t bufferStart = 0;
     std::size_t bufferEnd = 0;
@@ -56,20 +67,39 @@ bool openReadIfPresent(TextFile& file, std::string_view name);
 
 void openWrite(TextFile& file, std::string_view name);  // creates or empties
 
-// Safe replacement, for place files and compiler output alike. An existing
-// file is replaced only if the user may write it (else 005 and the file
-// stays as it was). Writes go to an unnamed file in the same directory
-// (a hidden temporary one where the file system has no unnamed files);
-// `closeFile` flushes it to disk and renames it over `name`; until then the
-// old file stays whole, whatever way the program ends. A name that stands
-// for a device or a pipe is written in place without blocking, and so is a
-// writable file in a directory that cannot be written (the file is flushed
-// to disk at the close). A temporary file left behind by a writer that was
-// killed goes at the next replacement of the same file (that finds it under
-// the file's own temporary name), or at the next one in that directory
-// where the temporary files are named ones (which are left far more often);
-// the directory is listed only then.
+// Safe replacement, for every file that the kit writes: place files,
+// compiler output and the maps of check-project. An existing file is
+// replaced only if the user may write it (else 005 and the file stays as it
+// was), and the new one gets its permissions. Writes go to an unnamed file
+// in the same directory (a hidden temporary one where the file system has
+// no unnamed files); `closeFile` flushes it to disk, renames it over `name`
+// and flushes the directory; until then the old file stays whole, whatever
+// way the program ends. A name that is a symbolic link is replaced where
+// the link points (through every link of a chain, and a link to no file yet
+// names the file to create), so that the link stays; a link that only the
+// open can follow (/dev/stdout to a deleted file) is written in place. A
+// name that stands for a device or a pipe is written in place: its open
+// never blocks (a pipe with no reader fails at once), and once a reader is
+// there the writes wait for it as for any reader; so is a writable file
+// in a directory that cannot be written (the file is flushed to disk at the
+// close). A temporary file left behind by a writer that was killed goes at
+// the next replacement of the same file (that finds it under the file's own
+// temporary name), or at the next one in that directory where the temporary
+// files are named ones (which are left far more often); the directory is
+// listed only then.
 void openReplace(TextFile& file, std::string_view name);
+
+// openReplace of `path`, a name for the file system as it is (UTF-8, up to
+// PathLimit characters: the command line's), with the failures of the
+// caller: every failure, a longer name (ENAMETOOLONG) included, drops the
+// replacement, leaves the old file as it was and calls `onFailure` instead
+// of the fatal stop; so do the writes and the close of this file.
+void openReplacePath(TextFile& file, std::string_view path, FileFailure onFailure);
+
+// Writing to a descriptor that is already open (a pipe to another
+// program): nothing is named or replaced, and `closeFile` closes it. Its
+// failures go to `onFailure` as for openReplacePath.
+void openDescriptor(TextFile& file, int descriptor, FileFailure onFailure);
 
 // The hidden name beside the file `systemName` (a name for the file system)
 // that every replacement of it tries first for its temporary file:
@@ -119,6 +149,11 @@ inline void fileWriteLine(TextFile& file, std::string_view text = {}) {  // text
     fileWrite(file, text);
     fileWrite(file, "\r\n");
 }
+// Writes out what is buffered (a file rewritten in place loses its old
+// content here at the latest), so that another program may write on after
+// it through `file.descriptor`, its standard output for one; `closeFile`
+// then completes the file as usual.
+void fileFlush(TextFile& file);
 void closeFile(TextFile& file);  // completes the file (a replacement takes its name here)
 // Ends a file without completing it: a replacement's new content is dropped
 // and the old file stays as it was (one written in place keeps what reached

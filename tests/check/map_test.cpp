@@ -1,6 +1,9 @@
 // The map rendered by the real Graphviz dot: the SVG, read as XML, holds a
 // node for every place, unwritten target and the end, and an edge for
-// every choice.
+// every choice. The map files keep every rule of the kit's files (written
+// by common/text_file.cpp): what the user may not write is refused, a
+// FIFO or a device is never blocked on nor replaced, links stay, the mode
+// stays, a name too long is refused, and nothing is left behind.
 #include <gtest/gtest.h>
 
 #include <expat.h>
@@ -8,7 +11,13 @@
 #include <map>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
 #include "tests/check/check_test_support.h"
+#include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 
@@ -70,6 +79,91 @@ SvgGraph readSvg(const std::string& svg) {
 }
 
 bool dotInstalled() { return testing_support::runCommand(".", "command -v dot >/dev/null") == 0; }
+
+// ---- check-project in a child ----------------------------------------------
+
+// What a run in a child gives: how it ended and its standard error (its
+// report is dropped).
+struct ChildCheck {
+    bool exited = false;
+    int exitCode = -1;
+    int signal = 0;
+    std::string errors;
+};
+
+// Whether the child gives up root (root may write every file).
+enum class Keep { Nobody, Root };
+
+std::filesystem::path gDir;
+std::vector<std::string> gArguments;
+Keep gKeep = Keep::Nobody;
+void (*gSetUp)() = nullptr;
+
+void noSetUp() {}
+
+// The child: check-project itself, run in gDir with umask 022 in a UTF-8
+// locale, after gSetUp, as nobody when the tests run as root unless told
+// to keep root, and ended by SIGALRM after ten seconds, so that an open
+// that blocks can never hang the suite.
+void execCheck() {
+    if (chdir(gDir.c_str()) != 0) _exit(197);
+    gSetUp();
+    if (gKeep == Keep::Nobody) child_run::giveUpRoot();
+    umask(022);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    dup2(STDOUT_FILENO, STDERR_FILENO);  // standard error into the pipe of child_run
+    int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    std::string program = (testing_support::binaryDir() / "check-project").string();
+    std::vector<char*> argv{program.data()};
+    for (std::string& argument : gArguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    alarm(10);  // survives the exec
+    execv(program.c_str(), argv.data());
+    _exit(196);
+}
+
+ChildCheck runCheckInChild(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                           Keep keep = Keep::Nobody, void (*setUp)() = noSetUp) {
+    gDir = dir;
+    gArguments = arguments;
+    gKeep = keep;
+    gSetUp = setUp;
+    child_run::Outcome outcome = child_run::run(execCheck);
+    return {outcome.exited, outcome.exitCode, outcome.signal, outcome.output};
+}
+
+// A folder that everybody may write in, nobody (the child without root)
+// too.
+void openToAll(const TempDir& dir) { chmod(dir.path.c_str(), 0777); }
+
+// A complete game of two places: check-project ends with 0.
+const check_testing::ProjectFiles SmallProject = {{0, place({"Alku."}, {{"Itään.", "1"}, {"Loppuun.", "999"}})},
+                                                  {1, place({"Itä."}, {{"Takaisin.", "0"}})}};
+
+// The DOT text of SmallProject as a plain --dot to a new file writes it.
+std::string plainDot() {
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    CheckRun run = runCheck(dir.path, {"--dot", "kartta.dot", "LUOLA"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return testing_support::readBytes(dir.path / "kartta.dot");
+}
+
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat info;
+    return stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Sets the modification time of a file an hour back, as if its writer had
+// been killed long ago.
+void ageFile(const std::filesystem::path& file) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
 
 }  // namespace
 
@@ -138,4 +232,216 @@ TEST(CheckProjectMap, AFailingDotLeavesTheOldPictureAndNoOtherFile) {
     EXPECT_NE(run.errors.find("dot-ohjelma ei saanut kuvaa tehdyksi"), std::string::npos) << run.errors;
     EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.svg"), "vanha");
     EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "kartta.svg"}));
+}
+
+TEST(CheckProjectMapFiles, AFileTheUserMayNotWriteIsNeverReplaced) {
+    // A file of root, 0444, in a folder that everybody may write: the user
+    // could not write it in place, so it is not replaced either.
+    for (std::string option : {"--dot", "--svg"}) {
+        SCOPED_TRACE(option);
+        TempDir dir;
+        openToAll(dir);
+        writeProject(dir.path, "LUOLA", SmallProject);
+        const std::filesystem::path file = dir.path / "rootfile.svg";
+        testing_support::writeBytes(file, "vanha");
+        chmod(file.c_str(), 0444);
+        struct stat before;
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+        ChildCheck run = runCheckInChild(dir.path, {option, "rootfile.svg", "LUOLA"});
+        EXPECT_TRUE(run.exited) << "signal " << run.signal;
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_EQ(run.errors, "check-project: tiedostoa ei voi kirjoittaa: rootfile.svg (Permission denied)\n");
+        EXPECT_EQ(testing_support::readBytes(file), "vanha");
+        struct stat after;
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode & 07777, 0444u);
+        EXPECT_EQ(testing_support::directoryEntries(dir.path),
+                  (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "rootfile.svg"}));
+    }
+}
+
+TEST(CheckProjectMapFiles, AFifoWithNoReaderFailsAtOnceAndStays) {
+    // Named itself or through a link: the open does not wait for a reader,
+    // and the FIFO is not replaced by a file.
+    TempDir dir;
+    openToAll(dir);
+    writeProject(dir.path, "LUOLA", SmallProject);
+    ASSERT_EQ(mkfifo((dir.path / "kartta.dot").c_str(), 0666), 0);
+    chmod((dir.path / "kartta.dot").c_str(), 0666);  // (past the umask) nobody may write it
+    std::filesystem::create_symlink("kartta.dot", dir.path / "linkki.dot");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--dot", "kartta.dot", "LUOLA"}, {"--dot", "linkki.dot", "LUOLA"}, {"--svg", "linkki.dot", "LUOLA"}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        ChildCheck run = runCheckInChild(dir.path, arguments);
+        EXPECT_TRUE(run.exited) << "signal " << run.signal << " (SIGALRM: the open blocked)";
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_EQ(run.errors,
+                  "check-project: tiedostoa ei voi kirjoittaa: " + arguments[1] + " (No such device or address)\n");
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "kartta.dot"));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "linkki.dot"));
+        EXPECT_EQ(testing_support::directoryEntries(dir.path),
+                  (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta.dot", "linkki.dot"}));
+    }
+}
+
+TEST(CheckProjectMapFiles, AFifoWithAReaderGetsTheMapInPlace) {
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    ASSERT_EQ(mkfifo((dir.path / "kartta.dot").c_str(), 0666), 0);
+    int reader = open((dir.path / "kartta.dot").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ChildCheck run = runCheckInChild(dir.path, {"--dot", "kartta.dot", "LUOLA"}, Keep::Root);
+    EXPECT_TRUE(run.exited) << "signal " << run.signal;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::string got;
+    char chunk[4096];
+    for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) got.append(chunk, static_cast<std::size_t>(n));
+    close(reader);
+    EXPECT_EQ(got, plainDot());
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "kartta.dot"));
+    EXPECT_EQ(testing_support::directoryEntries(dir.path),
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta.dot"}));
+}
+
+TEST(CheckProjectMapFiles, ANameLongerThanTheSystemTakesIsRefusedNotCut) {
+    // 20 folders of 200 characters and a name of 80: 4,100 characters,
+    // more than a path may have (4,095). The first 4,095 would name a file
+    // in the last folder; nothing may be written there.
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    std::string folders;
+    for (int i = 0; i < 20; ++i) folders += std::string(200, static_cast<char>('a' + i)) + "/";
+    ASSERT_TRUE(std::filesystem::create_directories(dir.path / folders));
+    const std::string name = folders + std::string(80, 'k');
+    ASSERT_EQ(name.size(), 4100u);
+    for (std::string option : {"--dot", "--svg"}) {
+        SCOPED_TRACE(option);
+        CheckRun run = runCheck(dir.path, {option, name, "LUOLA"});
+        EXPECT_EQ(run.exitCode, 2) << run.errors;
+        EXPECT_EQ(run.errors, "check-project: tiedostoa ei voi kirjoittaa: " + name + " (File name too long)\n");
+        EXPECT_EQ(testing_support::directoryEntries(dir.path / folders), std::vector<std::string>{});
+        EXPECT_EQ(testing_support::directoryEntries(dir.path),
+                  (std::vector<std::string>{"LUOLA.0", "LUOLA.1", std::string(200, 'a')}));
+    }
+}
+
+TEST(CheckProjectMapFiles, ALinkToNoFileYetStaysAndTheMapGoesWhereItPoints) {
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    std::filesystem::create_directory(dir.path / "kuvat");
+    std::filesystem::create_symlink("kuvat/uusi.dot", dir.path / "kartta.dot");
+    // A chain: a link to a link to no file.
+    std::filesystem::create_symlink("uusi.svg", dir.path / "kuvat" / "linkki.svg");  // beside it
+    std::filesystem::create_symlink("kuvat/linkki.svg", dir.path / "kartta.svg");
+    ChildCheck run = runCheckInChild(dir.path, {"--dot", "kartta.dot", "--svg", "kartta.svg", "LUOLA"}, Keep::Root);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "kartta.dot"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path / "kartta.dot"), "kuvat/uusi.dot");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "kartta.svg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "kuvat" / "linkki.svg"));
+    EXPECT_EQ(testing_support::readBytes(dir.path / "kuvat" / "uusi.dot"), plainDot());
+    EXPECT_TRUE(readSvg(testing_support::readBytes(dir.path / "kuvat" / "uusi.svg")).wellFormed);
+    EXPECT_EQ(testing_support::directoryEntries(dir.path / "kuvat"),
+              (std::vector<std::string>{"linkki.svg", "uusi.dot", "uusi.svg"}));
+    EXPECT_EQ(testing_support::directoryEntries(dir.path),
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta.dot", "kartta.svg", "kuvat"}));
+}
+
+TEST(CheckProjectMapFiles, AReplacedFileKeepsItsMode) {
+    // Under umask 022 a new file gets 0644; a replaced one keeps its own.
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    for (const char* file : {"kartta.dot", "kartta.svg"}) {
+        testing_support::writeBytes(dir.path / file, "vanha");
+        chmod((dir.path / file).c_str(), 0600);
+    }
+    ChildCheck run = runCheckInChild(
+        dir.path, {"--dot", "kartta.dot", "--svg", "kartta.svg", "--png", "uusi.png", "LUOLA"}, Keep::Root);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.dot"), plainDot());
+    EXPECT_TRUE(readSvg(testing_support::readBytes(dir.path / "kartta.svg")).wellFormed);
+    EXPECT_EQ(modeOf(dir.path / "kartta.dot"), 0600u);
+    EXPECT_EQ(modeOf(dir.path / "kartta.svg"), 0600u);
+    EXPECT_EQ(modeOf(dir.path / "uusi.png"), 0644u);
+}
+
+TEST(CheckProjectMapFiles, InAFolderThatTakesNoNewFileAWritableMapIsRewrittenInPlace) {
+    // The folder takes no temporary file; the map files themselves may be
+    // written, and get the whole new map (the picture from dot too).
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    for (const char* file : {"kartta.dot", "kartta.svg"}) {
+        testing_support::writeBytes(dir.path / file, std::string(20000, 'v'));
+        chmod((dir.path / file).c_str(), 0666);
+    }
+    chmod(dir.path.c_str(), 0555);
+    ChildCheck run = runCheckInChild(dir.path, {"--dot", "kartta.dot", "--svg", "kartta.svg", "LUOLA"});
+    chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.dot"), plainDot());
+    std::string svg = testing_support::readBytes(dir.path / "kartta.svg");
+    EXPECT_TRUE(readSvg(svg).wellFormed) << svg;
+    EXPECT_EQ(svg.find('v' + std::string(100, 'v')), std::string::npos);
+    EXPECT_EQ(testing_support::directoryEntries(dir.path),
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta.dot", "kartta.svg"}));
+}
+
+// How the writer gets its temporary file: unnamed, or, where the file
+// system has no unnamed files, a hidden named one.
+struct TemporaryKind {
+    const char* name;
+    void (*setUp)();
+};
+const TemporaryKind TemporaryKinds[] = {
+    {"unnamed temporary file", noSetUp},
+    {"named temporary file", child_run::refuseUnnamedFiles},
+};
+
+TEST(CheckProjectMapFiles, AFailedWriteLeavesTheOldMapAndNoTemporaryFile) {
+    // A file size limit far below the map: the write fails on the way.
+    for (const TemporaryKind& kind : TemporaryKinds) {
+        for (std::string option : {"--dot", "--svg"}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + option);
+            TempDir dir;
+            writeProject(dir.path, "LUOLA", SmallProject);
+            testing_support::writeBytes(dir.path / "kartta", "vanha");
+            static void (*setUp)() = nullptr;
+            setUp = kind.setUp;
+            ChildCheck run = runCheckInChild(dir.path, {option, "kartta", "LUOLA"}, Keep::Root, [] {
+                setUp();
+                child_run::limitFileSize(100);
+            });
+            EXPECT_EQ(run.exitCode, 2) << run.errors;
+            EXPECT_TRUE(run.errors == "check-project: tiedostoa ei voi kirjoittaa: kartta (File too large)\n" ||
+                        run.errors.find("dot-ohjelma ei saanut kuvaa tehdyksi: kartta") != std::string::npos)
+                << run.errors;
+            EXPECT_EQ(testing_support::readBytes(dir.path / "kartta"), "vanha");
+            EXPECT_EQ(testing_support::directoryEntries(dir.path),
+                      (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta"}));
+        }
+    }
+}
+
+TEST(CheckProjectMapFiles, AMapWriteCleansUpTheTemporaryFileOfAKilledWriter) {
+    // A writer of the kit killed in the middle of a write left its hidden
+    // temporary file, an hour ago; the next map written in the folder
+    // (where temporary files are named ones) takes it away. A fresh one
+    // may belong to a writer still at work and stays.
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", SmallProject);
+    testing_support::writeBytes(dir.path / ".tarinakone-Ab3dE9", "kesken");
+    ageFile(dir.path / ".tarinakone-Ab3dE9");
+    testing_support::writeBytes(dir.path / ".tarinakone-tuore1", "kesken");
+    ChildCheck run =
+        runCheckInChild(dir.path, {"--dot", "kartta.dot", "LUOLA"}, Keep::Root, child_run::refuseUnnamedFiles);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.dot"), plainDot());
+    EXPECT_EQ(testing_support::directoryEntries(dir.path),
+              (std::vector<std::string>{".tarinakone-tuore1", "LUOLA.0", "LUOLA.1", "kartta.dot"}));
 }

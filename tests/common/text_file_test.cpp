@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/console.h"
@@ -261,4 +264,203 @@ TEST(FileFaults, UnreadableFileIsNoAccess) {
     child_run::Outcome outcome = child_run::run(runOperation);
     EXPECT_EQ(outcome.exitCode, 5);
     EXPECT_TRUE(child_run::isFatalMessage(outcome.output, 5)) << outcome.output;
+}
+
+namespace {
+
+// A replacement of gName through openReplace (a code page 437 name), with
+// gText as its content.
+std::string gText;
+void replaceWithText() {
+    startStreamsConsole();
+    static TextFile file;
+    openReplace(file, gName);
+    fileWrite(file, gText);
+    closeFile(file);
+}
+
+// A failure of the caller's own: its error on the output, exit code 7.
+void failureOfTheCaller(int error) {
+    std::printf("error %d\n", error);
+    endProgram(7);
+}
+
+void replacePathWithText() {
+    startStreamsConsole();
+    gLimit();
+    static TextFile file;
+    openReplacePath(file, gName, failureOfTheCaller);
+    fileWrite(file, gText);
+    closeFile(file);
+}
+
+}  // namespace
+
+TEST(FileReplace, ALinkToNoFileYetStaysAndTheFileIsMadeWhereItPoints) {
+    // The link's own text names the file, from the link's folder; a chain
+    // of links is followed to its end.
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "varasto");
+    std::filesystem::create_symlink("varasto/uusi.0", dir.path / "LUOLA.0");
+    std::filesystem::create_symlink("toinen.1", dir.path / "varasto" / "ketju.1");
+    std::filesystem::create_symlink("varasto/ketju.1", dir.path / "LUOLA.1");
+    for (const char* name : {"LUOLA.0", "LUOLA.1"}) {
+        gName = dir.file(name);
+        gText = std::string("sisalto ") + name;
+        child_run::Outcome outcome = child_run::run(replaceWithText);
+        EXPECT_EQ(outcome.exitCode, 0) << name << ": " << outcome.output;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path / name)) << name;
+    }
+    EXPECT_EQ(readBytes(dir.path / "varasto" / "uusi.0"), "sisalto LUOLA.0");
+    EXPECT_EQ(readBytes(dir.path / "varasto" / "toinen.1"), "sisalto LUOLA.1");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "varasto" / "ketju.1"));
+    EXPECT_EQ(directoryEntries(dir.path / "varasto"), (std::vector<std::string>{"ketju.1", "toinen.1", "uusi.0"}));
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "varasto"}));
+}
+
+TEST(FileReplace, ALinkLoopIsRefused) {
+    TempDir dir;
+    std::filesystem::create_symlink("b", dir.path / "a");
+    std::filesystem::create_symlink("a", dir.path / "b");
+    gName = dir.file("a");
+    gText = "x";
+    child_run::Outcome outcome = child_run::run(replaceWithText);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "a"));
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileReplace, APathGoesWholeAndItsFailuresToTheCaller) {
+    TempDir dir;
+    gLimit = noLimit;
+    // A path of UTF-8 longer than the 79 characters of a place name.
+    const std::string longName = std::string(200, 'p') + "ä.svg";
+    gName = dir.file(longName);
+    gText = "kuva";
+    child_run::Outcome outcome = child_run::run(replacePathWithText);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(readBytes(dir.path / longName), "kuva");
+
+    struct Case {
+        const char* fault;
+        std::string name;
+        void (*limit)();
+        int error;
+    } cases[] = {
+        {"a name longer than a path may be", dir.file(std::string(PathLimit, 'x')), noLimit, ENAMETOOLONG},
+        {"a missing folder", dir.file("puuttuu/kuva.svg"), noLimit, ENOENT},
+        {"file size limit", dir.file(longName), [] { child_run::limitFileSize(2); }, EFBIG},
+        {"a full device", "/dev/full", noLimit, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        gName = c.name;
+        gLimit = c.limit;
+        outcome = child_run::run(replacePathWithText);
+        EXPECT_EQ(outcome.exitCode, 7) << c.fault;
+        EXPECT_EQ(outcome.output, "error " + std::to_string(c.error) + "\n") << c.fault;
+        EXPECT_EQ(readBytes(dir.path / longName), "kuva") << c.fault;
+        EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{longName}) << c.fault;
+    }
+}
+
+TEST(FileReplace, AFileRewrittenInPlaceIsEmptiedByTheFlush) {
+    // In a folder that takes no new file the old content goes at the first
+    // write, or at fileFlush, before another program writes on.
+    TempDir dir;
+    writeBytes(dir.file("kuva.svg"), std::string(5000, 'v'));
+    chmod(dir.file("kuva.svg").c_str(), 0666);
+    chmod(dir.path.c_str(), 0555);
+    gName = dir.file("kuva.svg");
+    child_run::Outcome outcome = child_run::run([] {
+        child_run::giveUpRoot();
+        startStreamsConsole();
+        static TextFile file;
+        openReplacePath(file, gName, failureOfTheCaller);
+        fileFlush(file);
+        const char text[] = "toinen ohjelma";
+        if (write(file.descriptor, text, sizeof text - 1) != sizeof text - 1) endProgram(8);
+        closeFile(file);
+    });
+    chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(readBytes(dir.file("kuva.svg")), "toinen ohjelma");
+    EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"kuva.svg"});
+}
+
+TEST(FileReplace, ADescriptorWhoseReaderIsGoneFailsToTheCaller) {
+    child_run::Outcome outcome = child_run::run([] {
+        startStreamsConsole();
+        int ends[2];
+        if (pipe(ends) != 0) endProgram(8);
+        close(ends[0]);
+        static TextFile file;
+        openDescriptor(file, ends[1], failureOfTheCaller);
+        fileWrite(file, "ei lukijaa");
+        closeFile(file);
+    });
+    EXPECT_EQ(outcome.exitCode, 7);
+    EXPECT_EQ(outcome.output, "error " + std::to_string(EPIPE) + "\n");
+}
+
+TEST(FileReplace, ALinkThatOnlyTheOpenFollowsStaysAndItsFileIsRewrittenInPlace) {
+    // /proc/self/fd/N of a file deleted meanwhile (as /dev/stdout is for a
+    // program whose output file was replaced): no path names the file, so
+    // no rename can replace it; the link is never replaced by a file.
+    TempDir dir;
+    int deleted = open(dir.file("poistettu").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(deleted, 0);
+    ASSERT_EQ(write(deleted, "vanha sisalto", 13), 13);
+    unlink(dir.file("poistettu").c_str());
+    std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(deleted), dir.path / "tuloste");
+    gName = dir.file("tuloste");
+    gText = "uusi";
+    child_run::Outcome outcome = child_run::run(replaceWithText);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "tuloste"));
+    EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"tuloste"});
+    char content[32] = {};
+    EXPECT_EQ(pread(deleted, content, sizeof content, 0), 4);
+    EXPECT_EQ(std::string(content), "uusi");
+    close(deleted);
+}
+
+// A pipe with a reader that takes its time gets the whole text: the writer
+// waits for the reader, as for any reader, once the open has found one.
+TEST(FileReplace, APipeWithASlowReaderGetsTheWholeText) {
+    TempDir dir;
+    static std::string fifo, text;
+    fifo = dir.file("kartta.dot");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    text = repeated("0123456789", 50'000);  // far more than a pipe holds
+    pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        int fd = open(fifo.c_str(), O_RDONLY);
+        usleep(200'000);
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+        _exit(got == text ? 0 : 1);
+    }
+    child_run::Outcome outcome = child_run::run([] {
+        startStreamsConsole();
+        // The open waits until the reader is there, so that it finds one.
+        while (access(fifo.c_str(), F_OK) == 0) {
+            int probe = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (probe >= 0) {
+                close(probe);
+                break;
+            }
+            usleep(1000);
+        }
+        static TextFile file;
+        openReplace(file, fifo);
+        fileWrite(file, text);
+        closeFile(file);
+    });
+    int status = 0;
+    waitpid(reader, &status, 0);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader did not get the whole text";
 }
