@@ -53,11 +53,19 @@ BenchProject& benchProject() {
     return project;
 }
 
-void setUpSettings() {
-    gameSettings = initialGameSettings();
-    gameSettings.separator.assign(")");
-    for (int i = 0; i < 10; ++i) gameSettings.commandKeys[i] = static_cast<char>('A' + i);
+GameSettings benchSettings() {
+    GameSettings settings = initialGameSettings();
+    settings.separator.assign(")");
+    for (int i = 0; i < 10; ++i) settings.commandKeys[i] = static_cast<char>('A' + i);
+    return settings;
 }
+
+// The generators' records and a report, in static storage as the programs
+// keep them.
+PascalProgram pascalProgram;
+BasicProgram basicProgram;
+HtmlPage htmlPage;
+CompileReport report;
 
 void ReadPlaceText(benchmark::State& state) {
     const Project& project = benchProject().project;
@@ -116,42 +124,40 @@ void CalculatorFilterLine(benchmark::State& state) {
 BENCHMARK(CalculatorFilterLine);
 
 void PascalPlace(benchmark::State& state) {
-    setUpSettings();
-    targetLanguage = TargetLanguage::Pascal;
-    const PlaceText place = loadPlace(benchProject().project, 0);
-    openPascalProgram(benchProject().project);
-    for (auto _ : state) writePascalPlace(0, place);
-    closePascalProgram();
+    const GameSettings settings = benchSettings();
+    const PlaceText place = loadPlace(TargetLanguage::Pascal, benchProject().project, 0);
+    const PresentPlaceFlags present = {true};
+    openPascalProgram(pascalProgram, benchProject().project);
+    for (auto _ : state) writePascalPlace(pascalProgram, settings, report, 0, place);
+    closePascalProgram(pascalProgram, present);
 }
 BENCHMARK(PascalPlace);
 
 void BasicPlace(benchmark::State& state) {
-    setUpSettings();
-    targetLanguage = TargetLanguage::Basic;
-    const PlaceText place = loadPlace(benchProject().project, 0);
-    openBasicProgram(benchProject().project);
-    for (auto _ : state) writeBasicPlace(0, place);
-    closeBasicProgram();
+    const GameSettings settings = benchSettings();
+    const PlaceText place = loadPlace(TargetLanguage::Basic, benchProject().project, 0);
+    openBasicProgram(basicProgram, benchProject().project);
+    for (auto _ : state) writeBasicPlace(basicProgram, settings, report, 0, place);
+    closeBasicProgram(basicProgram);
 }
 BENCHMARK(BasicPlace);
 
 void HtmlPlace(benchmark::State& state) {
-    setUpSettings();
-    targetLanguage = TargetLanguage::Html;
-    const PlaceText place = loadPlace(benchProject().project, 0);
-    openHtmlPage(benchProject().project);
-    for (auto _ : state) writeHtmlPlace(0, place);
-    closeHtmlPage();
+    const GameSettings settings = benchSettings();
+    const PlaceText place = loadPlace(TargetLanguage::Html, benchProject().project, 0);
+    openHtmlPage(htmlPage, benchProject().project, settings);
+    for (auto _ : state) writeHtmlPlace(htmlPage, settings, report, 0, place);
+    closeHtmlPage(htmlPage);
 }
 BENCHMARK(HtmlPlace);
 
-template <void (*WriteBlock)(TextFile&, PlaceNumber, const PlaceText&)>
+template <void (*WriteBlock)(TextFile&, CompileReport&, PlaceNumber, const PlaceText&)>
 void CalculatorBlock(benchmark::State& state) {
     PlaceText place;
     loadCalculatorPlace(benchProject().project, 0, place);
     static TextFile file;
     openWrite(file, "/dev/null");
-    for (auto _ : state) WriteBlock(file, 0, place);
+    for (auto _ : state) WriteBlock(file, report, 0, place);
     closeFile(file);
 }
 BENCHMARK(CalculatorBlock<ti85::writePlaceBlock>)->Name("Ti85Block");

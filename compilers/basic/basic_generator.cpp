@@ -10,11 +10,6 @@ constexpr char DoubleQuote = '"';
 constexpr int FrameLength = 80;
 constexpr int NoEmptyChoice = 100;
 
-TextFile basicFile;
-long blockStart = 0;   // n * 100 of the block being written
-long lineCounter = 0;  // k: index of the current line in the block
-NumberText lineText;   // blockStart + lineCounter in decimal
-
 // Adds one to a decimal number of digits alone, carrying from the last.
 void stepDecimal(NumberText& number) {
     std::size_t i = number.length;
@@ -37,38 +32,38 @@ bool needsCharCode(unsigned char c) { return c < 32 || c == 127 || c == DoubleQu
 // literal: the first that needs a code, or the end of the text.
 std::size_t literalEnd(std::string_view text, std::size_t from) { return findControlOr(text, from, DoubleQuote, 127); }
 
-void writeProgramLine(const NameText& line) { fileWriteLine(basicFile, line.view()); }
+void writeProgramLine(BasicProgram& program, const NameText& line) { fileWriteLine(program.file, line.view()); }
 
-NameText startLine() {
+NameText startLine(BasicProgram& program) {
     NameText line;
-    line.assign(lineNumber().view());
+    line.assign(lineNumber(program).view());
     return line;
 }
 
 // L + statement, for statements that hold no outside text.
-void writeStatement(std::string_view statement) {
-    NameText line = startLine();
+void writeStatement(BasicProgram& program, std::string_view statement) {
+    NameText line = startLine(program);
     line.append(statement);
-    writeProgramLine(line);
+    writeProgramLine(program, line);
 }
 
 // False when the text was cut to keep the line within 255 characters.
-bool writePrint(std::string_view text) {
-    const NumberText number = lineNumber();
+bool writePrint(BasicProgram& program, std::string_view text) {
+    const NumberText number = lineNumber(program);
     constexpr std::string_view Print = " Print \"";
     if (number.length + Print.size() + text.size() + 1 <= NameText::capacity && literalEnd(text, 0) == text.size()) {
         // One literal that fits, the usual case: straight to the file.
-        fileWrite(basicFile, number.view());
-        fileWrite(basicFile, Print);
-        fileWrite(basicFile, text);
-        fileWriteLine(basicFile, "\"");
+        fileWrite(program.file, number.view());
+        fileWrite(program.file, Print);
+        fileWrite(program.file, text);
+        fileWriteLine(program.file, "\"");
         return true;
     }
     NameText line;
     line.assign(number.view());
     line.append(" Print ");
     bool whole = appendBasicString(line, text);
-    writeProgramLine(line);
+    writeProgramLine(program, line);
     return whole;
 }
 
@@ -76,15 +71,16 @@ bool writePrint(std::string_view text) {
 // background as its number modulo 8, and so does the colour editor.
 long shownBackground(std::uint8_t background) { return background % 8; }
 
-void writeColor(long foreground, long background) {
-    fileWrite(basicFile, lineNumber().view());
-    fileWrite(basicFile, " Color ");
-    fileWrite(basicFile, decimalText(foreground).view());
-    fileWrite(basicFile, ",");
-    fileWriteLine(basicFile, decimalText(background).view());
+void writeColor(BasicProgram& program, long foreground, long background) {
+    TextFile& file = program.file;
+    fileWrite(file, lineNumber(program).view());
+    fileWrite(file, " Color ");
+    fileWrite(file, decimalText(foreground).view());
+    fileWrite(file, ",");
+    fileWriteLine(file, decimalText(background).view());
 }
 
-const LineColour& colourRow(ColourRow row) { return gameSettings.lineColours[row - 1]; }
+const LineColour& colourRow(const GameSettings& settings, ColourRow row) { return settings.lineColours[row - 1]; }
 
 // The first line of the block of the target place: place 0 and the end
 // line 999 are their own numbers.
@@ -96,9 +92,9 @@ long jumpTarget(const LineText& targetText) {
 
 }  // namespace
 
-NumberText lineNumber() {
-    if (++lineCounter > 0) stepDecimal(lineText);
-    return lineText;
+NumberText lineNumber(BasicProgram& program) {
+    if (++program.lineCounter > 0) stepDecimal(program.lineText);
+    return program.lineText;
 }
 
 bool appendBasicString(NameText& line, std::string_view text) {
@@ -147,28 +143,28 @@ bool appendBasicString(NameText& line, std::string_view text) {
     return true;
 }
 
-void openBasicProgram(const Project& project) {
-    openReplace(basicFile, outputFileName(project, BasicExtension).view());
+void openBasicProgram(BasicProgram& program, const Project& project) {
+    openReplace(program.file, outputFileName(project, BasicExtension).view());
 }
 
-void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
-    const GameSettings& settings = gameSettings;
-    blockStart = static_cast<long>(number) * 100;
-    lineCounter = -1;
-    lineText = decimalText(blockStart);
+void writeBasicPlace(BasicProgram& program, const GameSettings& settings, CompileReport& report,
+                     PlaceNumber number, const PlaceText& place) {
+    const long blockStart = static_cast<long>(number) * 100;
+    program.lineCounter = -1;
+    program.lineText = decimalText(blockStart);
 
     if (settings.useColours && (!settings.scrolling || number == 0))
-        writeColor(0, shownBackground(colourRow(17).background));
-    if (!settings.scrolling || (settings.useColours && number == 0)) writeStatement(" Cls");
+        writeColor(program, 0, shownBackground(colourRow(settings, 17).background));
+    if (!settings.scrolling || (settings.useColours && number == 0)) writeStatement(program, " Cls");
 
     for (int i = 1; i <= DescriptionLines; ++i) {
         const LineText& text = place.description[i - 1];
         if (text.empty()) continue;
         if (settings.useColours)
-            writeColor(colourRow(i).foreground, shownBackground(colourRow(i).background));
-        if (!writePrint(text.view())) noteShortenedText(PlaceLine::Description, i);
+            writeColor(program, colourRow(settings, i).foreground, shownBackground(colourRow(settings, i).background));
+        if (!writePrint(program, text.view())) noteShortenedText(report, PlaceLine::Description, i);
     }
-    writePrint({});
+    writePrint(program, {});
 
     int firstEmptyChoice = NoEmptyChoice;
     for (int i = 1; i <= ChoiceSlots; ++i) {
@@ -177,61 +173,61 @@ void writeBasicPlace(PlaceNumber number, const PlaceText& place) {
             if (firstEmptyChoice == NoEmptyChoice) firstEmptyChoice = i;
             continue;
         }
-        if (settings.useColours) writeColor(colourRow(16 + i).foreground, 0);
+        if (settings.useColours) writeColor(program, colourRow(settings, 16 + i).foreground, 0);
         NameText label;
         label.push(settings.commandKeys[i - 1]);
         label.append(settings.separator.view());
         label.push(' ');
         label.append(choice.view());
-        if (!writePrint(label.view())) noteShortenedText(PlaceLine::Choice, i);
+        if (!writePrint(program, label.view())) noteShortenedText(report, PlaceLine::Choice, i);
     }
 
     if (settings.scrolling) {
-        writePrint({});
+        writePrint(program, {});
         if (settings.useColours)
-            writeColor(colourRow(16).foreground, shownBackground(colourRow(16).background));
+            writeColor(program, colourRow(settings, 16).foreground, shownBackground(colourRow(settings, 16).background));
         NameText frame;
         appendRepeated(frame, std::string_view(&settings.frameChar, 1), FrameLength);
-        writePrint(frame.view());
-        writePrint({});
+        writePrint(program, frame.view());
+        writePrint(program, {});
     }
 
-    writeStatement(" Input A$");
-    writePrint({});
-    writePrint({});
+    writeStatement(program, " Input A$");
+    writePrint(program, {});
+    writePrint(program, {});
 
     for (int i = 1; i < firstEmptyChoice && i <= ChoiceSlots; ++i) {
-        NameText line = startLine();
+        NameText line = startLine(program);
         line.append(" if A$=");
         appendBasicString(line, std::string_view(&settings.commandKeys[i - 1], 1));
         line.append(" then goto ");
         line.append(decimalText(jumpTarget(place.targetTexts[i - 1])).view());
-        writeProgramLine(line);
+        writeProgramLine(program, line);
     }
 
-    NameText back = startLine();
+    NameText back = startLine(program);
     back.append(" Goto ");
     back.append(decimalText(blockStart).view());
-    writeProgramLine(back);
+    writeProgramLine(program, back);
 
-    long lastLine = blockStart + lineCounter;
-    if (basicLineTooHigh(lastLine)) noteBasicLineOverflow(number, lastLine);
+    long lastLine = blockStart + program.lineCounter;
+    if (basicLineTooHigh(lastLine)) noteBasicLineOverflow(report, number, lastLine);
 }
 
-void closeBasicProgram() {
+void closeBasicProgram(BasicProgram& program) {
     // Line 999 sorts before the blocks of places 10 and up, so it must stop
     // the program itself; a bare rem would run on into the next block.
-    fileWriteLine(basicFile, "999 end:rem Loppu");
-    closeFile(basicFile);
+    fileWriteLine(program.file, "999 end:rem Loppu");
+    closeFile(program.file);
 }
 
-void generateBasic() {
+void generateBasic(DesktopCompile& compile, BasicProgram& program) {
     // No place, no output file: an earlier one stays as it was.
     PlaceNumber number;
     PlaceText place;
-    loadFirstPresentPlace(BasicExtension, number, place);
-    openBasicProgram(projectName);
-    do writeBasicPlace(number, place);
-    while (loadNextPresentPlace(number, place));
-    closeBasicProgram();
+    loadFirstPresentPlace(compile, BasicExtension, number, place);
+    openBasicProgram(program, compile.project);
+    do writeBasicPlace(program, compile.settings, compile.report, number, place);
+    while (loadNextPresentPlace(compile, number, place));
+    closeBasicProgram(program);
 }

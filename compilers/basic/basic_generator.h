@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/text_file.h"
+#include "compilers/frontend/front_end.h"
+#include "compilers/report/compile_report.h"
 #include "game/game_rules.h"
 #include "game/place_file.h"
 
@@ -14,18 +17,30 @@ constexpr long BasicEndLine = 999;
 
 constexpr std::string_view BasicExtension = ".bas";
 
-// The whole file: the walk over the place numbers (no place ends the run
-// before the file is touched), open, every present place written in
-// ascending order as it is loaded, close.
-void generateBasic();
+// The program being written (some 32 KB: the caller keeps it in static
+// storage) and the place of the next line number.
+struct BasicProgram {
+    TextFile file;
+    long lineCounter = 0;  // index of the current line in the block of place n
+    NumberText lineText;   // n * 100 + lineCounter in decimal
+};
 
-void openBasicProgram(const Project& project);  // creates project + ".bas"
-void writeBasicPlace(PlaceNumber number, const PlaceText& place);
-void closeBasicProgram();  // "999 end:rem Loppu", then the file is complete
+// The whole file: the walk over the place numbers of `compile` (no place
+// ends the run before the file is touched), open, every present place
+// written in ascending order as it is loaded, close.
+void generateBasic(DesktopCompile& compile, BasicProgram& program);
+
+void openBasicProgram(BasicProgram& program, const Project& project);  // creates project + ".bas"
+// Writes the block of place `number`; notes each line that it cuts and a
+// last line number above what the interpreters accept in `report`, about
+// the place counted last.
+void writeBasicPlace(BasicProgram& program, const GameSettings& settings, CompileReport& report,
+                     PlaceNumber number, const PlaceText& place);
+void closeBasicProgram(BasicProgram& program);  // "999 end:rem Loppu", then the file is complete
 
 // The number of the next line of the current block: the first call after
 // writeBasicPlace began the block gives n * 100.
-NumberText lineNumber();
+NumberText lineNumber(BasicProgram& program);
 
 // Appends to `line` a string expression whose value is `text`. Ordinary
 // text is one literal between double quotes; a double quote or a control

@@ -4,8 +4,11 @@
 #include "compilers/frontend/front_end.h"
 
 void runCompileBasic() {
-    targetLanguage = TargetLanguage::Basic;
-    runFrontEnd();
-    generateBasic();
-    reportDesktopCompile(BasicExtension);
+    // The run's records (some 100 KB) in static storage, off the stack.
+    static DesktopCompile compile;
+    static BasicProgram program;
+    startDesktopCompile(compile, TargetLanguage::Basic);
+    runFrontEnd(compile);
+    generateBasic(compile, program);
+    reportDesktopCompile(compile, BasicExtension);
 }

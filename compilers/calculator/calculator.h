@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
-#include "game/place_file.h"
 #include "common/text_file.h"
+#include "compilers/report/compile_report.h"
 #include "game/game_rules.h"
+#include "game/place_file.h"
 
 // ---- The two programs' differences ---------------------------------------
 
@@ -95,14 +96,15 @@ void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& pla
 // A menu item: slot, title between double quotes and label, no blanks.
 void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string_view label);
 // The item of choice k, titled k, leading to the label of its target; a
-// target outside 0-999 is noted for the report.
-void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place);
+// target outside 0-999 is noted in `report`, about the place counted last.
+void writeChoiceItem(TextFile& file, CompileReport& report, int slot, int k, const PlaceText& place);
 // ":Menu(" and the item of choice `first` in slot `slotOfFirst`, written
 // whether that choice is present or not.
-void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& place);
+void startMenuLine(TextFile& file, CompileReport& report, int first, int slotOfFirst, const PlaceText& place);
 // ",", then the item of each present choice from `from` to `to`, choice k in
 // slot k - shift.
-void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place);
+void writePresentItems(TextFile& file, CompileReport& report, int from, int to, int shift,
+                       const PlaceText& place);
 
 // ---- Generators -------------------------------------------------------------
 
@@ -110,12 +112,13 @@ void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceT
 // its letter and the place number.
 enum class MenuPage : char { A = 'A', B = 'B', C = 'C' };
 
-void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place);
-void writeTi86Menu(TextFile& file, PlaceNumber number, const PlaceText& place);
+// Each notes the choices whose target is outside 0-999 in `report`.
+void writeTi85Menu(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place);
+void writeTi86Menu(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place);
 
 namespace ti85 {
-void writePlaceBlock(TextFile& file, PlaceNumber number, const PlaceText& place);
+void writePlaceBlock(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place);
 }
 namespace ti86 {
-void writePlaceBlock(TextFile& file, PlaceNumber number, const PlaceText& place);
+void writePlaceBlock(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place);
 }

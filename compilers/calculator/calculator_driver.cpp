@@ -124,30 +124,38 @@ bool loadCalculatorPlace(const Project& project, PlaceNumber number, PlaceText& 
 
 namespace {
 
-void writeBlock(const CalculatorProgram& program, TextFile& file, PlaceNumber number,
+void writeBlock(const CalculatorProgram& program, TextFile& file, CompileReport& report, PlaceNumber number,
                 const PlaceText& place) {
     switch (program.model) {
-    case CalculatorModel::Ti85: ti85::writePlaceBlock(file, number, place); break;
-    case CalculatorModel::Ti86: ti86::writePlaceBlock(file, number, place); break;
+    case CalculatorModel::Ti85: ti85::writePlaceBlock(file, report, number, place); break;
+    case CalculatorModel::Ti86: ti86::writePlaceBlock(file, report, number, place); break;
     }
 }
 
 // One compiler run's records.
-Project projectName;
-std::int16_t placeCount = 0;
-PlaceText currentPlace;
-TextFile outputFile;
+struct CalculatorCompile {
+    Project project;
+    std::int16_t placeCount = 0;  // the count typed: the walk ends after a place numbered this or higher
+    PlaceText place;              // the place being written
+    TextFile outputFile;
+    CompileReport report;
+};
 
 }  // namespace
 
 void runCalculatorCompiler(const CalculatorProgram& program) {
-    clearCompileReport();
+    // Over 32 KB with its file, in static storage rather than on the stack.
+    static CalculatorCompile run;
+    Project& project = run.project;
+    TextFile& outputFile = run.outputFile;
+    CompileReport& report = run.report;
+    clearCompileReport(report);
     writeBanner(program);
     writeLine(program.projectQuestion);
-    readLine(projectName);
-    takeProjectName(projectName);
+    readLine(project);
+    takeProjectName(project);
     writeLine(program.countQuestion);
-    placeCount = typedPlaceLimit(readNumber());
+    run.placeCount = typedPlaceLimit(readNumber());
 
     // The output file is created at the first place found, so that a run
     // that finds none leaves an earlier one as it was.
@@ -155,25 +163,25 @@ void runCalculatorCompiler(const CalculatorProgram& program) {
     std::int16_t missCount = 0;
     PlaceNumber number = StartPlace;
     for (;;) {
-        if (loadCalculatorPlace(projectName, number, currentPlace)) {
-            if (compiledPlaceCount() == 0)
-                openReplace(outputFile, outputFileName(projectName, CalculatorExtension).view());
-            countCompiledPlace(number);
-            writeBlock(program, outputFile, number, currentPlace);
-            if (number >= placeCount) break;
+        if (loadCalculatorPlace(project, number, run.place)) {
+            if (compiledPlaceCount(report) == 0)
+                openReplace(outputFile, outputFileName(project, CalculatorExtension).view());
+            countCompiledPlace(report, number);
+            writeBlock(program, outputFile, report, number, run.place);
+            if (number >= run.placeCount) break;
         } else {
             ++missCount;
             if (missCount == program.missLimit) {
-                if (program.showsGiveUpMessage) showGiveUpMessage(projectName);
+                if (program.showsGiveUpMessage) showGiveUpMessage(project);
                 break;
             }
         }
         ++number;
     }
-    if (compiledPlaceCount() == 0) endWithoutPlaces(projectName, CalculatorExtension, number);
+    if (compiledPlaceCount(report) == 0) endWithoutPlaces(project, CalculatorExtension, number);
     // Both programs close the text with the end label, also at the give-up,
     // so that every choice ending the game names a label that exists.
     fileWriteLine(outputFile, EndLine);
     closeFile(outputFile);
-    reportCompile(projectName, CalculatorExtension);
+    reportCompile(report, project, CalculatorExtension);
 }

@@ -84,24 +84,25 @@ void writeMenuItem(TextFile& file, int slot, std::string_view title, std::string
     fileWrite(file, label);
 }
 
-void writeChoiceItem(TextFile& file, int slot, int k, const PlaceText& place) {
+void writeChoiceItem(TextFile& file, CompileReport& report, int slot, int k, const PlaceText& place) {
     const LineText& target = place.targetTexts[k - 1];
-    if (!isGamePlace(parsePlaceNumber(target.view()))) noteTargetOutOfRange(k, target);
+    if (!isGamePlace(parsePlaceNumber(target.view()))) noteTargetOutOfRange(report, k, target);
     writeMenuItem(file, slot, formatPlaceNumber(k).view(), targetLabel(target).view());
 }
 
 // `:Menu(` and the first item of a page, written whether its choice is
 // present or not.
-void startMenuLine(TextFile& file, int first, int slotOfFirst, const PlaceText& place) {
+void startMenuLine(TextFile& file, CompileReport& report, int first, int slotOfFirst, const PlaceText& place) {
     fileWrite(file, ":Menu(");
-    writeChoiceItem(file, slotOfFirst, first, place);
+    writeChoiceItem(file, report, slotOfFirst, first, place);
 }
 
 // The present choices from-to, choice k in slot k - shift.
-void writePresentItems(TextFile& file, int from, int to, int shift, const PlaceText& place) {
+void writePresentItems(TextFile& file, CompileReport& report, int from, int to, int shift,
+                       const PlaceText& place) {
     for (int k = from; k <= to; ++k) {
         if (!isPresentLine(place.choices[k - 1])) continue;
         fileWrite(file, ",");
-        writeChoiceItem(file, k - shift, k, place);
+        writeChoiceItem(file, report, k - shift, k, place);
     }
 }

@@ -24,12 +24,12 @@ void writeTurnItem(TextFile& file, std::string_view arrows, MenuPage page, Place
 
 }  // namespace
 
-void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place) {
+void writeTi85Menu(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place) {
     const Ti85Menu menu = ti85Menu(place);
     if (menu.pageCount == 1) {
         const Ti85MenuPage& page = menu.pages[0];
-        startMenuLine(file, page.firstChoice, page.slotOfFirst, place);
-        writePresentItems(file, page.firstChoice + 1, page.lastChoice, page.shift, place);
+        startMenuLine(file, report, page.firstChoice, page.slotOfFirst, place);
+        writePresentItems(file, report, page.firstChoice + 1, page.lastChoice, page.shift, place);
         fileWriteLine(file, ")");
         fileWriteLine(file, " ");
         fileWriteLine(file, " ");
@@ -39,8 +39,8 @@ void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place) {
     for (int i = 0; i < menu.pageCount; ++i) {
         const Ti85MenuPage& page = menu.pages[i];
         writePageLabelLine(file, Pages[i], number);
-        startMenuLine(file, page.firstChoice, page.slotOfFirst, place);
-        writePresentItems(file, page.firstChoice + 1, page.lastChoice, page.shift, place);
+        startMenuLine(file, report, page.firstChoice, page.slotOfFirst, place);
+        writePresentItems(file, report, page.firstChoice + 1, page.lastChoice, page.shift, place);
         if (i + 1 < menu.pageCount) {
             writeTurnItem(file, ">>>", Pages[i + 1], number);
             fileWriteLine(file, ")");
@@ -53,9 +53,9 @@ void writeTi85Menu(TextFile& file, PlaceNumber number, const PlaceText& place) {
 
 namespace ti85 {
 
-void writePlaceBlock(TextFile& file, PlaceNumber number, const PlaceText& place) {
+void writePlaceBlock(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place) {
     writePlaceTextPart(file, number, place);
-    writeTi85Menu(file, number, place);
+    writeTi85Menu(file, report, number, place);
 }
 
 }  // namespace ti85

@@ -2,18 +2,18 @@
 // too, and one menu line holding every present choice.
 #include "compilers/calculator/calculator.h"
 
-void writeTi86Menu(TextFile& file, PlaceNumber /*number*/, const PlaceText& place) {
-    startMenuLine(file, 1, 1, place);
-    writePresentItems(file, 2, ChoiceSlots, 0, place);
+void writeTi86Menu(TextFile& file, CompileReport& report, PlaceNumber /*number*/, const PlaceText& place) {
+    startMenuLine(file, report, 1, 1, place);
+    writePresentItems(file, report, 2, ChoiceSlots, 0, place);
     fileWriteLine(file, ") ");
     fileWriteLine(file, " ");
 }
 
 namespace ti86 {
 
-void writePlaceBlock(TextFile& file, PlaceNumber number, const PlaceText& place) {
+void writePlaceBlock(TextFile& file, CompileReport& report, PlaceNumber number, const PlaceText& place) {
     writePlaceTextPart(file, number, place);
-    writeTi86Menu(file, number, place);
+    writeTi86Menu(file, report, number, place);
 }
 
 }  // namespace ti86

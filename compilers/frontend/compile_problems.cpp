@@ -10,56 +10,49 @@
 
 namespace {
 
-// Targets above the place being compiled, which the walk has not reached
-// yet: checked at the end. At most every choice of every place.
-struct ForwardTarget {
-    PlaceNumber place;
-    std::int8_t choice;
-    PlaceNumber target;
-};
-ForwardTarget forwardTargets[PlaceNumberCount * ChoiceSlots];
-int forwardCount = 0;
-
-void noteForwardTarget(PlaceNumber place, int choice, PlaceNumber target) {
+void noteForwardTarget(DesktopCompile& compile, PlaceNumber place, int choice, PlaceNumber target) {
     // Each place is compiled once, so the table cannot fill up.
-    if (forwardCount < static_cast<int>(std::size(forwardTargets)))
-        forwardTargets[forwardCount++] = {place, static_cast<std::int8_t>(choice), target};
+    if (compile.forwardCount < static_cast<int>(std::size(compile.forwardTargets)))
+        compile.forwardTargets[compile.forwardCount++] = {place, static_cast<std::int8_t>(choice), target};
 }
 
-void noteMissingTarget(PlaceNumber place, int choice, PlaceNumber target) {
-    noteProblem(compileProblem(ProblemKind::MissingTarget, place, choice, target));
+void noteMissingTarget(CompileReport& report, PlaceNumber place, int choice, PlaceNumber target) {
+    noteProblem(report, compileProblem(ProblemKind::MissingTarget, place, choice, target));
 }
 
 }  // namespace
 
-void noteCompiledPlace(PlaceNumber number, const PlaceText& place) {
-    if (compiledPlaceCount() == 0) forwardCount = 0;  // a new compile
-    countCompiledPlace(number);
+void noteCompiledPlace(DesktopCompile& compile, PlaceNumber number, const PlaceText& place) {
+    CompileReport& report = compile.report;
+    if (compiledPlaceCount(report) == 0) compile.forwardCount = 0;  // a new compile
+    countCompiledPlace(report, number);
     for (int i = 0; i < followedChoiceCount(place); ++i) {
         PlaceNumber target = parsePlaceNumber(place.targetTexts[i].view());
         if (!isGamePlace(target))
-            noteTargetOutOfRange(i + 1, place.targetTexts[i]);
+            noteTargetOutOfRange(report, i + 1, place.targetTexts[i]);
         else if (target > number && target != EndPlace)
-            noteForwardTarget(number, i + 1, target);
-        else if (leadsNowhere(target, presentPlaces))
-            noteMissingTarget(number, i + 1, target);
+            noteForwardTarget(compile, number, i + 1, target);
+        else if (leadsNowhere(target, compile.presentPlaces))
+            noteMissingTarget(report, number, i + 1, target);
     }
 }
 
-void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber) {
-    noteProblem(compileProblem(ProblemKind::LineOverflow, number, 0, lastLineNumber));
+void noteBasicLineOverflow(CompileReport& report, PlaceNumber number, long lastLineNumber) {
+    noteProblem(report, compileProblem(ProblemKind::LineOverflow, number, 0, lastLineNumber));
 }
 
-void reportDesktopCompile(std::string_view extension) {
+void reportDesktopCompile(DesktopCompile& compile, std::string_view extension) {
     // Every game begins at place 0. Without it the Pascal main loop spins
     // forever, and a BASIC game begins at its lowest line: the block of
     // another place, or the end line 999 itself when no place below 10 is
     // there, so that the game ends at once.
-    for (int i = 0; i < forwardCount; ++i) {
-        const ForwardTarget& forward = forwardTargets[i];
-        if (leadsNowhere(forward.target, presentPlaces)) noteMissingTarget(forward.place, forward.choice, forward.target);
+    for (int i = 0; i < compile.forwardCount; ++i) {
+        const ForwardTarget& forward = compile.forwardTargets[i];
+        if (leadsNowhere(forward.target, compile.presentPlaces))
+            noteMissingTarget(compile.report, forward.place, forward.choice, forward.target);
     }
-    forwardCount = 0;
-    if (startPlaceMissing(presentPlaces)) noteProblem(compileProblem(ProblemKind::MissingStart, StartPlace));
-    reportCompile(projectName, extension);
+    compile.forwardCount = 0;
+    if (startPlaceMissing(compile.presentPlaces))
+        noteProblem(compile.report, compileProblem(ProblemKind::MissingStart, StartPlace));
+    reportCompile(compile.report, compile.project, extension);
 }

@@ -9,12 +9,6 @@
 #include "game/game_rules.h"
 #include "game/place_text.h"
 
-TargetLanguage targetLanguage = TargetLanguage::Pascal;
-Project projectName;
-std::int16_t highestNumber = 0;
-GameSettings gameSettings = initialGameSettings();
-bool presentPlaces[PresentPlaceCount] = {};
-
 namespace {
 
 constexpr FrontEndVariant PascalVariant{
@@ -119,8 +113,8 @@ void showNameBox(const FrontEndVariant& variant) {
 
 }  // namespace
 
-const FrontEndVariant& frontEndVariant() {
-    switch (targetLanguage) {
+const FrontEndVariant& frontEndVariant(TargetLanguage language) {
+    switch (language) {
     case TargetLanguage::Basic: return BasicVariant;
     case TargetLanguage::Html: return HtmlVariant;
     case TargetLanguage::Pascal: break;
@@ -134,10 +128,21 @@ GameSettings initialGameSettings() {
     return settings;
 }
 
-void runFrontEnd() {
-    const FrontEndVariant& variant = frontEndVariant();
-    gameSettings = initialGameSettings();
-    clearCompileReport();
+void startDesktopCompile(DesktopCompile& compile, TargetLanguage language) {
+    compile.language = language;
+    compile.project.clear();
+    compile.highestNumber = 0;
+    compile.settings = initialGameSettings();
+    for (bool& present : compile.presentPlaces) present = false;
+    clearCompileReport(compile.report);
+    compile.forwardCount = 0;
+}
+
+void runFrontEnd(DesktopCompile& compile) {
+    const FrontEndVariant& variant = frontEndVariant(compile.language);
+    Project& project = compile.project;
+    compile.settings = initialGameSettings();
+    clearCompileReport(compile.report);
 
     textBackground(0);
     clearScreen();
@@ -148,22 +153,22 @@ void runFrontEnd() {
     clearScreen();
     showNameBox(variant);
     gotoXY(10, 13);
-    readText(projectName);
-    bool cut = projectName.length > ProjectNameLimit;
-    takeProjectName(projectName);
+    readText(project);
+    bool cut = project.length > ProjectNameLimit;
+    takeProjectName(project);
     if (cut) {
         // The name as it is used, in place of the longer one typed.
         showNameBox(variant);
         gotoXY(10, 13);
-        writeText(projectName.view());
+        writeText(project.view());
     }
 
     gotoXY(1, 23);
     writeLine(" Mikä on suurin numerojatke pelissäsi?"_cp);
     writeLine(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"_cp);
-    highestNumber = typedPlaceLimit(readNumber());
+    compile.highestNumber = typedPlaceLimit(readNumber());
 
-    runQuestionnaire();
+    runQuestionnaire(compile.language, compile.settings);
 }
 
 bool readYesNo() {
@@ -175,29 +180,29 @@ bool readYesNo() {
     }
 }
 
-NameText quoteFilter(const NameText& text) { return quoteFilter(targetLanguage, text); }
-
-PlaceText loadPlace(const Project& project, PlaceNumber number) {
+PlaceText loadPlace(TargetLanguage language, const Project& project, PlaceNumber number) {
     PlaceText place = readPlaceText(project, number);
-    filterPlaceQuotes(targetLanguage, place);
+    filterPlaceQuotes(language, place);
     return place;
 }
 
-bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place) {
-    const PlaceNumber last = scannedHighest(highestNumber);
+bool loadNextPresentPlace(DesktopCompile& compile, PlaceNumber& number, PlaceText& place) {
+    const PlaceNumber last = scannedHighest(compile.highestNumber);
     for (PlaceNumber n = number + 1; n <= last; ++n) {
-        if (!readPlaceTextIfPresent(projectName, n, place)) continue;
-        filterPlaceQuotes(targetLanguage, place);
-        presentPlaces[n] = true;
+        if (!readPlaceTextIfPresent(compile.project, n, place)) continue;
+        filterPlaceQuotes(compile.language, place);
+        compile.presentPlaces[n] = true;
         number = n;
-        noteCompiledPlace(number, place);
+        noteCompiledPlace(compile, number, place);
         return true;
     }
     return false;
 }
 
-void loadFirstPresentPlace(std::string_view extension, PlaceNumber& number, PlaceText& place) {
-    for (bool& present : presentPlaces) present = false;
+void loadFirstPresentPlace(DesktopCompile& compile, std::string_view extension, PlaceNumber& number,
+                           PlaceText& place) {
+    for (bool& present : compile.presentPlaces) present = false;
     number = BeforeFirstPlace;
-    if (!loadNextPresentPlace(number, place)) endWithoutPlaces(projectName, extension, scannedHighest(highestNumber));
+    if (!loadNextPresentPlace(compile, number, place))
+        endWithoutPlaces(compile.project, extension, scannedHighest(compile.highestNumber));
 }

@@ -50,45 +50,71 @@ struct FrontEndVariant {
     bool choiceTextsFollowKeys;      // rows 27-36 take the foreground of rows 17-26
 };
 
-const FrontEndVariant& frontEndVariant();  // the variant of targetLanguage
+const FrontEndVariant& frontEndVariant(TargetLanguage language);
 
 // The settings record as the program starts: row 16 (the frame line)
 // foreground 4 on background 2, every other row 7 on 0.
 GameSettings initialGameSettings();
 
-// ---- Front-end state, read by the generators -------------------------------
+// ---- One desktop compile --------------------------------------------------
 
-constexpr int PresentPlaceCount = 1000;  // place numbers 0-999
+constexpr int PresentPlaceCount = PlaceNumberCount;  // place numbers 0-999
 
-extern TargetLanguage targetLanguage;    // set by main before runFrontEnd
-extern Project projectName;
-extern std::int16_t highestNumber;
-extern GameSettings gameSettings;
-extern bool presentPlaces[PresentPlaceCount];
+// A choice's target above the place being compiled, which the walk has not
+// reached yet: checked at the end.
+struct ForwardTarget {
+    PlaceNumber place;
+    std::int8_t choice;
+    PlaceNumber target;
+};
 
-void runFrontEnd();
+// Everything one run of a desktop compiler knows: what its screens asked,
+// the places that the walk found, and the report. The program's run owns it
+// (in static storage: the forward targets alone are some 60 KB) and hands it
+// to the front end, the walk and the report; the generators take the parts
+// they write from.
+struct DesktopCompile {
+    TargetLanguage language = TargetLanguage::Pascal;
+    Project project;
+    std::int16_t highestNumber = 0;
+    GameSettings settings = initialGameSettings();
+    PresentPlaceFlags presentPlaces = {};
+    CompileReport report;
+    // At most every choice of every place, as each place is compiled once.
+    ForwardTarget forwardTargets[PlaceNumberCount * ChoiceSlots];
+    int forwardCount = 0;
+};
+
+// A new compile for `language`: no project, highest number 0, the initial
+// settings, no place found, an empty report.
+void startDesktopCompile(DesktopCompile& compile, TargetLanguage language);
+
+// The screens of `compile.language`: banner, project name, highest number
+// and the questionnaire, from the initial settings and an empty report.
+void runFrontEnd(DesktopCompile& compile);
 bool readYesNo();
-void runQuestionnaire();
-void editLineColours();
-// The place read as text, description and choice lines through quoteFilter.
-PlaceText loadPlace(const Project& project, PlaceNumber number);
-NameText quoteFilter(const NameText& text);  // same length; Pascal: ' -> ", BASIC: " -> '
+void runQuestionnaire(TargetLanguage language, GameSettings& settings);
+void editLineColours(TargetLanguage language, GameSettings& settings);
+// The place read as text, description and choice lines through the quote
+// filter of `language`.
+PlaceText loadPlace(TargetLanguage language, const Project& project, PlaceNumber number);
 
-// The walk over the place numbers of `projectName` from 0 up to
-// `highestNumber` (none when it is negative; 999 at most), one loaded place
-// at a time. Every number costs one open, with no listing of the folder: a
-// number whose file does not open as a place (not there, no regular file,
-// no access) is missing; a file that opens is read whole and closed at
-// once, flagged in `presentPlaces` and noted for the list of problems.
-// From `number` BeforeFirstPlace, each call loads the next present place
-// after `number` into `place` and sets `number` to it; false when none is
-// left.
+// The walk over the place numbers of `compile.project` from 0 up to
+// `compile.highestNumber` (none when it is negative; 999 at most), one
+// loaded place at a time. Every number costs one open, with no listing of
+// the folder: a number whose file does not open as a place (not there, no
+// regular file, no access) is missing; a file that opens is read whole and
+// closed at once, flagged in `compile.presentPlaces` and noted for the list
+// of problems. From `number` BeforeFirstPlace, each call loads the next
+// present place after `number` into `place` and sets `number` to it; false
+// when none is left.
 constexpr PlaceNumber BeforeFirstPlace = -1;
-bool loadNextPresentPlace(PlaceNumber& number, PlaceText& place);
-// The first call of the walk, from an empty `presentPlaces`; when no place
-// is there, the run ends (endWithoutPlaces) before the output file, named
-// by `extension`, is touched.
-void loadFirstPresentPlace(std::string_view extension, PlaceNumber& number, PlaceText& place);
+bool loadNextPresentPlace(DesktopCompile& compile, PlaceNumber& number, PlaceText& place);
+// The first call of the walk, from no place flagged; when no place is
+// there, the run ends (endWithoutPlaces) before the output file, named by
+// `extension`, is touched.
+void loadFirstPresentPlace(DesktopCompile& compile, std::string_view extension, PlaceNumber& number,
+                           PlaceText& place);
 
 // ---- What the compile did (compile_report.h) -------------------------------------
 
@@ -97,8 +123,9 @@ void loadFirstPresentPlace(std::string_view extension, PlaceNumber& number, Plac
 // no place 0-999 or a place that was not compiled. A target above `number`
 // is not walked yet: reportDesktopCompile notes it if it stays missing, in
 // its place in the list.
-void noteCompiledPlace(PlaceNumber number, const PlaceText& place);
-void noteBasicLineOverflow(PlaceNumber number, long lastLineNumber);  // a block's line above 65529
+void noteCompiledPlace(DesktopCompile& compile, PlaceNumber number, const PlaceText& place);
+// A block's line above 65529.
+void noteBasicLineOverflow(CompileReport& report, PlaceNumber number, long lastLineNumber);
 // Notes a missing place 0, then the report below the last screen
 // (reportCompile) for the output file named by `extension`.
-void reportDesktopCompile(std::string_view extension);
+void reportDesktopCompile(DesktopCompile& compile, std::string_view extension);

@@ -29,9 +29,8 @@ void ask(int row, std::string_view question) {
 
 }  // namespace
 
-void runQuestionnaire() {
-    const FrontEndVariant& variant = frontEndVariant();
-    GameSettings& settings = gameSettings;
+void runQuestionnaire(TargetLanguage language, GameSettings& settings) {
+    const FrontEndVariant& variant = frontEndVariant(language);
     settings.frameChar = '*';
 
     clearScreen();
@@ -68,40 +67,40 @@ void runQuestionnaire() {
     if (!variant.colourNote.empty()) ask(13, variant.colourNote);
     settings.useColours = readYesNo();
 
-    if (settings.useColours) editLineColours();
+    if (settings.useColours) editLineColours(language, settings);
 }
 
 namespace {
 
-LineColour& colourRow(ColourRow r) { return gameSettings.lineColours[r - 1]; }
+LineColour& colourRow(GameSettings& settings, ColourRow r) { return settings.lineColours[r - 1]; }
+const LineColour& colourRow(const GameSettings& settings, ColourRow r) { return settings.lineColours[r - 1]; }
 
-
-void drawFrameLine() {
+void drawFrameLine(const GameSettings& settings) {
     BoundedText<7> line;
-    appendRepeated(line, std::string_view(&gameSettings.frameChar, 1), 7);
-    textBackground(colourRow(16).background);
-    textColor(colourRow(16).foreground);
+    appendRepeated(line, std::string_view(&settings.frameChar, 1), 7);
+    textBackground(colourRow(settings, 16).background);
+    textColor(colourRow(settings, 16).foreground);
     writeLine(line.view());
 }
 
-void drawColourPreview(ColourRow cursor) {
-    textBackground(colourRow(17).background);
+void drawColourPreview(const GameSettings& settings, ColourRow cursor) {
+    textBackground(colourRow(settings, 17).background);
     clearScreen();
-    drawFrameLine();
+    drawFrameLine(settings);
     for (ColourRow r = 1; r <= 15; ++r) {
-        textColor(colourRow(r).foreground);
-        textBackground(colourRow(r).background);
+        textColor(colourRow(settings, r).foreground);
+        textBackground(colourRow(settings, r).background);
         writeText("RIVI ");
         writeInt(r);
         writeLine();
     }
-    drawFrameLine();
+    drawFrameLine(settings);
     for (int i = 1; i <= 10; ++i) {
-        textColor(colourRow(16 + i).foreground);
-        textBackground(colourRow(17).background);
+        textColor(colourRow(settings, 16 + i).foreground);
+        textBackground(colourRow(settings, 17).background);
         writeInt(i);
         writeText(")");
-        textColor(colourRow(26 + i).foreground);
+        textColor(colourRow(settings, 26 + i).foreground);
         writeText("mene sinne");
         writeText("  ");
     }
@@ -121,17 +120,17 @@ void drawColourPreview(ColourRow cursor) {
 
 }  // namespace
 
-void editLineColours() {
-    const FrontEndVariant& variant = frontEndVariant();
+void editLineColours(TargetLanguage language, GameSettings& settings) {
+    const FrontEndVariant& variant = frontEndVariant(language);
     textBackground(0);
-    for (LineColour& colour : gameSettings.lineColours) colour = LineColour{7, 0};
+    for (LineColour& colour : settings.lineColours) colour = LineColour{7, 0};
     ColourRow cursor = 1;
 
     for (;;) {
-        drawColourPreview(cursor);
+        drawColourPreview(settings, cursor);
         // An extended key is no command (PgDn's scan code would read as "Q").
         KeyPress key = readKeyPress();
-        LineColour& current = colourRow(cursor);
+        LineColour& current = colourRow(settings, cursor);
         bool leave = false;
         switch (key.extended ? 0 : key.code) {
             case '7':
@@ -160,7 +159,8 @@ void editLineColours() {
                 break;
         }
         if (variant.choiceTextsFollowKeys) {
-            for (int i = 1; i <= 10; ++i) colourRow(26 + i).foreground = colourRow(16 + i).foreground;
+            for (int i = 1; i <= 10; ++i)
+                colourRow(settings, 26 + i).foreground = colourRow(settings, 16 + i).foreground;
         }
         if (leave) return;
     }

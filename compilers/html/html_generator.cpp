@@ -14,22 +14,19 @@
 
 namespace {
 
-TextFile pageFile;
-bool firstPlace = true;
-
 // The page's lines end in CR LF, as every file of the kit (the JSON data
 // holds no raw line end).
-void out(std::string_view text) {
+void out(TextFile& file, std::string_view text) {
     for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        fileWriteLine(pageFile, text.substr(0, end));
+        fileWriteLine(file, text.substr(0, end));
         text.remove_prefix(end + 1);
     }
-    fileWrite(pageFile, text);
+    fileWrite(file, text);
 }
 
-void outNumber(int value) { fileWrite(pageFile, formatPlaceNumber(value).view()); }
+void outNumber(TextFile& file, int value) { fileWrite(file, formatPlaceNumber(value).view()); }
 
-void outBool(bool value) { out(value ? "true" : "false"); }
+void outBool(TextFile& file, bool value) { out(file, value ? "true" : "false"); }
 
 // jsonTextChars of every byte, looked up instead of worked out for each
 // character of the data.
@@ -51,14 +48,14 @@ const auto JsonCharTable = [] {
 
 // A JSON string of the data: the characters escaped into a local buffer,
 // which goes to the file in one write (none of them is a raw line end).
-void outJsonText(std::string_view text) {
+void outJsonText(TextFile& file, std::string_view text) {
     // Each entry is copied whole (8 bytes) and the end moved by its length.
     char chars[1024];
     std::size_t used = 0;
     chars[used++] = '"';
     for (char c : text) {
         if (used > sizeof chars - sizeof(JsonChars)) {
-            fileWrite(pageFile, std::string_view(chars, used));
+            fileWrite(file, std::string_view(chars, used));
             used = 0;
         }
         const JsonChars& entry = JsonCharTable.entries[static_cast<unsigned char>(c)];
@@ -66,22 +63,22 @@ void outJsonText(std::string_view text) {
         used += entry.length;
     }
     chars[used++] = '"';
-    fileWrite(pageFile, std::string_view(chars, used));
+    fileWrite(file, std::string_view(chars, used));
 }
 
-void outHtmlText(std::string_view text) {
+void outHtmlText(TextFile& file, std::string_view text) {
     char chars[6];
-    for (char c : text) out(std::string_view(chars, htmlTextChars(static_cast<unsigned char>(c), chars)));
+    for (char c : text) out(file, std::string_view(chars, htmlTextChars(static_cast<unsigned char>(c), chars)));
 }
 
 template <std::size_t N>
-void outJsonTexts(const BoundedText<N>* texts, int count) {
-    out("[");
+void outJsonTexts(TextFile& file, const BoundedText<N>* texts, int count) {
+    out(file, "[");
     for (int i = 0; i < count; ++i) {
-        if (i > 0) out(",");
-        outJsonText(texts[i].view());
+        if (i > 0) out(file, ",");
+        outJsonText(file, texts[i].view());
     }
-    out("]");
+    out(file, "]");
 }
 
 std::size_t unicodeEscape(unsigned code, char chars[6]) {
@@ -98,45 +95,44 @@ std::size_t copyChars(std::string_view text, char chars[6]) {
 }
 
 // The key label of choice i: the key and the separator.
-NameText fullKeyLabel(int i) {
+NameText fullKeyLabel(const GameSettings& settings, int i) {
     NameText label;
-    label.push(gameSettings.commandKeys[i]);
-    label.append(gameSettings.separator.view());
+    label.push(settings.commandKeys[i]);
+    label.append(settings.separator.view());
     return label;
 }
 
 // The key label as the Pascal game writes it: cut where its line cuts it.
-NameText keyLabel(int i) {
-    NameText label = fullKeyLabel(i);
+NameText keyLabel(const GameSettings& settings, int i) {
+    NameText label = fullKeyLabel(settings, i);
     label.cut(pascalStringKept("write", label.view()));
     return label;
 }
 
-void outSettings() {
-    const GameSettings& settings = gameSettings;
-    out("\n\"scrolling\":");
-    outBool(settings.scrolling);
-    out(",\"useColours\":");
-    outBool(settings.useColours);
-    out(",\"frameChar\":");
-    outJsonText(std::string_view(&settings.frameChar, 1));
-    out(",\n\"commandKeys\":");
-    outJsonText(std::string_view(settings.commandKeys, ChoiceSlots));
-    out(",\n\"labels\":[");
+void outSettings(TextFile& file, const GameSettings& settings) {
+    out(file, "\n\"scrolling\":");
+    outBool(file, settings.scrolling);
+    out(file, ",\"useColours\":");
+    outBool(file, settings.useColours);
+    out(file, ",\"frameChar\":");
+    outJsonText(file, std::string_view(&settings.frameChar, 1));
+    out(file, ",\n\"commandKeys\":");
+    outJsonText(file, std::string_view(settings.commandKeys, ChoiceSlots));
+    out(file, ",\n\"labels\":[");
     for (int i = 0; i < ChoiceSlots; ++i) {
-        if (i > 0) out(",");
-        outJsonText(keyLabel(i).view());
+        if (i > 0) out(file, ",");
+        outJsonText(file, keyLabel(settings, i).view());
     }
-    out("],\n\"lineColours\":[");
+    out(file, "],\n\"lineColours\":[");
     for (int r = 0; r < ColourRows; ++r) {
-        if (r > 0) out(",");
-        out("[");
-        outNumber(settings.lineColours[r].foreground);
-        out(",");
-        outNumber(settings.lineColours[r].background);
-        out("]");
+        if (r > 0) out(file, ",");
+        out(file, "[");
+        outNumber(file, settings.lineColours[r].foreground);
+        out(file, ",");
+        outNumber(file, settings.lineColours[r].background);
+        out(file, "]");
     }
-    out("],\n");
+    out(file, "],\n");
 }
 
 }  // namespace
@@ -167,59 +163,63 @@ std::size_t htmlTextChars(unsigned char byte, char chars[6]) {
     }
 }
 
-void openHtmlPage(const Project& project) {
-    openReplace(pageFile, outputFileName(project, HtmlExtension).view());
-    firstPlace = true;
+void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& settings) {
+    TextFile& file = page.file;
+    openReplace(file, outputFileName(project, HtmlExtension).view());
+    page.firstPlace = true;
 
-    out("<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<meta name=\"generator\" content=\"Tarinakone compile-html\">\n<title>");
-    outHtmlText(project.view());
-    out("</title>\n<style>\n");
-    out(PageCss);
-    out("</style>\n</head>\n<body>\n"
-        "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
-        "<div id=\"controls\">\n"
-        "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
-        "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
-        "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
-        "</div>\n"
-        "<div id=\"place-text\" class=\"visually-hidden\" aria-live=\"polite\"></div>\n"
-        "<noscript><p>Peli tarvitsee toimiakseen JavaScriptin.</p></noscript>\n"
-        "<script type=\"application/json\" id=\"tarinakone-data\">\n{\"project\":");
-    outJsonText(project.view());
-    out(",");
-    outSettings();
-    out("\"places\":[");
+    out(file, "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+              "<meta name=\"generator\" content=\"Tarinakone compile-html\">\n<title>");
+    outHtmlText(file, project.view());
+    out(file, "</title>\n<style>\n");
+    out(file, PageCss);
+    out(file, "</style>\n</head>\n<body>\n"
+              "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
+              "<div id=\"controls\">\n"
+              "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
+              "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
+              "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
+              "</div>\n"
+              "<div id=\"place-text\" class=\"visually-hidden\" aria-live=\"polite\"></div>\n"
+              "<noscript><p>Peli tarvitsee toimiakseen JavaScriptin.</p></noscript>\n"
+              "<script type=\"application/json\" id=\"tarinakone-data\">\n{\"project\":");
+    outJsonText(file, project.view());
+    out(file, ",");
+    outSettings(file, settings);
+    out(file, "\"places\":[");
 }
 
-void writeHtmlPlace(PlaceNumber number, const PlaceText& place) {
-    out(firstPlace ? "\n" : ",\n");
-    firstPlace = false;
-    out("{\"number\":");
-    outNumber(number);
-    out(",\n\"description\":");
-    outJsonTexts(place.description, DescriptionLines);
-    out(",\n\"choices\":");
-    outJsonTexts(place.choices, ChoiceSlots);
+void writeHtmlPlace(HtmlPage& page, const GameSettings& settings, CompileReport& report, PlaceNumber number,
+                    const PlaceText& place) {
+    TextFile& file = page.file;
+    out(file, page.firstPlace ? "\n" : ",\n");
+    page.firstPlace = false;
+    out(file, "{\"number\":");
+    outNumber(file, number);
+    out(file, ",\n\"description\":");
+    outJsonTexts(file, place.description, DescriptionLines);
+    out(file, ",\n\"choices\":");
+    outJsonTexts(file, place.choices, ChoiceSlots);
     // The targets as numbers, as the Pascal game takes them: a line that
     // is no number leads to place 0, one outside 0-999 to the end.
-    out(",\n\"targets\":[");
+    out(file, ",\n\"targets\":[");
     for (int i = 0; i < ChoiceSlots; ++i) {
-        if (i > 0) out(",");
-        outNumber(choiceTarget(place.targetTexts[i].view()));
+        if (i > 0) out(file, ",");
+        outNumber(file, choiceTarget(place.targetTexts[i].view()));
     }
-    out("]}");
+    out(file, "]}");
     for (int i = 0; i < ChoiceSlots; ++i) {
         if (place.choices[i].empty()) continue;
-        const NameText label = fullKeyLabel(i);
-        if (pascalStringKept("write", label.view()) < label.length) noteShortenedText(PlaceLine::Choice, i + 1);
+        const NameText label = fullKeyLabel(settings, i);
+        if (pascalStringKept("write", label.view()) < label.length) noteShortenedText(report, PlaceLine::Choice, i + 1);
     }
 }
 
-void closeHtmlPage() {
-    out("\n]}\n</script>\n<script>\n");
-    out(EngineJs);
-    out("</script>\n</body>\n</html>\n");
-    closeFile(pageFile);
+void closeHtmlPage(HtmlPage& page) {
+    TextFile& file = page.file;
+    out(file, "\n]}\n</script>\n<script>\n");
+    out(file, EngineJs);
+    out(file, "</script>\n</body>\n</html>\n");
+    closeFile(file);
 }

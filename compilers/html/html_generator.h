@@ -3,27 +3,39 @@
 // plays. The page holds the style, the game as JSON data and the engine
 // (engine.js, the same for every game); it loads nothing from the network.
 //
-// The generator reads the front end's globals: `gameSettings` for the data
-// written at the opening, each place as it is handed over.
+// The game's settings go into the data at the opening; each place follows
+// as it is handed over.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/text_file.h"
+#include "compilers/frontend/front_end.h"
+#include "compilers/report/compile_report.h"
 #include "game/place_file.h"
 
 constexpr std::string_view HtmlExtension = ".html";
 
+// The page being written (some 32 KB: the caller keeps it in static
+// storage).
+struct HtmlPage {
+    TextFile file;
+    bool firstPlace = true;  // no place written yet
+};
+
 // Opens the project name + ".html" through a temporary file beside it and
-// writes the page up to the list of places. The page replaces an earlier
-// file of that name only when `closeHtmlPage` has completed it.
-void openHtmlPage(const Project& project);
-// Writes the data of place `number`; notes each of its choices whose key
-// label the Pascal game shows cut, as the page does.
-void writeHtmlPlace(PlaceNumber number, const PlaceText& place);
+// writes the page up to the list of places, with the data of `settings`.
+// The page replaces an earlier file of that name only when `closeHtmlPage`
+// has completed it.
+void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& settings);
+// Writes the data of place `number`; notes in `report` each of its choices
+// whose key label the Pascal game shows cut, as the page does.
+void writeHtmlPlace(HtmlPage& page, const GameSettings& settings, CompileReport& report, PlaceNumber number,
+                    const PlaceText& place);
 // Writes the engine and the end of the page; completes the file.
-void closeHtmlPage();
+void closeHtmlPage(HtmlPage& page);
 
 // ---- Pieces of the page, also used by the tests --------------------------
 // Each gives the UTF-8 text of one code page 437 byte in `chars` (at most 6

@@ -2,9 +2,13 @@
 // program written place by place, then the report below the last screen.
 #pragma once
 
+#include "compilers/frontend/front_end.h"
+#include "compilers/pascal/pascal_generator.h"
+
 void runCompilePascal();
 
 // The whole file, as generateBasic writes the BASIC one: the walk over the
-// place numbers (no place ends the run before the file is touched), open,
-// every present place written in ascending order as it is loaded, close.
-void generatePascal();
+// place numbers of `compile` (no place ends the run before the file is
+// touched), open, every present place written in ascending order as it is
+// loaded, close.
+void generatePascal(DesktopCompile& compile, PascalProgram& program);

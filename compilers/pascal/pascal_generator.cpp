@@ -10,30 +10,28 @@
 
 namespace {
 
-TextFile pascalFile;
-
 // The heading's identifier goes between "program " and ";" on a line of 255.
 constexpr std::size_t ProgramNameLimit = NameCapacity - 9;
 
 // A line of the program, cut to the 255 characters of a Pascal line.
-void writeOut(std::string_view text) { fileWriteLine(pascalFile, text.substr(0, NameCapacity)); }
-void writeOut(const NameText& line) { fileWriteLine(pascalFile, line.view()); }
+void writeOut(TextFile& file, std::string_view text) { fileWriteLine(file, text.substr(0, NameCapacity)); }
+void writeOut(TextFile& file, const NameText& line) { fileWriteLine(file, line.view()); }
 
 void appendNumber(NameText& line, int value) { line.append(formatPlaceNumber(value).view()); }
 
-int foreground(ColourRow row) { return gameSettings.lineColours[row - 1].foreground; }
-int background(ColourRow row) { return gameSettings.lineColours[row - 1].background; }
+int foreground(const GameSettings& settings, ColourRow row) { return settings.lineColours[row - 1].foreground; }
+int background(const GameSettings& settings, ColourRow row) { return settings.lineColours[row - 1].background; }
 
 // "textcolor(n);" or "textbackground(n);" on a line of its own.
-void writeColourCall(std::string_view call, int colour) {
-    fileWrite(pascalFile, call);
-    fileWrite(pascalFile, "(");
-    fileWrite(pascalFile, formatPlaceNumber(colour).view());
-    fileWriteLine(pascalFile, ");");
+void writeColourCall(TextFile& file, std::string_view call, int colour) {
+    fileWrite(file, call);
+    fileWrite(file, "(");
+    fileWrite(file, formatPlaceNumber(colour).view());
+    fileWriteLine(file, ");");
 }
 
-void writeTextColor(int colour) { writeColourCall("textcolor", colour); }
-void writeTextBackground(int colour) { writeColourCall("textbackground", colour); }
+void writeTextColor(TextFile& file, int colour) { writeColourCall(file, "textcolor", colour); }
+void writeTextBackground(TextFile& file, int colour) { writeColourCall(file, "textbackground", colour); }
 
 // Appends a text that is not plain: literals between the control strings.
 void appendMixedPascalString(NameText& line, std::string_view text) {
@@ -59,15 +57,15 @@ void appendMixedPascalString(NameText& line, std::string_view text) {
 // not fit in the line of 255 characters is cut ahead of the first character
 // that would not fit whole (an apostrophe doubled, a control string), so
 // that its string closes and the line stays a statement; false then.
-bool writeStringCall(std::string_view call, std::string_view text) {
+bool writeStringCall(TextFile& file, std::string_view call, std::string_view text) {
     const bool plain = isPlainPascalText(text);
     const std::size_t fitting = pascalStringKept(call, text, plain);
     if (plain) {
         // The usual case, one literal: straight to the file.
-        fileWrite(pascalFile, call);
-        fileWrite(pascalFile, "('");
-        fileWrite(pascalFile, text.substr(0, fitting));
-        fileWriteLine(pascalFile, "');");
+        fileWrite(file, call);
+        fileWrite(file, "('");
+        fileWrite(file, text.substr(0, fitting));
+        fileWriteLine(file, "');");
         return fitting == text.size();
     }
     NameText line;
@@ -75,7 +73,7 @@ bool writeStringCall(std::string_view call, std::string_view text) {
     line.push('(');
     appendPascalString(line, text.substr(0, fitting));
     line.append(");");
-    writeOut(line);
+    writeOut(file, line);
     return fitting == text.size();
 }
 
@@ -202,21 +200,21 @@ constexpr std::string_view FreePascalTail[] = {
     "{$ENDIF}",
 };
 
-void writeFreePascalBlock() {
-    for (std::string_view line : FreePascalHead) writeOut(line);
+void writeFreePascalBlock(TextFile& file) {
+    for (std::string_view line : FreePascalHead) writeOut(file, line);
     // The Unicode code point of every code page 437 byte, a line at a time.
     NameText line;
     for (int byte = 0; byte < 256; ++byte) {
         NumberText number = formatPlaceNumber(static_cast<int>(Cp437ToUnicode[byte]));
         if (line.length + number.length + 2 > 78) {
-            writeOut(line);
+            writeOut(file, line);
             line.clear();
         }
         line.append(number.view());
         line.append(byte < 255 ? "," : ");");
     }
-    writeOut(line);
-    for (std::string_view text : FreePascalTail) writeOut(text);
+    writeOut(file, line);
+    for (std::string_view text : FreePascalTail) writeOut(file, text);
 }
 
 }  // namespace
@@ -246,114 +244,117 @@ NameText pascalProgramName(const Project& project) {
     return identifier;
 }
 
-void openPascalProgram(const Project& project) {
-    openReplace(pascalFile, outputFileName(project, PascalExtension).view());
+void openPascalProgram(PascalProgram& program, const Project& project) {
+    TextFile& file = program.file;
+    openReplace(file, outputFileName(project, PascalExtension).view());
 
     NameText heading;
     heading.assign("program ");
     heading.append(pascalProgramName(project).view());
     heading.push(';');
-    writeOut(heading);
-    writeOut("uses crt;");
-    writeOut("var");
-    writeOut("nappi:char;");
-    writeOut("paikka:integer;");
-    writeOut("label 1,2;");
-    writeFreePascalBlock();
+    writeOut(file, heading);
+    writeOut(file, "uses crt;");
+    writeOut(file, "var");
+    writeOut(file, "nappi:char;");
+    writeOut(file, "paikka:integer;");
+    writeOut(file, "label 1,2;");
+    writeFreePascalBlock(file);
 }
 
-void writePascalPlace(PlaceNumber number, const PlaceText& place) {
-    const GameSettings& settings = gameSettings;
+void writePascalPlace(PascalProgram& program, const GameSettings& settings, CompileReport& report,
+                      PlaceNumber number, const PlaceText& place) {
+    TextFile& file = program.file;
 
     NameText line;
     line.assign("procedure P");
     appendNumber(line, number);
     line.push(';');
-    writeOut(line);
-    writeOut(" begin");
-    if (settings.useColours) writeTextBackground(background(17));
-    if (!settings.scrolling) writeOut("ClrScr;");
-    writeOut("(*!Voit lisätä tähän Kuvan ja/tai musiikkikappaleen!*)"_cp);
+    writeOut(file, line);
+    writeOut(file, " begin");
+    if (settings.useColours) writeTextBackground(file, background(settings, 17));
+    if (!settings.scrolling) writeOut(file, "ClrScr;");
+    writeOut(file, "(*!Voit lisätä tähän Kuvan ja/tai musiikkikappaleen!*)"_cp);
 
     for (int i = 1; i <= DescriptionLines; ++i) {
         const LineText& text = place.description[i - 1];
         if (text.empty()) continue;
         if (settings.useColours) {
-            fileWrite(pascalFile, "textcolor(");
-            fileWrite(pascalFile, formatPlaceNumber(foreground(i)).view());
-            fileWrite(pascalFile, ");textbackground(");
-            fileWrite(pascalFile, formatPlaceNumber(background(i)).view());
-            fileWriteLine(pascalFile, ");");
+            fileWrite(file, "textcolor(");
+            fileWrite(file, formatPlaceNumber(foreground(settings, i)).view());
+            fileWrite(file, ");textbackground(");
+            fileWrite(file, formatPlaceNumber(background(settings, i)).view());
+            fileWriteLine(file, ");");
         }
-        if (!writeStringCall("writeln", text.view())) noteShortenedText(PlaceLine::Description, i);
+        if (!writeStringCall(file, "writeln", text.view())) noteShortenedText(report, PlaceLine::Description, i);
     }
-    writeOut("writeln(' ');");
+    writeOut(file, "writeln(' ');");
 
     for (int i = 1; i <= ChoiceSlots; ++i) {
         const LineText& choice = place.choices[i - 1];
         if (choice.empty()) continue;
-        writeOut("WRITELN(' '); ");
-        if (settings.useColours) writeTextColor(foreground(16 + i));
+        writeOut(file, "WRITELN(' '); ");
+        if (settings.useColours) writeTextColor(file, foreground(settings, 16 + i));
         NameText label;
         label.push(settings.commandKeys[i - 1]);
         label.append(settings.separator.view());
-        bool whole = writeStringCall("write", label.view());
-        if (settings.useColours) writeTextColor(foreground(26 + i));
+        bool whole = writeStringCall(file, "write", label.view());
+        if (settings.useColours) writeTextColor(file, foreground(settings, 26 + i));
         NameText shown;
         shown.assign("  ");
         shown.append(choice.view());
-        whole = writeStringCall("write", shown.view()) && whole;
-        if (!whole) noteShortenedText(PlaceLine::Choice, i);
+        whole = writeStringCall(file, "write", shown.view()) && whole;
+        if (!whole) noteShortenedText(report, PlaceLine::Choice, i);
     }
 
-    writeOut("nappi:=readkey;");
-    writeOut("nappi:=upcase(nappi);");
+    writeOut(file, "nappi:=readkey;");
+    writeOut(file, "nappi:=upcase(nappi);");
     for (int i = 1; i <= ChoiceSlots && !place.choices[i - 1].empty(); ++i) {
         char key = static_cast<char>(upperCaseLetter(static_cast<unsigned char>(settings.commandKeys[i - 1])));
         line.assign("if nappi=");
         appendPascalString(line, std::string_view(&key, 1));
         line.append(" then");
-        writeOut(line);
+        writeOut(file, line);
         // The target as a number: a hand-made line such as "0;halt" is no
         // code, no number reads as 0, and one outside 0-999 leads to the end.
         line.assign(" paikka:=");
         appendNumber(line, choiceTarget(place.targetTexts[i - 1].view()));
         line.push(';');
-        writeOut(line);
+        writeOut(file, line);
     }
 
     if (settings.scrolling) {
-        writeOut("writeln('');");
-        writeTextColor(foreground(16));
-        writeTextBackground(background(16));
+        writeOut(file, "writeln('');");
+        writeTextColor(file, foreground(settings, 16));
+        writeTextBackground(file, background(settings, 16));
         BoundedText<80> frame;
         appendRepeated(frame, std::string_view(&settings.frameChar, 1), 80);
-        writeStringCall("writeln", frame.view());
-        writeOut("writeln('');");
+        writeStringCall(file, "writeln", frame.view());
+        writeOut(file, "writeln('');");
     }
-    writeOut("end;(*proseduurin*)");
+    writeOut(file, "end;(*proseduurin*)");
 }
 
-void closePascalProgram() {
-    writeOut("begin (*Pääohjelma*)"_cp);
-    writeOut(" (*!Voit lisätä tähän alkuvalikon!*)"_cp);
-    writeOut("1:");
+void closePascalProgram(PascalProgram& program, const PresentPlaceFlags& present) {
+    TextFile& file = program.file;
+    writeOut(file, "begin (*Pääohjelma*)"_cp);
+    writeOut(file, " (*!Voit lisätä tähän alkuvalikon!*)"_cp);
+    writeOut(file, "1:");
     NameText line;
     for (int n = 0; n < PresentPlaceCount; ++n) {
-        if (!presentPlaces[n]) continue;
+        if (!present[n]) continue;
         line.assign("if paikka=");
         appendNumber(line, n);
         line.append(" then");
-        writeOut(line);
+        writeOut(file, line);
         line.assign(" P");
         appendNumber(line, n);
         line.push(';');
-        writeOut(line);
+        writeOut(file, line);
     }
-    writeOut("if paikka=999 then");
-    writeOut("goto 2;");
-    writeOut("goto 1;");
-    writeOut("2:");
-    writeOut("end. ");
-    closeFile(pascalFile);
+    writeOut(file, "if paikka=999 then");
+    writeOut(file, "goto 2;");
+    writeOut(file, "goto 1;");
+    writeOut(file, "2:");
+    writeOut(file, "end. ");
+    closeFile(file);
 }

@@ -2,26 +2,39 @@
 // 437 text with CR LF line ends, one procedure P{n} per present place and a
 // main program that calls the procedure of `paikka` until it is 999.
 //
-// The generator reads the front end's globals: `gameSettings` for every
-// procedure and `presentPlaces` for the main program.
+// Every procedure follows the game's settings; the main program calls the
+// procedures of the places flagged present.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/text_file.h"
+#include "compilers/frontend/front_end.h"
+#include "compilers/report/compile_report.h"
+#include "game/game_rules.h"
 #include "game/place_file.h"
 
 constexpr std::string_view PascalExtension = ".pas";
 
+// The program being written (some 32 KB: the caller keeps it in static
+// storage).
+struct PascalProgram {
+    TextFile file;
+};
+
 // Creates the project name + ".pas" (replacing any file of that name) and
 // writes the program heading, the unit and the variables, then the block
 // that only Free Pascal on Unix compiles (UTF-8 output, Ctrl-C ends).
-void openPascalProgram(const Project& project);
-// Writes the procedure of place `number`.
-void writePascalPlace(PlaceNumber number, const PlaceText& place);
-// Writes the main program and closes the file.
-void closePascalProgram();
+void openPascalProgram(PascalProgram& program, const Project& project);
+// Writes the procedure of place `number`; notes each line that it cuts in
+// `report`, about the place counted last.
+void writePascalPlace(PascalProgram& program, const GameSettings& settings, CompileReport& report,
+                      PlaceNumber number, const PlaceText& place);
+// Writes the main program, which calls the procedure of each place in
+// `present`, and closes the file.
+void closePascalProgram(PascalProgram& program, const PresentPlaceFlags& present);
 
 // ---- Pieces of the generated text, also used by the tests -------------------
 

@@ -5,36 +5,21 @@
 
 namespace {
 
-// Problems past this many are only counted: the list stays short enough to
-// be read beside the summary line in one window.
-constexpr int ShownProblems = 20;
-
 // The problems shown are the first in the order of the compile: by place;
 // within a place its choices' targets by choice, then what its writing
 // noted, in that order; a missing place 0 last. A target checked only once
 // the walk has passed it is noted late but still takes its place.
-struct ShownProblem {
-    long order;
-    CompileProblem problem;
-};
-ShownProblem shownProblems[ShownProblems];
-int shownCount = 0;
-long problemCount = 0;
-long placeCount = 0;
-PlaceNumber currentPlace = 0;
-int writingNotes = 0;  // notes of the current place's writing so far
-
 constexpr long ChoiceNotes = 16;  // ahead of the writing's notes in a place
 constexpr long NotesPerPlace = 1L << 20;
 
 // The place of a problem in the compile order; a note of the writing takes
 // the next turn of the current place.
-long takeCompileOrder(const CompileProblem& problem) {
+long takeCompileOrder(CompileReport& report, const CompileProblem& problem) {
     switch (problem.kind) {
     case ProblemKind::MissingTarget:
     case ProblemKind::TargetOutOfRange: return (problem.place + 1L) * NotesPerPlace + problem.slot;
     case ProblemKind::TextShortened:
-    case ProblemKind::LineOverflow: return (problem.place + 1L) * NotesPerPlace + ChoiceNotes + writingNotes++;
+    case ProblemKind::LineOverflow: return (problem.place + 1L) * NotesPerPlace + ChoiceNotes + report.writingNotes++;
     case ProblemKind::MissingStart: break;
     }
     return (EndPlace + 2L) * NotesPerPlace;
@@ -80,45 +65,46 @@ void writeProblem(const CompileProblem& problem) {
 
 }  // namespace
 
-void clearCompileReport() {
-    shownCount = 0;
-    problemCount = 0;
-    placeCount = 0;
-    currentPlace = 0;
-    writingNotes = 0;
+void clearCompileReport(CompileReport& report) {
+    report.shownCount = 0;
+    report.problemCount = 0;
+    report.placeCount = 0;
+    report.currentPlace = 0;
+    report.writingNotes = 0;
 }
 
-void countCompiledPlace(PlaceNumber number) {
-    ++placeCount;
-    currentPlace = number;
-    writingNotes = 0;
+void countCompiledPlace(CompileReport& report, PlaceNumber number) {
+    ++report.placeCount;
+    report.currentPlace = number;
+    report.writingNotes = 0;
 }
 
-long compiledPlaceCount() { return placeCount; }
+long compiledPlaceCount(const CompileReport& report) { return report.placeCount; }
 
-void noteProblem(const CompileProblem& problem) {
-    ++problemCount;
-    const long order = takeCompileOrder(problem);
+void noteProblem(CompileReport& report, const CompileProblem& problem) {
+    ++report.problemCount;
+    const long order = takeCompileOrder(report, problem);
     // After every problem of the same or an earlier order.
-    int at = shownCount;
-    while (at > 0 && shownProblems[at - 1].order > order) --at;
-    if (at == ShownProblems) return;
-    if (shownCount < ShownProblems) ++shownCount;
-    for (int i = shownCount - 1; i > at; --i) shownProblems[i] = shownProblems[i - 1];
-    shownProblems[at] = {order, problem};
+    ShownProblem* shown = report.shown;
+    int at = report.shownCount;
+    while (at > 0 && shown[at - 1].order > order) --at;
+    if (at == ShownProblemLimit) return;
+    if (report.shownCount < ShownProblemLimit) ++report.shownCount;
+    for (int i = report.shownCount - 1; i > at; --i) shown[i] = shown[i - 1];
+    shown[at] = {order, problem};
 }
 
-void noteTargetOutOfRange(int choice, const LineText& targetText) {
-    CompileProblem problem =
-        compileProblem(ProblemKind::TargetOutOfRange, currentPlace, choice, parsePlaceNumber(targetText.view()));
+void noteTargetOutOfRange(CompileReport& report, int choice, const LineText& targetText) {
+    CompileProblem problem = compileProblem(ProblemKind::TargetOutOfRange, report.currentPlace, choice,
+                                            parsePlaceNumber(targetText.view()));
     problem.targetText = targetText;
-    noteProblem(problem);
+    noteProblem(report, problem);
 }
 
-void noteShortenedText(PlaceLine line, int slot) {
-    CompileProblem problem = compileProblem(ProblemKind::TextShortened, currentPlace, slot);
+void noteShortenedText(CompileReport& report, PlaceLine line, int slot) {
+    CompileProblem problem = compileProblem(ProblemKind::TextShortened, report.currentPlace, slot);
     problem.line = line;
-    noteProblem(problem);
+    noteProblem(report, problem);
 }
 
 NameText outputFileName(const Project& project, std::string_view extension) {
@@ -127,19 +113,19 @@ NameText outputFileName(const Project& project, std::string_view extension) {
     return name;
 }
 
-void reportCompile(const Project& project, std::string_view extension) {
+void reportCompile(const CompileReport& report, const Project& project, std::string_view extension) {
     continueWithLines();
     writeText("Käännetty "_cp);
-    writeInt(placeCount);
-    writeText(placeCount == 1 ? " paikka tiedostoon "_cp : " paikkaa tiedostoon "_cp);
+    writeInt(report.placeCount);
+    writeText(report.placeCount == 1 ? " paikka tiedostoon "_cp : " paikkaa tiedostoon "_cp);
     writeText(outputFileName(project, extension).view());
     writeLine(".");
-    if (problemCount == 0) return;
+    if (report.problemCount == 0) return;
     writeLine("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:"_cp);
-    for (int i = 0; i < shownCount; ++i) writeProblem(shownProblems[i].problem);
-    if (problemCount > shownCount) {
+    for (int i = 0; i < report.shownCount; ++i) writeProblem(report.shown[i].problem);
+    if (report.problemCount > report.shownCount) {
         writeText(" - ...ja vielä "_cp);
-        writeInt(problemCount - shownCount);
+        writeInt(report.problemCount - report.shownCount);
         writeLine(" muuta"_cp);
     }
 }

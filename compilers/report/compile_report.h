@@ -40,20 +40,41 @@ inline CompileProblem compileProblem(ProblemKind kind, PlaceNumber place, int sl
     return problem;
 }
 
+// Problems past this many are only counted: the list stays short enough to
+// be read beside the summary line in one window.
+constexpr int ShownProblemLimit = 20;
+
+// A problem of the list and its place in the order of the compile.
+struct ShownProblem {
+    long order = 0;
+    CompileProblem problem;
+};
+
+// What one compile did, kept by the program's run and handed to whatever
+// compiles the places: the places counted and the problems noted.
+struct CompileReport {
+    ShownProblem shown[ShownProblemLimit];  // the first in the order of the compile
+    int shownCount = 0;
+    long problemCount = 0;                  // shown or only counted
+    long placeCount = 0;
+    PlaceNumber currentPlace = 0;           // the place counted last
+    int writingNotes = 0;                   // notes of its writing so far
+};
+
 // A new compile: no place compiled, no problem noted.
-void clearCompileReport();
+void clearCompileReport(CompileReport& report);
 // Counts place `number` as compiled; the notes below are about it until
 // the next one.
-void countCompiledPlace(PlaceNumber number);
-long compiledPlaceCount();
+void countCompiledPlace(CompileReport& report, PlaceNumber number);
+long compiledPlaceCount(const CompileReport& report);
 
 // The list shows the first problems in the order of the compile (by place,
 // and in a place its targets by choice before what its writing noted), also
 // those noted after later places; the rest are counted.
-void noteProblem(const CompileProblem& problem);
+void noteProblem(CompileReport& report, const CompileProblem& problem);
 // Notes about the place counted last.
-void noteTargetOutOfRange(int choice, const LineText& targetText);
-void noteShortenedText(PlaceLine line, int slot);
+void noteTargetOutOfRange(CompileReport& report, int choice, const LineText& targetText);
+void noteShortenedText(CompileReport& report, PlaceLine line, int slot);
 
 // The output file of `project` with `extension` (".pas"), as it is named.
 NameText outputFileName(const Project& project, std::string_view extension);
@@ -61,7 +82,7 @@ NameText outputFileName(const Project& project, std::string_view extension);
 // Lines below the last screen (continueWithLines): one line naming the
 // output file and the number of places compiled, then the problems noted,
 // if any.
-void reportCompile(const Project& project, std::string_view extension);
+void reportCompile(const CompileReport& report, const Project& project, std::string_view extension);
 // The end of a run that compiles no place: one line that says so, no output
 // file written (an existing one stays as it was), exit code 1. The numbers
 // probed ran from 0 to `lastProbed` (none when it is below 0).

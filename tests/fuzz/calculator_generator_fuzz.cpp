@@ -12,6 +12,7 @@ using namespace fuzzing;
 namespace {
 
 TextFile output;
+CompileReport report;
 
 }  // namespace
 
@@ -26,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PlaceText place;
         require(loadCalculatorPlace(project, number, place), "a place file that is there reads as missing");
         output = TextFile{};
+        clearCompileReport(report);
         openWrite(output, outputName);
-        if constexpr (CALCULATOR_MODEL == CalculatorModel::Ti85) ti85::writePlaceBlock(output, number, place);
-        else ti86::writePlaceBlock(output, number, place);
+        if constexpr (CALCULATOR_MODEL == CalculatorModel::Ti85) ti85::writePlaceBlock(output, report, number, place);
+        else ti86::writePlaceBlock(output, report, number, place);
         closeFile(output);
     } catch (const ProgramEnd&) {
         finding("the generator ended the program", bytes);

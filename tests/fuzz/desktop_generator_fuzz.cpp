@@ -1,7 +1,7 @@
 // A desktop generator (Pascal or BASIC, by DESKTOP_LANGUAGE) on a project
 // of a few place files of any bytes, with any settings that the
-// questionnaire and the colour editor can give: the front end's globals
-// are set from the input, and the compile runs as the program runs it after
+// questionnaire and the colour editor can give: the compile's record is
+// filled from the input, and the compile runs as the program runs it after
 // its screens (the scan, the output file, each present place loaded and
 // written, the end, the report).
 //
@@ -121,24 +121,28 @@ void checkBasicLine(std::string_view line, long& lastNumber) {
     }
 }
 
+// The run's records, as the programs keep them: in static storage.
+DesktopCompile compile;
+PascalProgram pascalProgram;
+BasicProgram basicProgram;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputReader input{data, size};
-    settingsFromInput(input, DESKTOP_LANGUAGE);
+    startDesktopCompile(compile, DESKTOP_LANGUAGE);
+    settingsFromInput(input, DESKTOP_LANGUAGE, compile.settings);
     emptyFuzzFolder();
     int highest = writePlacesFromInput(input, 4, PresentPlaceCount);
 
-    projectName = fuzzProject();
-    highestNumber = static_cast<std::int16_t>(highest);
-    for (bool& present : presentPlaces) present = false;
-    clearCompileReport();
+    compile.project = fuzzProject();
+    compile.highestNumber = static_cast<std::int16_t>(highest);
     startScriptedConsole({}, ConsoleKind::Screen);
     constexpr std::string_view extension = DESKTOP_LANGUAGE == TargetLanguage::Pascal ? PascalExtension : BasicExtension;
     try {
-        if constexpr (DESKTOP_LANGUAGE == TargetLanguage::Pascal) generatePascal();
-        else generateBasic();
-        reportDesktopCompile(extension);
+        if constexpr (DESKTOP_LANGUAGE == TargetLanguage::Pascal) generatePascal(compile, pascalProgram);
+        else generateBasic(compile, basicProgram);
+        reportDesktopCompile(compile, extension);
     } catch (const ProgramEnd& end) {
         // A project without any place file: no output file.
         if (end.exitCode == NoPlaceCode && highest < 0) return 0;
@@ -146,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     stopConsole();
 
-    std::string program = readWholeFile(std::string(outputFileName(projectName, extension).view()));
+    std::string program = readWholeFile(std::string(outputFileName(compile.project, extension).view()));
     long lastNumber = -1;
     int directiveDepth = 0;
     forEachCrlfLine(program, [&](std::string_view line) {

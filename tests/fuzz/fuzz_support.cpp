@@ -131,44 +131,43 @@ std::optional<std::int16_t> referenceNumberWord(std::string_view word) {
     return static_cast<std::int16_t>(low);
 }
 
-void settingsFromInput(InputReader& input, TargetLanguage language) {
-    targetLanguage = language;
-    gameSettings = initialGameSettings();
+void settingsFromInput(InputReader& input, TargetLanguage language, GameSettings& settings) {
+    settings = initialGameSettings();
     std::uint8_t flags = input.byte();
-    gameSettings.scrolling = (flags & 1) != 0;
-    gameSettings.useColours = (flags & 2) != 0;
+    settings.scrolling = (flags & 1) != 0;
+    settings.useColours = (flags & 2) != 0;
 
     // readChar of a typed line: its first character, or 13 for Enter alone.
     std::uint8_t frame = input.byte();
-    gameSettings.frameChar = static_cast<char>(frame < 32 || frame == 127 ? 13 : frame);
+    settings.frameChar = static_cast<char>(frame < 32 || frame == 127 ? 13 : frame);
 
     // readWholeKey: any key; Ctrl-C ends the program instead.
-    for (char& key : gameSettings.commandKeys) {
+    for (char& key : settings.commandKeys) {
         std::uint8_t k = input.byte();
         key = static_cast<char>(k == 3 ? 0 : k);
     }
 
     // readLine of a typed line: characters from 32 up, not 127, at most 126.
     std::size_t length = input.byte() % 127;
-    gameSettings.separator.clear();
+    settings.separator.clear();
     for (char c : input.bytes(length)) {
         auto byte = static_cast<unsigned char>(c);
         if (byte < 32) byte = static_cast<unsigned char>(byte + 64);
         if (byte == 127) byte = '\'';
-        gameSettings.separator.push(static_cast<char>(byte));
+        settings.separator.push(static_cast<char>(byte));
     }
 
-    if (gameSettings.useColours) {
+    if (settings.useColours) {
         // The editor starts from 7 on 0 and keeps each number within 0-31;
         // it changes backgrounds only on rows 1-17.
         for (int row = 1; row <= ColourRows; ++row) {
-            LineColour& colour = gameSettings.lineColours[row - 1];
+            LineColour& colour = settings.lineColours[row - 1];
             colour.foreground = static_cast<std::uint8_t>(input.byte() % 32);
             colour.background = row < 18 ? static_cast<std::uint8_t>(input.byte() % 32) : 0;
         }
-        if (frontEndVariant().choiceTextsFollowKeys)
+        if (frontEndVariant(language).choiceTextsFollowKeys)
             for (int i = 1; i <= 10; ++i)
-                gameSettings.lineColours[26 + i - 1].foreground = gameSettings.lineColours[16 + i - 1].foreground;
+                settings.lineColours[26 + i - 1].foreground = settings.lineColours[16 + i - 1].foreground;
     }
 }
 

@@ -61,12 +61,12 @@ int writePlacesFromInput(InputReader& input, int maxPlaces, int numberLimit);
 // bits is no number; the low 16 bits, signed.
 std::optional<std::int16_t> referenceNumberWord(std::string_view word);
 
-// `gameSettings` from the input as the questionnaire and the colour editor
-// can leave it: a separator of printable typed characters (at most the
-// line editor's 126), any key but Ctrl-C for the command keys, a typed
-// character or Enter (13) for the frame, colours 0-31 where the editor
-// changes them and the initial table without colours.
-void settingsFromInput(InputReader& input, TargetLanguage language);
+// The settings of `language` from the input as the questionnaire and the
+// colour editor can leave them: a separator of printable typed characters
+// (at most the line editor's 126), any key but Ctrl-C for the command keys,
+// a typed character or Enter (13) for the frame, colours 0-31 where the
+// editor changes them and the initial table without colours.
+void settingsFromInput(InputReader& input, TargetLanguage language, GameSettings& settings);
 
 // Splits at CR LF; a line holding a lone CR or LF is a finding, as is text
 // after the last CR LF.

@@ -45,7 +45,7 @@ TEST_F(BasicTest, BasicBlockLastLineIsTheGeneratorsUnderEveryLook) {
                     GameSettings settings = plainSettings();
                     settings.useColours = colours;
                     settings.scrolling = scrolling;
-                    std::string bytes = compileBasic(placeDir, "P", number, settings);
+                    std::string bytes = compileBasic(compile, placeDir, "P", number, settings);
                     EXPECT_EQ(basicBlockLastLine(static_cast<PlaceNumber>(number), testing_support::placeText(spec), colours,
                                                  scrolling),
                               lastLineFrom(bytes, number * 100));

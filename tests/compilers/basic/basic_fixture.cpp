@@ -122,25 +122,20 @@ std::string luolaColourBasic() {
                       "999 end:rem Loppu"});
 }
 
-void BasicTest::SetUp() {
-    targetLanguage = TargetLanguage::Basic;
-    projectName.clear();
-    highestNumber = 0;
-    gameSettings = initialGameSettings();
-    for (bool& present : presentPlaces) present = false;
-    clearCompileReport();
-}
+void BasicTest::SetUp() { startDesktopCompile(compile, TargetLanguage::Basic); }
 
-std::string compileBasic(const TempDir& dir, std::string_view project, int highest,
+std::string compileBasic(DesktopCompile& compile, const TempDir& dir, std::string_view project, int highest,
                          const GameSettings& settings) {
-    targetLanguage = TargetLanguage::Basic;
-    projectName.assign(dir.file(project));
-    highestNumber = static_cast<std::int16_t>(highest);
-    gameSettings = settings;
-    for (bool& present : presentPlaces) present = false;
+    compile.language = TargetLanguage::Basic;
+    compile.project.assign(dir.file(project));
+    compile.highestNumber = static_cast<std::int16_t>(highest);
+    compile.settings = settings;
+    for (bool& present : compile.presentPlaces) present = false;
     stopConsole();
     startScriptedConsole("");
-    generateBasic();
+    // The program's file, as the program keeps it: in static storage.
+    static BasicProgram program;
+    generateBasic(compile, program);
     return testing_support::readBytes(dir.path / (std::string(project) + ".bas"));
 }
 

@@ -44,16 +44,18 @@ std::string basicFile(std::initializer_list<std::string_view> lines);
 std::string luolaPlainBasic();
 std::string luolaColourBasic();
 
-// Runs generateBasic for `project` in `dir` with the settings and the
-// highest number given, on a scripted console; gives the bytes of the
-// BASIC file. The screen stays readable until the test ends.
-std::string compileBasic(const testing_support::TempDir& dir, std::string_view project,
+// Runs generateBasic in `compile` for `project` in `dir` with the settings
+// and the highest number given, on a scripted console; gives the bytes of
+// the BASIC file. The report goes on from what `compile` held; the screen
+// stays readable until the test ends.
+std::string compileBasic(DesktopCompile& compile, const testing_support::TempDir& dir, std::string_view project,
                          int highest, const GameSettings& settings);
 
 class BasicTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override { stopConsole(); }
+    DesktopCompile compile;  // a new compile of compile-basic for every test
     testing_support::TempDir dir;
 };
 

@@ -28,18 +28,18 @@ std::string plainBlock(long start, std::string_view description, std::string_vie
 }
 
 // The report of the compile just run, as UTF-8.
-std::string basicReport() { return frontend_test::desktopReport(BasicExtension); }
+std::string basicReport(DesktopCompile& compile) { return frontend_test::desktopReport(compile, BasicExtension); }
 
 TEST_F(BasicTest, WorkedExampleWithoutScrollingOrColours) {
     writeLuola(dir);
     // A longer file of the same name is replaced, not written over.
     testing_support::writeBytes(dir.path / "LUOLA.bas", std::string(5000, 'x'));
-    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, plainSettings()), luolaPlainBasic());
+    EXPECT_EQ(compileBasic(compile, dir, "LUOLA", 1, plainSettings()), luolaPlainBasic());
 }
 
 TEST_F(BasicTest, WorkedExampleWithScrollingAndColours) {
     writeLuola(dir);
-    EXPECT_EQ(compileBasic(dir, "LUOLA", 1, colourSettings()), luolaColourBasic());
+    EXPECT_EQ(compileBasic(compile, dir, "LUOLA", 1, colourSettings()), luolaColourBasic());
 }
 
 // No present place: the run ends with exit code 1 and one line that says
@@ -60,7 +60,7 @@ TEST_F(BasicTest, WithoutPresentPlacesNoFileIsWritten) {
     };
     for (const Case& c : cases) {
         console_test::ScriptRun run =
-            console_test::runToEnd([&] { compileBasic(dir, c.project, c.highest, plainSettings()); });
+            console_test::runToEnd([&] { compileBasic(compile, dir, c.project, c.highest, plainSettings()); });
         EXPECT_EQ(run.stop, console_test::Stop::Ended);
         EXPECT_EQ(run.exitCode, 1);
         std::string output = testing_support::utf8(std::string(scriptedOutput()));
@@ -82,7 +82,7 @@ TEST_F(BasicTest, ScrollingWithoutPlaceZero) {
     GameSettings settings = plainSettings();
     settings.scrolling = true;
     const std::string frame = "Print \"" + repeated("*", 80) + "\"";
-    EXPECT_EQ(compileBasic(dir, "P", 9, settings),
+    EXPECT_EQ(compileBasic(compile, dir, "P", 9, settings),
               basicFile({"300 Print \"Kolmas.\"", "301 Print \"\"", "302 Print \"A) Alkuun.\"",
                          "303 Print \"\"", "304 " + frame, "305 Print \"\"", "306 Input A$",
                          "307 Print \"\"", "308 Print \"\"", "309 if A$=\"A\" then goto 0",
@@ -93,7 +93,7 @@ TEST_F(BasicTest, ScrollingWithoutPlaceZero) {
                          "999 end:rem Loppu"}));
 
     settings.useColours = true;
-    std::string coloured = compileBasic(dir, "P", 9, settings);
+    std::string coloured = compileBasic(compile, dir, "P", 9, settings);
     EXPECT_EQ(coloured.find("Cls"), std::string::npos);
     EXPECT_EQ(coloured.find("Color 0,"), std::string::npos);
     EXPECT_NE(coloured.find(" if A$=\"A\" then goto 0\r\n"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(BasicTest, ChoicesKeysAndTargets) {
     GameSettings settings = plainSettings();
     settings.separator.clear();
     setKeys(settings, "qwertyuiop");
-    EXPECT_EQ(compileBasic(dir, "P", 2, settings),
+    EXPECT_EQ(compileBasic(compile, dir, "P", 2, settings),
               basicFile({"0 Cls", "1 Print \"\"", "2 Print \"q Yksi\"", "3 Print \"e Kolme\"",
                          "4 Input A$", "5 Print \"\"", "6 Print \"\"",
                          "7 if A$=\"q\" then goto 200", "8 Goto 0",
@@ -144,7 +144,7 @@ TEST_F(BasicTest, ColourNumbersAboveFifteen) {
     settings.lineColours[1 - 1] = LineColour{31, 19};
     settings.lineColours[16 - 1] = LineColour{20, 21};
     settings.lineColours[17 - 1] = LineColour{16, 30};
-    EXPECT_EQ(compileBasic(dir, "P", 0, settings),
+    EXPECT_EQ(compileBasic(compile, dir, "P", 0, settings),
               basicFile({"0 Color 0,6", "1 Cls", "2 Color 31,3", "3 Print \"Kuvaus.\"",
                          "4 Print \"\"", "5 Color 16,0", "6 Print \"A) Ulos.\"", "7 Print \"\"",
                          "8 Color 20,5", "9 Print \"" + repeated("=", 80) + "\"", "10 Print \"\"",
@@ -162,7 +162,7 @@ TEST_F(BasicTest, BackgroundsEightToFifteenAreWrittenModuloEight) {
         settings.lineColours[1 - 1] = LineColour{14, background};
         settings.lineColours[17 - 1] = LineColour{15, background};
         const std::string shown = std::to_string(background - 8);
-        const std::string file = compileBasic(dir, "P", 0, settings);
+        const std::string file = compileBasic(compile, dir, "P", 0, settings);
         EXPECT_TRUE(file.starts_with("0 Color 0," + shown + "\r\n1 Cls\r\n2 Color 14," + shown + "\r\n"))
             << int{background} << "\n" << file;
     }
@@ -178,7 +178,7 @@ TEST_F(BasicTest, QuotesAndControlCharactersBecomeCharacterCodes) {
     setKeys(settings, std::string_view("\"\0;DFGHJKL", 10));
     settings.scrolling = true;
     settings.frameChar = '\r';
-    EXPECT_EQ(compileBasic(dir, "P", 0, settings),
+    EXPECT_EQ(compileBasic(compile, dir, "P", 0, settings),
               basicFile({"0 Print CHR$(7)+\"Kello soi.\"",
                          "1 Print \"Sarake\"+CHR$(9)+\"kaksi\"",
                          "2 Print \"\"",
@@ -278,14 +278,14 @@ TEST_F(BasicTest, LongLinesAreCutWholeAndNoted) {
         writePlaceFile(dir, "P", 0, c.place);
         GameSettings settings = plainSettings();
         settings.separator.assign(c.separator);
-        clearCompileReport();
-        std::string file = compileBasic(dir, "P", 0, settings);
+        clearCompileReport(compile.report);
+        std::string file = compileBasic(compile, dir, "P", 0, settings);
         EXPECT_NE(file.find("\r\n" + c.line + "\r\n"), std::string::npos) << file;
         for (const std::string& line : testing_support::splitCrlfLines(file)) {
             EXPECT_LE(line.size(), 255u) << line;
             EXPECT_EQ(std::count(line.begin(), line.end(), '"') % 2, 0) << line;
         }
-        std::string report = frontend_test::desktopReport(BasicExtension);
+        std::string report = frontend_test::desktopReport(compile, BasicExtension);
         EXPECT_NE(report.find(c.noted + "\r\n"), std::string::npos) << report;
     }
 }
@@ -298,12 +298,12 @@ TEST_F(BasicTest, HighPlacesAndTheLineNumberLimit) {
     writePlaceFile(dir, "P", 12, {{"Kaksitoista."}, {"Loppuun."}, {"999"}});
     writePlaceFile(dir, "P", 998, {{"Kaukana."}, {"Takaisin."}, {"0"}});
     writePlaceFile(dir, "P", 999, {{"Yhdeksänsataa."}, {"Loppuun."}, {"999"}});
-    EXPECT_EQ(compileBasic(dir, "P", 999, plainSettings()),
+    EXPECT_EQ(compileBasic(compile, dir, "P", 999, plainSettings()),
               plainBlock(0, "Alku.", "Kauas.", "99800") +
                   plainBlock(1200, "Kaksitoista.", "Loppuun.", "999") +
                   plainBlock(99800, "Kaukana.", "Takaisin.", "0") +
                   plainBlock(99900, "Yhdeksänsataa.", "Loppuun.", "999") + "999 end:rem Loppu\r\n");
-    std::string report = basicReport();
+    std::string report = basicReport(compile);
     EXPECT_NE(report.find(" - paikan 998 rivinumerot menevät yli 65529 (viimeinen 99808)"), std::string::npos);
     EXPECT_NE(report.find(" - paikan 999 rivinumerot menevät yli 65529 (viimeinen 99908)"), std::string::npos);
     EXPECT_EQ(report.find("paikan 0 "), std::string::npos);
@@ -314,10 +314,10 @@ TEST_F(BasicTest, HighPlacesAndTheLineNumberLimit) {
 TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"655"}});
     writePlaceFile(dir, "P", 655, {{"Lyhyt."}, {"Loppuun."}, {"999"}});
-    compileBasic(dir, "P", 655, colourSettings());
-    EXPECT_EQ(basicReport().find("Huom!"), std::string::npos);
+    compileBasic(compile, dir, "P", 655, colourSettings());
+    EXPECT_EQ(basicReport(compile).find("Huom!"), std::string::npos);
     stopConsole();
-    clearCompileReport();
+    clearCompileReport(compile.report);
 
     testing_support::PlaceLines full;
     for (int i = 1; i <= 15; ++i) full.description.push_back("Rivi " + std::to_string(i));
@@ -328,22 +328,25 @@ TEST_F(BasicTest, LineNumberLimitCountsTheWholeBlock) {
     writePlaceFile(dir, "P", 655, full);
     GameSettings settings = colourSettings();
     settings.scrolling = false;
-    std::string file = compileBasic(dir, "P", 655, settings);
+    std::string file = compileBasic(compile, dir, "P", 655, settings);
     EXPECT_NE(file.find("\r\n65566 Goto 65500\r\n999 end:rem Loppu\r\n"), std::string::npos);
-    EXPECT_NE(basicReport().find(" - paikan 655 rivinumerot menevät yli 65529 (viimeinen 65566)"), std::string::npos);
+    EXPECT_NE(basicReport(compile).find(" - paikan 655 rivinumerot menevät yli 65529 (viimeinen 65566)"), std::string::npos);
 }
 
 // Every loaded place is handed to the front end's list, which names a
 // target that was not compiled.
 TEST_F(BasicTest, MissingTargetsReachTheList) {
     writePlaceFile(dir, "P", 0, {{}, {"Minne?"}, {"5"}});
-    compileBasic(dir, "P", 9, plainSettings());
-    EXPECT_NE(basicReport().find(" - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty"), std::string::npos);
+    compileBasic(compile, dir, "P", 9, plainSettings());
+    EXPECT_NE(basicReport(compile).find(" - paikan 0 valinta 1 vie paikkaan 5, jota ei käännetty"), std::string::npos);
 }
 
 TEST_F(BasicTest, OutputThatCannotBeCreatedIsFatal) {
     const frontend_test::ScriptRun result = frontend_test::runScript(
-        "", [&] { openBasicProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
+        "", [&] {
+            static BasicProgram program;
+            openBasicProgram(program, makeText<NameCapacity>(dir.file("puuttuu/LUOLA")));
+        });
     EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
     EXPECT_EQ(result.exitCode, 3);
 }

@@ -24,7 +24,7 @@ std::string describe(const PcBasicRun& run) {
 TEST_F(BasicTest, WorkedExamplesPlayToTheEnd) {
     writeLuola(dir);
     for (const GameSettings& settings : {plainSettings(), colourSettings()}) {
-        std::string program = compileBasic(dir, "LUOLA", 1, settings);
+        std::string program = compileBasic(compile, dir, "LUOLA", 1, settings);
         PcBasicRun run = runPcBasic(program, {"x", "A", "A", "S"});
         EXPECT_EQ(run.error, "") << describe(run);
         EXPECT_EQ(run.blockEntries(), (std::vector<long>{0, 0, 100, 0, 999})) << describe(run);
@@ -149,7 +149,7 @@ TEST_F(BasicTest, OddProjectsRunToTheEnd) {
         SCOPED_TRACE(c.name);
         TempDir project;
         c.writePlaces(project);
-        std::string program = compileBasic(project, "P", c.highest, c.settings());
+        std::string program = compileBasic(compile, project, "P", c.highest, c.settings());
         PcBasicRun run = runPcBasic(program, c.answers);
         EXPECT_EQ(run.error, "") << describe(run);
         // The whole path: the game stops at line 999, also where blocks of
@@ -192,12 +192,12 @@ TEST_F(BasicTest, UnescapedLiteralsAndHighBackgroundsBreakTheGame) {
 TEST_F(BasicTest, BlocksPastTheLineLimitFailAndAreNoted) {
     writePlaceFile(dir, "P", 0, {{"Alku."}, {"Kauas."}, {"656"}});
     writePlaceFile(dir, "P", 656, {{"Kaukana."}, {"Loppuun."}, {"999"}});
-    std::string program = compileBasic(dir, "P", 999, plainSettings());
+    std::string program = compileBasic(compile, dir, "P", 999, plainSettings());
     PcBasicRun run = runPcBasic(program, {"A", "A"});
     EXPECT_NE(run.error, "") << describe(run);
     EXPECT_FALSE(run.reachedEnd()) << describe(run);
 
-    EXPECT_NE(frontend_test::desktopReport(BasicExtension)
+    EXPECT_NE(frontend_test::desktopReport(compile, BasicExtension)
                   .find(" - paikan 656 rivinumerot menevät yli 65529 (viimeinen 65608)"),
               std::string::npos);
 }

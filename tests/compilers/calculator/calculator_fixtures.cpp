@@ -12,8 +12,9 @@ std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText
     testing_support::TempDir dir;
     std::string name = dir.file("block.txt");
     TextFile file;
+    CompileReport report;
     openWrite(file, name);
-    writer(file, number, place);
+    writer(file, report, number, place);
     closeFile(file);
     return testing_support::readBytes(name);
 }

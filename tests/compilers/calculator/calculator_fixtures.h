@@ -19,8 +19,9 @@ using testing_support::PlaceLines;
 using testing_support::placeFileBytes;
 using testing_support::placeText;
 
-// The lines that one generator function writes for one place.
-using BlockWriter = void (*)(TextFile&, PlaceNumber, const PlaceText&);
+// The lines that one generator function writes for one place (its notes
+// go to a report of their own).
+using BlockWriter = void (*)(TextFile&, CompileReport&, PlaceNumber, const PlaceText&);
 std::string writtenBlock(BlockWriter writer, PlaceNumber number, const PlaceText& place);
 
 struct CompilerRun {

@@ -193,7 +193,11 @@ TEST(CalculatorGenerator, Ti86TextPartIsTheTi85One) {
     place.description = {"Kuvaus", " ", "  ", std::string(61, 'k')};
     std::string ti85 = ti85Block(9, place);
     std::string ti86 = ti86Block(9, place);
-    std::string textPart = writtenBlock(writePlaceTextPart, 9, placeText(place));
+    std::string textPart = writtenBlock(
+        [](TextFile& file, CompileReport&, PlaceNumber number, const PlaceText& text) {
+            writePlaceTextPart(file, number, text);
+        },
+        9, placeText(place));
     EXPECT_EQ(ti85.substr(0, textPart.size()), textPart);
     EXPECT_EQ(ti86.substr(0, textPart.size()), textPart);
     EXPECT_TRUE(textPart.ends_with(":Pause\r\n \r\n"));

@@ -23,19 +23,19 @@ std::string choiceStream() {
     return stream;
 }
 
-const LineColour& row(ColourRow r) { return gameSettings.lineColours[r - 1]; }
-
 class ColourEditor : public FrontEndTest {
 protected:
+    const LineColour& row(ColourRow r) const { return compile.settings.lineColours[r - 1]; }
+
     // Runs the editor until the script is used up: the screen then shows
     // the drawing after the last key.
     void editWith(const std::string& keys) {
-        ScriptRun result = runScript(keys, editLineColours);
+        ScriptRun result = runScript(keys, colourEditor());
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << keys;
     }
     // Runs the editor with keys that end in a leaving key.
     void editAndLeave(const std::string& keys) {
-        ScriptRun result = runScript(keys, editLineColours);
+        ScriptRun result = runScript(keys, colourEditor());
         ASSERT_EQ(result.stop, Stop::Returned) << keys;
         stopConsole();
     }
@@ -57,9 +57,9 @@ TEST_F(ColourEditor, PreviewRowsAndHelpTextsOfBothCompilers) {
     rows[6] = overlay(rows[6], 30, "8 ja 2 liikkuvat riviltä toiselle");
 
     for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
-        targetLanguage = language;
-        gameSettings = initialGameSettings();
-        gameSettings.frameChar = '#';
+        compile.language = language;
+        compile.settings = initialGameSettings();
+        compile.settings.frameChar = '#';
         editWith("");
         const char* name = language == TargetLanguage::Pascal ? "compile-pascal" : "compile-basic";
         for (int r = 1; r <= ScreenRows; ++r) EXPECT_EQ(screenRow(r), rows[r - 1]) << name << " row " << r;
@@ -146,7 +146,7 @@ TEST_F(ColourEditor, KeysStopAtTheirLimits) {
         {"extended keys are no commands", "\0H\0P\0G\0Q" "9Q"s, 1, 8, 0},
     };
     for (const Case& c : cases) {
-        for (LineColour& colour : gameSettings.lineColours) colour = LineColour{3, 5};
+        for (LineColour& colour : compile.settings.lineColours) colour = LineColour{3, 5};
         editAndLeave(c.keys);
         EXPECT_EQ(row(c.row).foreground, c.foreground) << c.what;
         EXPECT_EQ(row(c.row).background, c.background) << c.what;
@@ -170,7 +170,7 @@ TEST_F(ColourEditor, CursorRangeAndChoiceTextColoursOfBothCompilers) {
 
     // compile-basic: the cursor stops at row 26, and each choice text takes
     // the colour of its key label.
-    targetLanguage = TargetLanguage::Basic;
+    compile.language = TargetLanguage::Basic;
     editAndLeave(keys);
     EXPECT_EQ(row(26).foreground, 8);
     EXPECT_EQ(row(17).foreground, 9);

@@ -1,5 +1,5 @@
-// Shared pieces of the front-end tests: a fixture that resets the front
-// end's globals and stops the console, scripted runs, and readers of the
+// Shared pieces of the front-end tests: a fixture that starts a new
+// compile and stops the console, scripted runs, and readers of the
 // screen model.
 #pragma once
 
@@ -23,15 +23,23 @@ using console_test::Stop;
 
 class FrontEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        targetLanguage = TargetLanguage::Pascal;
-        projectName.clear();
-        highestNumber = 0;
-        gameSettings = initialGameSettings();
-        for (bool& present : presentPlaces) present = false;
-        clearCompileReport();
-    }
+    // A new compile of compile-pascal for every test.
+    DesktopCompile compile;
+
+    void SetUp() override { startDesktopCompile(compile, TargetLanguage::Pascal); }
     void TearDown() override { stopConsole(); }
+
+    // The screens, the questionnaire and the colour editor on `compile`,
+    // as bodies for runScript.
+    auto frontEnd() {
+        return [this] { runFrontEnd(compile); };
+    }
+    auto questionnaire() {
+        return [this] { runQuestionnaire(compile.language, compile.settings); };
+    }
+    auto colourEditor() {
+        return [this] { editLineColours(compile.language, compile.settings); };
+    }
 };
 
 // `length` characters from (column, row), as UTF-8.
@@ -52,8 +60,8 @@ using testing_support::repeated;
 
 // The report below the last screen, as UTF-8: reportDesktopCompile on the
 // scripted console, whose lines it keeps.
-inline std::string desktopReport(std::string_view extension) {
-    reportDesktopCompile(extension);
+inline std::string desktopReport(DesktopCompile& compile, std::string_view extension) {
+    reportDesktopCompile(compile, extension);
     return testing_support::utf8(std::string(scriptedOutput()));
 }
 

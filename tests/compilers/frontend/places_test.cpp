@@ -30,13 +30,11 @@ TEST_F(FrontEndTest, QuoteFilterOfBothLanguages) {
         {TargetLanguage::Basic, "\x01\x1a\x7f ÄÖ`~", "\x01\x1a\x7f ÄÖ`~"},
     };
     for (const Case& c : cases) {
-        targetLanguage = c.language;
-        NameText filtered = quoteFilter(makeText<NameCapacity>(cp437(c.text)));
+        NameText filtered = quoteFilter(c.language, makeText<NameCapacity>(cp437(c.text)));
         EXPECT_EQ(std::string(filtered.view()), cp437(c.filtered)) << c.text;
     }
     // A full 255-character text keeps its length.
-    targetLanguage = TargetLanguage::Pascal;
-    NameText full = quoteFilter(makeText<NameCapacity>(std::string(255, '\'')));
+    NameText full = quoteFilter(TargetLanguage::Pascal, makeText<NameCapacity>(std::string(255, '\'')));
     EXPECT_EQ(std::string(full.view()), std::string(255, '"'));
 }
 
@@ -51,7 +49,7 @@ protected:
     std::string flagged() {
         std::string numbers;
         for (int n = 0; n < PresentPlaceCount; ++n)
-            if (presentPlaces[n]) numbers += std::to_string(n) + " ";
+            if (compile.presentPlaces[n]) numbers += std::to_string(n) + " ";
         return numbers;
     }
 };
@@ -68,16 +66,16 @@ TEST_F(PlaceFiles, WalkLoadsAndFlagsThePlacesThatExistInTheRange) {
         {9, "0 3 7 "}, {7, "0 3 7 "}, {6, "0 3 "}, {0, "0 "}, {-1, ""}, {-32768, ""},
         {998, "0 3 7 "}, {999, "0 3 7 999 "}, {1500, "0 3 7 999 "}, {32767, "0 3 7 999 "},
     };
-    projectName = project;
+    compile.project = project;
     for (const Case& c : cases) {
-        highestNumber = c.highest;
+        compile.highestNumber = c.highest;
         std::string loaded;
         ScriptRun run = runScript("", [&] {
             PlaceNumber number;
             PlaceText place;
-            loadFirstPresentPlace(".pas", number, place);
+            loadFirstPresentPlace(compile, ".pas", number, place);
             do loaded += std::to_string(number) + " ";
-            while (loadNextPresentPlace(number, place));
+            while (loadNextPresentPlace(compile, number, place));
         });
         EXPECT_EQ(loaded, c.expected) << c.highest;
         EXPECT_EQ(flagged(), c.expected) << c.highest;
@@ -106,8 +104,8 @@ TEST_F(PlaceFiles, LoadedPlaceHoldsFilteredTextsAndRawTargets) {
         {TargetLanguage::Basic, "Kyltissä lukee 'Vaara'.", "Kuudes 'rivi'", "Mene 'sisään'.", "Sano 'hei'"},
     };
     for (const Case& c : cases) {
-        targetLanguage = c.language;
-        PlaceText place = loadPlace(project, 3);
+        compile.language = c.language;
+        PlaceText place = loadPlace(compile.language, project, 3);
         EXPECT_EQ(std::string(place.description[0].view()), cp437(c.firstLine));
         EXPECT_EQ(std::string(place.description[1].view()), line100.substr(0, 80));
         EXPECT_EQ(std::string(place.description[2].view()), "Seuraava rivi");
@@ -131,7 +129,7 @@ TEST_F(PlaceFiles, ShortFileGivesEmptyTextsAndALongTargetIsCut) {
     writePlaceFile(0, crlfLines({"Yksi", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
                                  "Mene", "Tule", "", "", "", "", "", "", "", "",
                                  std::string(100, '1')}));
-    PlaceText place = loadPlace(project, 0);
+    PlaceText place = loadPlace(compile.language, project, 0);
     EXPECT_EQ(std::string(place.description[0].view()), "Yksi");
     EXPECT_EQ(std::string(place.choices[1].view()), "Tule");
     EXPECT_EQ(std::string(place.targetTexts[0].view()), std::string(80, '1'));
@@ -139,7 +137,7 @@ TEST_F(PlaceFiles, ShortFileGivesEmptyTextsAndALongTargetIsCut) {
 }
 
 TEST_F(PlaceFiles, MissingFileWhenLoadingIsFatal) {
-    ScriptRun result = runScript("", [this] { loadPlace(project, 4); });
+    ScriptRun result = runScript("", [this] { loadPlace(compile.language, project, 4); });
     EXPECT_EQ(result.stop, Stop::Ended);
     EXPECT_EQ(result.exitCode, 2);
 }
@@ -165,35 +163,35 @@ TEST_F(FrontEndTest, ReportIsASummaryLineWhenEveryTargetWasCompiled) {
         gotoXY(1, r);
         writeText("screen content");
     }
-    projectName.assign("LUOLA");
-    presentPlaces[0] = presentPlaces[4] = true;
-    highestNumber = 4;
+    compile.project.assign("LUOLA");
+    compile.presentPlaces[0] = compile.presentPlaces[4] = true;
+    compile.highestNumber = 4;
     // Place 0: to 4, to the end, to a text that reads as 0; after the gap a
     // choice to a missing place, which the game never takes.
-    noteCompiledPlace(0, placeWithChoices({{"a", "4"}, {"b", "999"}, {"c", "abc"}, {"", "0"}, {"d", "5"}}));
-    noteCompiledPlace(4, placeWithChoices({{"", "7"}, {"e", "8"}}));
+    noteCompiledPlace(compile, 0, placeWithChoices({{"a", "4"}, {"b", "999"}, {"c", "abc"}, {"", "0"}, {"d", "5"}}));
+    noteCompiledPlace(compile, 4, placeWithChoices({{"", "7"}, {"e", "8"}}));
     ScreenModel before = screenModel();
-    EXPECT_EQ(desktopReport(".pas"), "Käännetty 2 paikkaa tiedostoon LUOLA.pas.\r\n");
+    EXPECT_EQ(desktopReport(compile, ".pas"), "Käännetty 2 paikkaa tiedostoon LUOLA.pas.\r\n");
     EXPECT_EQ(std::memcmp(before.cells, screenModel().cells, sizeof before.cells), 0);
     stopConsole();
 
     startScriptedConsole("");
-    clearCompileReport();
-    noteCompiledPlace(0, placeWithChoices({{"a", "999"}}));
-    EXPECT_EQ(desktopReport(".bas"), "Käännetty 1 paikka tiedostoon LUOLA.bas.\r\n");
+    clearCompileReport(compile.report);
+    noteCompiledPlace(compile, 0, placeWithChoices({{"a", "999"}}));
+    EXPECT_EQ(desktopReport(compile, ".bas"), "Käännetty 1 paikka tiedostoon LUOLA.bas.\r\n");
 }
 
 TEST_F(FrontEndTest, ReportListsMissingTargetsTargetsOutOfRangeAndLineOverflow) {
-    targetLanguage = TargetLanguage::Basic;
+    compile.language = TargetLanguage::Basic;
     startScriptedConsole("");
-    projectName.assign("PELI");
-    presentPlaces[0] = presentPlaces[3] = presentPlaces[700] = true;
-    highestNumber = 700;
-    noteCompiledPlace(0, placeWithChoices({{"a", "3"}, {"b", "7"}, {"c", "0;halt"}, {"d", "-1"}}));
-    noteCompiledPlace(3, placeWithChoices({{"a", "999"}, {"b", "1000"}, {"c", "$2BC"}, {"d", "$FFFF"}}));
-    noteCompiledPlace(700, placeWithChoices({{"a", "0"}, {"b", "999999"}, {"c", "$8000"}}));
-    noteBasicLineOverflow(700, 70012);
-    EXPECT_EQ(desktopReport(".bas"),
+    compile.project.assign("PELI");
+    compile.presentPlaces[0] = compile.presentPlaces[3] = compile.presentPlaces[700] = true;
+    compile.highestNumber = 700;
+    noteCompiledPlace(compile, 0, placeWithChoices({{"a", "3"}, {"b", "7"}, {"c", "0;halt"}, {"d", "-1"}}));
+    noteCompiledPlace(compile, 3, placeWithChoices({{"a", "999"}, {"b", "1000"}, {"c", "$2BC"}, {"d", "$FFFF"}}));
+    noteCompiledPlace(compile, 700, placeWithChoices({{"a", "0"}, {"b", "999999"}, {"c", "$8000"}}));
+    noteBasicLineOverflow(compile.report, 700, 70012);
+    EXPECT_EQ(desktopReport(compile, ".bas"),
               "Käännetty 3 paikkaa tiedostoon PELI.bas.\r\n"
               "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:\r\n"
               " - paikan 0 valinta 2 vie paikkaan 7, jota ei käännetty\r\n"
@@ -207,16 +205,16 @@ TEST_F(FrontEndTest, ReportListsMissingTargetsTargetsOutOfRangeAndLineOverflow) 
     // A new compile starts an empty list.
     stopConsole();
     startScriptedConsole("");
-    clearCompileReport();
-    EXPECT_EQ(desktopReport(".bas"), "Käännetty 0 paikkaa tiedostoon PELI.bas.\r\n");
+    clearCompileReport(compile.report);
+    EXPECT_EQ(desktopReport(compile, ".bas"), "Käännetty 0 paikkaa tiedostoon PELI.bas.\r\n");
 }
 
 TEST_F(FrontEndTest, LongListShowsTwentyAndCountsTheRest) {
     startScriptedConsole("");
-    projectName.assign("P");
-    presentPlaces[0] = true;
-    for (int place = 0; place < 25; ++place) noteCompiledPlace(0, placeWithChoices({{"a", "500"}}));
-    std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(".pas"));
+    compile.project.assign("P");
+    compile.presentPlaces[0] = true;
+    for (int place = 0; place < 25; ++place) noteCompiledPlace(compile, 0, placeWithChoices({{"a", "500"}}));
+    std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(compile, ".pas"));
     ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[1], "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:");
     EXPECT_EQ(lines[2], " - paikan 0 valinta 1 vie paikkaan 500, jota ei käännetty");
@@ -229,14 +227,14 @@ TEST_F(FrontEndTest, LongListShowsTwentyAndCountsTheRest) {
 // list all the same, also when the list is full.
 TEST_F(FrontEndTest, LateMissingTargetTakesItsPlaceInAFullList) {
     startScriptedConsole("");
-    projectName.assign("P");
-    for (int place = 0; place <= 25; ++place) presentPlaces[place] = true;
-    noteCompiledPlace(0, placeWithChoices({{"a", "600"}, {"b", "1"}, {"c", "-5"}}));
+    compile.project.assign("P");
+    for (int place = 0; place <= 25; ++place) compile.presentPlaces[place] = true;
+    noteCompiledPlace(compile, 0, placeWithChoices({{"a", "600"}, {"b", "1"}, {"c", "-5"}}));
     for (PlaceNumber place = 1; place <= 25; ++place) {
-        noteCompiledPlace(place, placeWithChoices({{"a", "-1"}}));
-        noteShortenedText(PlaceLine::Description, 2);
+        noteCompiledPlace(compile, place, placeWithChoices({{"a", "-1"}}));
+        noteShortenedText(compile.report, PlaceLine::Description, 2);
     }
-    std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(".pas"));
+    std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(compile, ".pas"));
     ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[2], " - paikan 0 valinta 1 vie paikkaan 600, jota ei käännetty");
     EXPECT_EQ(lines[3], " - paikan 0 valinta 3 vie loppuun: kohde \"-5\" (-5) ei ole paikka 0-999");
@@ -250,13 +248,13 @@ TEST_F(FrontEndTest, LateMissingTargetTakesItsPlaceInAFullList) {
 // elsewhere, or at its end line when no place below 10 is there.
 TEST_F(FrontEndTest, MissingStartPlaceIsListed) {
     for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
-        targetLanguage = language;
+        compile.language = language;
         startScriptedConsole("");
-        clearCompileReport();
-        presentPlaces[12] = true;
-        highestNumber = 12;
-        noteCompiledPlace(12, placeWithChoices({{"a", "999"}}));
-        std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(".pas"));
+        clearCompileReport(compile.report);
+        compile.presentPlaces[12] = true;
+        compile.highestNumber = 12;
+        noteCompiledPlace(compile, 12, placeWithChoices({{"a", "999"}}));
+        std::vector<std::string> lines = testing_support::splitCrlfLines(desktopReport(compile, ".pas"));
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1], "Huom! Nämä rikkovat tai muuttavat käännetyn pelin:");
         EXPECT_EQ(lines[2], " - paikkaa 0, josta peli alkaa, ei käännetty");

@@ -27,8 +27,8 @@ std::string boxBorder(const char* left, const char* right, int innerWidth) {
 }
 
 TEST_P(StartScreens, BannerRowsAndColoursBeforeAnyKey) {
-    targetLanguage = GetParam().language;
-    ScriptRun result = runScript("", runFrontEnd);
+    compile.language = GetParam().language;
+    ScriptRun result = runScript("", frontEnd());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
 
     EXPECT_EQ(screenRow(10), padded(boxBorder("╔", "╗", 77)));
@@ -81,9 +81,9 @@ TEST_P(StartScreens, BannerRowsAndColoursBeforeAnyKey) {
 }
 
 TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
-    targetLanguage = GetParam().language;
+    compile.language = GetParam().language;
     const int inner = GetParam().language == TargetLanguage::Pascal ? 76 : 77;
-    ScriptRun result = runScript("x", runFrontEnd);
+    ScriptRun result = runScript("x", frontEnd());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
 
     const std::string sides = "║      ";
@@ -103,29 +103,29 @@ TEST_P(StartScreens, NameBoxAfterAnyKeyAndTheNameTyped) {
     EXPECT_EQ(screenModel().cursorRow, 13);
 
     // The banner's key is not part of the name; the name is kept as typed.
-    result = runScript("x" "A:\\Pelit\\luola 2\r", runFrontEnd);
+    result = runScript("x" "A:\\Pelit\\luola 2\r", frontEnd());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
-    EXPECT_EQ(projectName.view(), "A:\\Pelit\\luola 2");
+    EXPECT_EQ(compile.project.view(), "A:\\Pelit\\luola 2");
     EXPECT_EQ(screenText(9, 13, 18), ">A:\\Pelit\\luola 2 ");
     stopConsole();
 
     // An extended key leaves the banner whole: Left arrow's scan code (the
     // code of "K") does not answer question 2.
-    result = runScript("\0K" "LUOLA\r" "3\r" ")\r" "e" "ABCDEFGHIJ" "e"s, runFrontEnd);
+    result = runScript("\0K" "LUOLA\r" "3\r" ")\r" "e" "ABCDEFGHIJ" "e"s, frontEnd());
     ASSERT_EQ(result.stop, Stop::Returned);
-    EXPECT_EQ(projectName.view(), "LUOLA");
-    EXPECT_FALSE(gameSettings.scrolling);
+    EXPECT_EQ(compile.project.view(), "LUOLA");
+    EXPECT_FALSE(compile.settings.scrolling);
 }
 
 // A name is used up to 75 characters, so that "name.999" fits in the 79 of
 // a file name; a longer one typed is shown cut, in the name box drawn anew.
 TEST_P(StartScreens, LongNameIsCutTo75AndShownAsUsed) {
-    targetLanguage = GetParam().language;
+    compile.language = GetParam().language;
     const int inner = GetParam().language == TargetLanguage::Pascal ? 76 : 77;
     const std::string typed = repeated("ABCDEFGHIJ", 10);
-    ScriptRun result = runScript("x" + typed + "\r", runFrontEnd);
+    ScriptRun result = runScript("x" + typed + "\r", frontEnd());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
-    EXPECT_EQ(projectName.view(), typed.substr(0, 75));
+    EXPECT_EQ(compile.project.view(), typed.substr(0, 75));
     EXPECT_EQ(screenText(9, 13, 72), ">" + typed.substr(0, 71));
     // Row 14 of the box from its fifth column ("║" and six blanks before ╚).
     EXPECT_EQ(screenRow(14), padded(typed.substr(71, 4) + "   " + boxBorder("╚", "╝", inner - 24) +
@@ -133,9 +133,9 @@ TEST_P(StartScreens, LongNameIsCutTo75AndShownAsUsed) {
     EXPECT_EQ(screenRow(15), padded(boxBorder("╚", "╝", inner)));
     stopConsole();
 
-    result = runScript("x" + typed.substr(0, 75) + "\r", runFrontEnd);
+    result = runScript("x" + typed.substr(0, 75) + "\r", frontEnd());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
-    EXPECT_EQ(projectName.view(), typed.substr(0, 75));
+    EXPECT_EQ(compile.project.view(), typed.substr(0, 75));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCompilers, StartScreens, ::testing::ValuesIn(Languages),
@@ -162,17 +162,17 @@ TEST_F(FrontEndTest, HighestNumberPromptAndTheNumbersRead) {
         {"-99999\r", -32768},
     };
     for (const Case& c : cases) {
-        ScriptRun result = runScript("xLUOLA\r" + c.typed, runFrontEnd);
+        ScriptRun result = runScript("xLUOLA\r" + c.typed, frontEnd());
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << c.typed;
-        EXPECT_EQ(highestNumber, c.expected) << c.typed;
+        EXPECT_EQ(compile.highestNumber, c.expected) << c.typed;
         stopConsole();
     }
 
     // The prompt on rows 23 and 24, the number echoed on row 25 (before the
     // questionnaire clears the screen), the same in both compilers.
     for (TargetLanguage language : {TargetLanguage::Pascal, TargetLanguage::Basic}) {
-        targetLanguage = language;
-        ScriptRun result = runScript("xLUOLA\r42", runFrontEnd);
+        compile.language = language;
+        ScriptRun result = runScript("xLUOLA\r42", frontEnd());
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
         EXPECT_EQ(screenRow(22), padded(""));
         EXPECT_EQ(screenRow(23), padded(" Mikä on suurin numerojatke pelissäsi?"));
@@ -186,7 +186,7 @@ TEST_F(FrontEndTest, NumberThatIsNoNumberEndsTheRunBeforeAnyOutput) {
     TempDir dir;
     const std::string project = dir.file("LUOLA");
     for (const char* typed : {"12abc\r", "-\r", "7x\r"}) {
-        ScriptRun result = runScript("x" + project + "\r" + typed + ")\rk-\rABCDEFGHIJe", runFrontEnd);
+        ScriptRun result = runScript("x" + project + "\r" + typed + ")\rk-\rABCDEFGHIJe", frontEnd());
         EXPECT_EQ(result.stop, Stop::Ended) << typed;
         EXPECT_EQ(result.exitCode, 106) << typed;
         stopConsole();
@@ -212,18 +212,18 @@ std::string framed(std::string_view text) {
 
 TEST_P(StartScreens, QuestionnaireScreenAndAnswers) {
     const bool basic = GetParam().language == TargetLanguage::Basic;
-    targetLanguage = GetParam().language;
-    ScriptRun result = runScript("x" "LUOLA\r" "3\r" "#)\r" "x\rK" "-=\r" "asdfghjklo" "E", runFrontEnd);
+    compile.language = GetParam().language;
+    ScriptRun result = runScript("x" "LUOLA\r" "3\r" "#)\r" "x\rK" "-=\r" "asdfghjklo" "E", frontEnd());
     ASSERT_EQ(result.stop, Stop::Returned);
     EXPECT_EQ(bellCount(), 10);
 
-    EXPECT_EQ(gameSettings.separator.view(), "#)");
-    EXPECT_TRUE(gameSettings.scrolling);
-    EXPECT_EQ(gameSettings.frameChar, '-');
-    EXPECT_EQ(std::string(gameSettings.commandKeys, 10), "asdfghjklo");
-    EXPECT_FALSE(gameSettings.useColours);
-    EXPECT_EQ(gameSettings.lineColours[15].foreground, 4);  // the frame line's initial colours
-    EXPECT_EQ(gameSettings.lineColours[15].background, 2);
+    EXPECT_EQ(compile.settings.separator.view(), "#)");
+    EXPECT_TRUE(compile.settings.scrolling);
+    EXPECT_EQ(compile.settings.frameChar, '-');
+    EXPECT_EQ(std::string(compile.settings.commandKeys, 10), "asdfghjklo");
+    EXPECT_FALSE(compile.settings.useColours);
+    EXPECT_EQ(compile.settings.lineColours[15].foreground, 4);  // the frame line's initial colours
+    EXPECT_EQ(compile.settings.lineColours[15].background, 2);
 
     EXPECT_EQ(screenRow(1), padded(boxBorder("╔", "╗", 77)));
     EXPECT_EQ(screenRow(24), padded(boxBorder("╚", "╝", 77)));
@@ -255,24 +255,24 @@ TEST_P(StartScreens, QuestionnaireScreenAndAnswers) {
 }
 
 TEST_P(StartScreens, NoScrollingSkipsQuestion3) {
-    targetLanguage = GetParam().language;
+    compile.language = GetParam().language;
     // Without the third question, "-" and "\r" are the first command keys.
-    ScriptRun result = runScript("xLUOLA\r3\r\r" "e" "-\rABCDEFGH" "e", runFrontEnd);
+    ScriptRun result = runScript("xLUOLA\r3\r\r" "e" "-\rABCDEFGH" "e", frontEnd());
     ASSERT_EQ(result.stop, Stop::Returned);
-    EXPECT_EQ(gameSettings.separator.view(), "");
-    EXPECT_FALSE(gameSettings.scrolling);
-    EXPECT_EQ(gameSettings.frameChar, '*');
-    EXPECT_EQ(std::string(gameSettings.commandKeys, 10), "-\rABCDEFGH");
+    EXPECT_EQ(compile.settings.separator.view(), "");
+    EXPECT_FALSE(compile.settings.scrolling);
+    EXPECT_EQ(compile.settings.frameChar, '*');
+    EXPECT_EQ(std::string(compile.settings.commandKeys, 10), "-\rABCDEFGH");
     EXPECT_EQ(screenRow(8), framed(""));
     EXPECT_EQ(screenRow(4), framed(Question1));
 }
 
 TEST_F(FrontEndTest, FrameCharacterIsCarriageReturnAfterEnterAlone) {
-    ScriptRun result = runScript("\r" "k" "\r" "ABCDEFGHIJ" "e", runQuestionnaire);
+    ScriptRun result = runScript("\r" "k" "\r" "ABCDEFGHIJ" "e", questionnaire());
     ASSERT_EQ(result.stop, Stop::Returned);
-    EXPECT_TRUE(gameSettings.scrolling);
-    EXPECT_EQ(gameSettings.frameChar, '\r');
-    EXPECT_EQ(std::string(gameSettings.commandKeys, 10), "ABCDEFGHIJ");
+    EXPECT_TRUE(compile.settings.scrolling);
+    EXPECT_EQ(compile.settings.frameChar, '\r');
+    EXPECT_EQ(std::string(compile.settings.commandKeys, 10), "ABCDEFGHIJ");
     // The Enter moved the cursor off row 8; question 4 still stands on row 10.
     EXPECT_EQ(screenRow(10), framed(Question4));
 }
@@ -289,14 +289,14 @@ TEST_F(FrontEndTest, CommandKeysTakeTenPressesWithOneBeepEach) {
         {"A'\"\x1b\x01\0HFGH"s, "A'\"\x1b\x01\0HFGH"s},  // Esc, Ctrl-A, Up arrow
     };
     for (const Case& c : cases) {
-        ScriptRun result = runScript(")\re" + c.keys + "e", runQuestionnaire);
+        ScriptRun result = runScript(")\re" + c.keys + "e", questionnaire());
         ASSERT_EQ(result.stop, Stop::Returned);
-        EXPECT_EQ(std::string(gameSettings.commandKeys, 10), c.stored);
+        EXPECT_EQ(std::string(compile.settings.commandKeys, 10), c.stored);
         EXPECT_EQ(bellCount(), 10);
         stopConsole();
     }
     // The beep is all the feedback: nothing is echoed after question 4.
-    ScriptRun result = runScript(")\reABCDE", runQuestionnaire);
+    ScriptRun result = runScript(")\reABCDE", questionnaire());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);
     EXPECT_EQ(bellCount(), 5);
     EXPECT_EQ(screenRow(10), framed(Question4));
@@ -331,25 +331,25 @@ TEST_F(FrontEndTest, YesNoAnswersOnlyOnKAndE) {
 }
 
 TEST_F(FrontEndTest, ColourAnswerYesOpensTheEditorAndNoDoesNot) {
-    ScriptRun result = runScript(")\reABCDEFGHIJ" "xk", runQuestionnaire);
+    ScriptRun result = runScript(")\reABCDEFGHIJ" "xk", questionnaire());
     ASSERT_EQ(result.stop, Stop::ScriptUsedUp);  // waiting in the editor
-    EXPECT_TRUE(gameSettings.useColours);
+    EXPECT_TRUE(compile.settings.useColours);
     EXPECT_EQ(screenText(40, 2, 11), "Q = lopetus");
     stopConsole();
 
-    result = runScript(")\reABCDEFGHIJ" "xk" "q", runQuestionnaire);
+    result = runScript(")\reABCDEFGHIJ" "xk" "q", questionnaire());
     ASSERT_EQ(result.stop, Stop::Returned);
-    EXPECT_EQ(gameSettings.lineColours[15].foreground, 7);  // the editor reset the table
+    EXPECT_EQ(compile.settings.lineColours[15].foreground, 7);  // the editor reset the table
     stopConsole();
 
     // No: the questionnaire returns at once; the table keeps the frame
     // line's initial colours and the questionnaire stays on the screen.
-    gameSettings = initialGameSettings();
-    result = runScript(")\reABCDEFGHIJ" "e", runQuestionnaire);
+    compile.settings = initialGameSettings();
+    result = runScript(")\reABCDEFGHIJ" "e", questionnaire());
     ASSERT_EQ(result.stop, Stop::Returned);
-    EXPECT_FALSE(gameSettings.useColours);
-    EXPECT_EQ(gameSettings.lineColours[15].foreground, 4);
-    EXPECT_EQ(gameSettings.lineColours[15].background, 2);
+    EXPECT_FALSE(compile.settings.useColours);
+    EXPECT_EQ(compile.settings.lineColours[15].foreground, 4);
+    EXPECT_EQ(compile.settings.lineColours[15].background, 2);
     EXPECT_EQ(screenRow(12), framed(Question5));
 }
 

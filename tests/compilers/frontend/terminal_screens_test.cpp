@@ -115,7 +115,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     testing_support::writeBytes(dir.path / "LUOLA.0", testing_support::placeFileBytes(testing_support::placeInCp437(
                                                           {{"Olet luolan suulla."}, {"Lähde kotiin."}, {"999"}})));
     TmuxSession terminal(testing_support::shellQuote(testing_support::binaryDir() / GetParam().binary), dir.path);
-    targetLanguage = GetParam().language;
+    compile.language = GetParam().language;
 
     // Each step: the keys typed, then the screen they lead to.
     const char* const steps[] = {
@@ -132,7 +132,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     for (const char* keys : steps) {
         script += keys;
         typeKeys(terminal, keys);
-        ScriptRun result = runScript(script, runFrontEnd);
+        ScriptRun result = runScript(script, frontEnd());
         ASSERT_EQ(result.stop, Stop::ScriptUsedUp) << script;
         const std::optional<std::string> fault = waitForSameScreen(terminal);
         ASSERT_FALSE(fault) << "after \"" << script << "\": " << *fault << "\n" << terminal.screenText();
@@ -142,7 +142,7 @@ TEST_P(TerminalScreens, EveryStartScreenAsTheScriptedConsoleDrawsIt) {
     // Leaving the editor: the program compiles and ends on the last drawing.
     script += "q";
     typeKeys(terminal, "q");
-    ScriptRun result = runScript(script, runFrontEnd);
+    ScriptRun result = runScript(script, frontEnd());
     ASSERT_EQ(result.stop, Stop::Returned);
     ASSERT_EQ(terminal.waitForExit(), 0) << terminal.screenText();
     // The last drawing stays, every row of it that shows a character or a

@@ -55,8 +55,8 @@ class HtmlCompiler : public FrontEndTest {};
 }  // namespace
 
 TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
-    targetLanguage = TargetLanguage::Html;
-    ASSERT_EQ(runScript("", runFrontEnd).stop, Stop::ScriptUsedUp);
+    compile.language = TargetLanguage::Html;
+    ASSERT_EQ(runScript("", frontEnd()).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(11), padded("║  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan" + std::string(26, ' ') + "║"));
     EXPECT_NE(screenRow(12).find("verkkosivu"), std::string::npos) << screenRow(12);
     stopConsole();
@@ -70,11 +70,11 @@ TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
     EXPECT_EQ(screenText(10, 2, 26), "Pelin kääntö verkkosivuksi");
     EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html"}));
 
-    const NameText filtered = quoteFilter(makeText<NameCapacity>("'Vaara' \"x\""));
+    const NameText filtered = quoteFilter(TargetLanguage::Html, makeText<NameCapacity>("'Vaara' \"x\""));
     EXPECT_EQ(filtered.view(), "\"Vaara\" \"x\"");
     stopConsole();
-    targetLanguage = TargetLanguage::Html;
-    ASSERT_EQ(runScript("x" "LUOLA\r" "5\r" ")\r" "k" "\r" "ABCDEFGHIJ" "k" "q", runFrontEnd).stop, Stop::Returned);
+    compile.language = TargetLanguage::Html;
+    ASSERT_EQ(runScript("x" "LUOLA\r" "5\r" ")\r" "k" "\r" "ABCDEFGHIJ" "k" "q", frontEnd()).stop, Stop::Returned);
     EXPECT_EQ(screenText(40, 3, 25), "Kursori on nyt rivilla 1 ");  // the colour editor of compile-pascal
 }
 
@@ -151,19 +151,19 @@ TEST(HtmlPage, EveryTextReachesTheEngineAsItsBytesAndNothingBreaksOut) {
     place.targetTexts[0].assign(" 7");
     place.targetTexts[1].assign("0;halt");
 
-    gameSettings = initialGameSettings();
-    gameSettings.separator.assign("\"</SCRIPT>\\u2028&amp;");
+    GameSettings settings = initialGameSettings();
+    settings.separator.assign("\"</SCRIPT>\\u2028&amp;");
     const char keys[10] = {'\0', ';', '"', '\\', '<', 'a', '\r', '&', '\'', '/'};
-    std::copy(keys, keys + 10, gameSettings.commandKeys);
-    gameSettings.frameChar = '<';
-    for (bool& present : presentPlaces) present = false;
-    presentPlaces[0] = true;
+    std::copy(keys, keys + 10, settings.commandKeys);
+    settings.frameChar = '<';
     const std::string project = "a\"b&c<d>'e";
     {
         CurrentDirectory inside(dir.path);
-        openHtmlPage(makeText<NameCapacity>(project));
-        writeHtmlPlace(0, place);
-        closeHtmlPage();
+        static HtmlPage page;
+        CompileReport report;
+        openHtmlPage(page, makeText<NameCapacity>(project), settings);
+        writeHtmlPlace(page, settings, report, 0, place);
+        closeHtmlPage(page);
     }
     const std::string page = readBytes(dir.path / (project + ".html"));
     EXPECT_NE(page.find("<title>a&quot;b&amp;c&lt;d&gt;&#39;e</title>"), std::string::npos);

@@ -49,17 +49,21 @@ void writeLuolaFiles(const std::filesystem::path& dir) {
     writeBytes(dir / "LUOLA.1", makePlaceFile({{"Luolassa on pimeää."}, {"Palaa ulos."}, {"0"}}));
 }
 
-std::string generate(const TempDir& dir, std::string_view project, const std::vector<NumberedPlace>& places) {
+std::string generate(DesktopCompile& compile, const TempDir& dir, std::string_view project,
+                     const std::vector<NumberedPlace>& places) {
     CurrentDirectory inside(dir.path);
-    for (bool& present : presentPlaces) present = false;
-    for (const NumberedPlace& p : places) presentPlaces[p.number] = true;
-    clearCompileReport();
-    openPascalProgram(makeText<NameCapacity>(project));
+    compile.project = makeText<NameCapacity>(project);
+    for (bool& present : compile.presentPlaces) present = false;
+    for (const NumberedPlace& p : places) compile.presentPlaces[p.number] = true;
+    clearCompileReport(compile.report);
+    // The program's file, as the program keeps it: in static storage.
+    static PascalProgram program;
+    openPascalProgram(program, compile.project);
     for (const NumberedPlace& p : places) {
-        noteCompiledPlace(p.number, p.place);
-        writePascalPlace(p.number, p.place);
+        noteCompiledPlace(compile, p.number, p.place);
+        writePascalPlace(program, compile.settings, compile.report, p.number, p.place);
     }
-    closePascalProgram();
+    closePascalProgram(program, compile.presentPlaces);
     return readBytes(dir.path / (std::string(project) + ".pas"));
 }
 

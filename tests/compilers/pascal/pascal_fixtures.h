@@ -37,11 +37,12 @@ std::vector<NumberedPlace> luolaPlaces();
 // LUOLA.0 and LUOLA.1 written into `dir`.
 void writeLuolaFiles(const std::filesystem::path& dir);
 
-// Sets presentPlaces from `places`, runs open, place for each (noted for
-// the report, as the front end's loop does) and close
-// with `project` in `dir` as the current directory, and gives the bytes of
-// the output file (project + ".pas").
-std::string generate(const testing_support::TempDir& dir, std::string_view project,
+// A new compile in `compile` of `project` with its settings as they are:
+// sets the present places from `places`, runs open, place for each (noted
+// for the report, as the front end's loop does) and close with `dir` as
+// the current directory, and gives the bytes of the output file (project +
+// ".pas").
+std::string generate(DesktopCompile& compile, const testing_support::TempDir& dir, std::string_view project,
                      const std::vector<NumberedPlace>& places);
 
 // The lines of a generated file without their CR LF ends; empty when some

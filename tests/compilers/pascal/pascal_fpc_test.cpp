@@ -123,13 +123,14 @@ TEST(PascalWithFpc, GoldenProgramsCompile) {
 }
 
 TEST(PascalWithFpc, OddSettingsAndPlacesCompile) {
+    DesktopCompile compile;
     for (const OddGame& game : oddGames()) {
         SCOPED_TRACE(game.name);
         TempDir dir;
         std::filesystem::create_directory(dir.path / "pelit");
-        gameSettings = luolaSettings();
-        game.settings(gameSettings);
-        generate(dir, game.project, game.places);
+        compile.settings = luolaSettings();
+        game.settings(compile.settings);
+        generate(compile, dir, game.project, game.places);
         expectCompiles(dir.path / (game.project + ".pas"));
     }
 }
@@ -193,12 +194,13 @@ TEST(PascalWithFpc, LuolaPlaysFromPlaceZeroToItsEnd) {
 }
 
 TEST(PascalWithFpc, ApostropheKeyAndCodeInATargetPlayAsData) {
+    DesktopCompile compile;
     // Place 0: key ' leads to place 1. Place 1: its only target line is
     // "0;halt", which as text would end the game; as a number it is 0.
     TempDir dir;
-    gameSettings = luolaSettings();
-    gameSettings.commandKeys[0] = '\'';
-    std::string source = generate(dir, "LUOLA",
+    compile.settings = luolaSettings();
+    compile.settings.commandKeys[0] = '\'';
+    std::string source = generate(compile, dir, "LUOLA",
                                   {{0, makePlace({{"Alkupaikka"}, {"Sisaan", "Loppuun"}, {"1", "999"}})},
                                    {1, makePlace({{"Sisalla"}, {"Takaisin"}, {"0;halt"}})}});
     std::filesystem::path game = compiledGame(dir, source);
@@ -223,7 +225,7 @@ std::vector<NumberedPlace> examplePlaces(const TempDir& dir) {
     for (PlaceNumber n = 0; n <= 5; ++n) {
         std::string name = "LUOLA." + std::to_string(n);
         std::filesystem::copy_file(sourceDir() / "examples" / name, dir.path / name);
-        places.push_back({n, loadPlace(makeText<NameCapacity>("LUOLA"), n)});
+        places.push_back({n, loadPlace(TargetLanguage::Pascal, makeText<NameCapacity>("LUOLA"), n)});
     }
     return places;
 }
@@ -234,11 +236,12 @@ std::vector<NumberedPlace> examplePlaces(const TempDir& dir) {
 // are and keeps the terminal raw; the block of the generated program shows
 // them as UTF-8, wraps after column 80 as the PC does, and ends on Ctrl-C.
 TEST(PascalWithFpc, SampleGameShowsItsLettersAndFrameInAUtf8Terminal) {
+    DesktopCompile compile;
     TempDir dir;
-    gameSettings = luolaSettings();
-    gameSettings.scrolling = true;
-    gameSettings.frameChar = cp437("═")[0];
-    std::filesystem::path game = compiledGame(dir, generate(dir, "LUOLA", examplePlaces(dir)));
+    compile.settings = luolaSettings();
+    compile.settings.scrolling = true;
+    compile.settings.frameChar = cp437("═")[0];
+    std::filesystem::path game = compiledGame(dir, generate(compile, dir, "LUOLA", examplePlaces(dir)));
     ASSERT_TRUE(std::filesystem::exists(game));
     TmuxSession s(shellQuote(game), dir.path);
 
@@ -284,10 +287,11 @@ TEST(PascalWithFpc, SampleGameShowsItsLettersAndFrameInAUtf8Terminal) {
 
 // A key typed as UTF-8 is read as its code page 437 character.
 TEST(PascalWithFpc, SampleGameTakesAUtf8KeyAndEndsOnCtrlCWithTheTerminalRestored) {
+    DesktopCompile compile;
     TempDir dir;
-    gameSettings = luolaSettings();
-    gameSettings.commandKeys[0] = cp437("ä")[0];
-    std::filesystem::path game = compiledGame(dir, generate(dir, "LUOLA", examplePlaces(dir)));
+    compile.settings = luolaSettings();
+    compile.settings.commandKeys[0] = cp437("ä")[0];
+    std::filesystem::path game = compiledGame(dir, generate(compile, dir, "LUOLA", examplePlaces(dir)));
     ASSERT_TRUE(std::filesystem::exists(game));
     TmuxSession s(shellQuote(game), dir.path);
 
@@ -304,11 +308,12 @@ TEST(PascalWithFpc, SampleGameTakesAUtf8KeyAndEndsOnCtrlCWithTheTerminalRestored
 // A target outside 0-999 names no procedure: as the number itself the main
 // loop would spin for ever; it leads to the end instead.
 TEST(PascalWithFpc, TargetOutsidePlacesEndsTheGame) {
+    DesktopCompile compile;
     for (const char* target : {"-5", "$FFFF", "999999"}) {
         TempDir dir;
-        gameSettings = luolaSettings();
+        compile.settings = luolaSettings();
         std::string source =
-            generate(dir, "LUOLA", {{0, makePlace({{"Alkupaikka"}, {"Pois", "Jaa"}, {target, "0"}})}});
+            generate(compile, dir, "LUOLA", {{0, makePlace({{"Alkupaikka"}, {"Pois", "Jaa"}, {target, "0"}})}});
         std::filesystem::path game = compiledGame(dir, source);
         ASSERT_TRUE(std::filesystem::exists(game));
         TmuxSession s(shellQuote(game), dir.path);

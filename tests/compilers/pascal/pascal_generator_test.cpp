@@ -42,24 +42,25 @@ bool contains(const std::vector<std::string>& all, const std::string& line) {
 
 class PascalGenerator : public ::testing::Test {
 protected:
-    void SetUp() override { gameSettings = luolaSettings(); }
+    void SetUp() override { compile.settings = luolaSettings(); }
     std::string generateOne(const PlaceText& place, PlaceNumber number = 0) {
-        return generate(dir, "LUOLA", {{number, place}});
+        return generate(compile, dir, "LUOLA", {{number, place}});
     }
+    DesktopCompile compile;
     TempDir dir;
 };
 
 }  // namespace
 
 TEST_F(PascalGenerator, WorkedExampleGivesTheFiftyThreeLinesOfLuola) {
-    std::string bytes = generate(dir, "LUOLA", luolaPlaces());
+    std::string bytes = generate(compile, dir, "LUOLA", luolaPlaces());
     EXPECT_EQ(crlfSplit(outsideFreePascalBlock(bytes)).size(), 53u);
     EXPECT_EQ(outsideFreePascalBlock(bytes), golden("LUOLA.pas"));
 }
 
 TEST_F(PascalGenerator, ScrollingAndColoursGiveTheWorkedProcedure) {
-    gameSettings = luolaColourSettings();
-    std::string bytes = generate(dir, "LUOLA", luolaPlaces());
+    compile.settings = luolaColourSettings();
+    std::string bytes = generate(compile, dir, "LUOLA", luolaPlaces());
     EXPECT_EQ(outsideFreePascalBlock(bytes), golden("LUOLA_varit.pas"));
     std::string frame = "writeln('" + std::string(80, '=') + "');";
     EXPECT_EQ(procedureOf(bytes, 1),
@@ -73,7 +74,7 @@ TEST_F(PascalGenerator, ScrollingAndColoursGiveTheWorkedProcedure) {
 }
 
 TEST_F(PascalGenerator, NoPlacesGiveOpeningAndClosingLinesOnly) {
-    std::string bytes = generate(dir, "LUOLA", {});
+    std::string bytes = generate(compile, dir, "LUOLA", {});
     EXPECT_EQ(outsideFreePascalBlock(bytes),
               Opening + lines({"begin (*Pääohjelma*)", " (*!Voit lisätä tähän alkuvalikon!*)", "1:",
                                "if paikka=999 then", "goto 2;", "goto 1;", "2:", "end. "}));
@@ -81,7 +82,7 @@ TEST_F(PascalGenerator, NoPlacesGiveOpeningAndClosingLinesOnly) {
 
 TEST_F(PascalGenerator, ReplacesAnExistingFile) {
     writeBytes(dir.path / "LUOLA.pas", std::string(5000, 'x'));
-    EXPECT_EQ(outsideFreePascalBlock(generate(dir, "LUOLA", luolaPlaces())), golden("LUOLA.pas"));
+    EXPECT_EQ(outsideFreePascalBlock(generate(compile, dir, "LUOLA", luolaPlaces())), golden("LUOLA.pas"));
 }
 
 TEST_F(PascalGenerator, GapAmongChoicesStopsTheKeyTestsButNotTheLabels) {
@@ -118,7 +119,7 @@ TEST_F(PascalGenerator, TenChoicesGetTenTestsTheTenthWithTheTenthKey) {
 
 TEST_F(PascalGenerator, LowerCaseKeyIsShownAsPressedAndTestedInUpperCase) {
     const char keys[] = "a1b?zZ;x-y";
-    std::copy(keys, keys + 10, gameSettings.commandKeys);
+    std::copy(keys, keys + 10, compile.settings.commandKeys);
     PlaceText place = makePlace({{}, {"a", "1", "b", "?", "z"}, {"1", "2", "3", "4", "5"}});
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     for (const char* label : {"write('a)');", "write('1)');", "write('b)');", "write('?)');", "write('z)');"})
@@ -129,10 +130,10 @@ TEST_F(PascalGenerator, LowerCaseKeyIsShownAsPressedAndTestedInUpperCase) {
 }
 
 TEST_F(PascalGenerator, ColourNumbersUpTo31AreWrittenAsTheyAre) {
-    gameSettings.useColours = true;
-    gameSettings.lineColours[1 - 1] = LineColour{31, 16};
-    gameSettings.lineColours[17 - 1] = LineColour{16, 23};
-    gameSettings.lineColours[27 - 1] = LineColour{24, 0};
+    compile.settings.useColours = true;
+    compile.settings.lineColours[1 - 1] = LineColour{31, 16};
+    compile.settings.lineColours[17 - 1] = LineColour{16, 23};
+    compile.settings.lineColours[27 - 1] = LineColour{24, 0};
     std::vector<std::string> proc = procedureOf(generateOne(makePlace({{"Vilkkuu"}, {"Mene"}, {"0"}})), 0);
     EXPECT_EQ(proc[2], "textbackground(23);");
     EXPECT_TRUE(contains(proc, "textcolor(31);textbackground(16);"));
@@ -141,12 +142,12 @@ TEST_F(PascalGenerator, ColourNumbersUpTo31AreWrittenAsTheyAre) {
 }
 
 TEST_F(PascalGenerator, ColoursOffWritesNoColourLineExceptTheFrameBlock) {
-    std::string plain = generate(dir, "LUOLA", luolaPlaces());
+    std::string plain = generate(compile, dir, "LUOLA", luolaPlaces());
     EXPECT_EQ(plain.find("textcolor"), std::string::npos);
     EXPECT_EQ(plain.find("textbackground"), std::string::npos);
 
-    gameSettings.scrolling = true;
-    std::vector<std::string> proc = procedureOf(generate(dir, "LUOLA", luolaPlaces()), 1);
+    compile.settings.scrolling = true;
+    std::vector<std::string> proc = procedureOf(generate(compile, dir, "LUOLA", luolaPlaces()), 1);
     ASSERT_GE(proc.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(proc.end() - 6, proc.end()),
               utf8Lines({"writeln('');", "textcolor(4);", "textbackground(2);",
@@ -163,14 +164,14 @@ TEST_F(PascalGenerator, SeparatorFollowsTheKeyDirectly) {
     };
     for (Case c : {Case{"", "write('A');"}, Case{" -> ", "write('A -> ');"}, Case{"#", "write('A#');"},
                    Case{"\"", "write('A\"');"}}) {
-        gameSettings.separator.assign(c.separator);
+        compile.settings.separator.assign(c.separator);
         EXPECT_TRUE(contains(procedureOf(generateOne(place), 0), std::string(c.label))) << c.label;
     }
 }
 
 TEST_F(PascalGenerator, HighPlaceNumbersAndAHandMadePlace999) {
     PlaceText place = makePlace({{"Loppu"}, {"Alkuun"}, {"0"}});
-    std::vector<std::string> all = crlfSplit(generate(dir, "LUOLA", {{0, place}, {998, place}, {999, place}}));
+    std::vector<std::string> all = crlfSplit(generate(compile, dir, "LUOLA", {{0, place}, {998, place}, {999, place}}));
     EXPECT_TRUE(contains(all, "procedure P998;"));
     EXPECT_TRUE(contains(all, "procedure P999;"));
     ASSERT_GE(all.size(), 14u);
@@ -206,7 +207,7 @@ TEST_F(PascalGenerator, LongTextsAreCutWholeAndNoted) {
         {")", worst, "writeln(" + worstShown + ");", "kuvausrivi 1"},
     };
     for (const Case& c : cases) {
-        gameSettings.separator.assign(c.separator);
+        compile.settings.separator.assign(c.separator);
         PlaceText place = makePlace({{}, {"Mene"}, {"1"}});
         place.description[0].assign(c.description);
         std::vector<std::string> proc = procedureOf(generateOne(place, 3), 3);
@@ -216,7 +217,7 @@ TEST_F(PascalGenerator, LongTextsAreCutWholeAndNoted) {
             EXPECT_EQ(std::count(line.begin(), line.end(), '\'') % 2, 0) << line;
         }
         startScriptedConsole("");
-        std::string report = frontend_test::desktopReport(".pas");
+        std::string report = frontend_test::desktopReport(compile, ".pas");
         stopConsole();
         const std::string note = " - paikan 3 " + c.noted + " lyheni, jotta ohjelman rivi pysyy 255 merkissä\r\n";
         EXPECT_EQ(report.find(note) != std::string::npos, !c.noted.empty()) << report;
@@ -227,8 +228,8 @@ TEST_F(PascalGenerator, LongTextsAreCutWholeAndNoted) {
 TEST_F(PascalGenerator, LongSeparatorOfApostrophesStillClosesItsString) {
     // Doubled, 200 apostrophes need 400 characters; cut at 255 the string
     // would never end. The label keeps as many as fit whole, then "');".
-    gameSettings.separator.assign(std::string(200, '\''));
-    gameSettings.commandKeys[1] = '\x01';
+    compile.settings.separator.assign(std::string(200, '\''));
+    compile.settings.commandKeys[1] = '\x01';
     PlaceText place = makePlace({{}, {"Mene", "Jää"}, {"1", "2"}});
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
     std::string doubled;
@@ -257,10 +258,10 @@ TEST(PascalString, PlainTextDoubledApostrophesAndControlStrings) {
 TEST_F(PascalGenerator, ApostrophesInSettingsAreDoubled) {
     // As plain text these would be write('''); and if nappi=''' then: a
     // string that never ends.
-    gameSettings.separator.assign("')");
-    gameSettings.commandKeys[0] = '\'';
-    gameSettings.scrolling = true;
-    gameSettings.frameChar = '\'';
+    compile.settings.separator.assign("')");
+    compile.settings.commandKeys[0] = '\'';
+    compile.settings.scrolling = true;
+    compile.settings.frameChar = '\'';
     std::vector<std::string> proc = procedureOf(generateOne(makePlace({{"Tupa"}, {"Ulos"}, {"1"}})), 0);
     EXPECT_TRUE(contains(proc, "write(''''')');"));
     EXPECT_TRUE(contains(proc, "if nappi='''' then"));
@@ -273,11 +274,11 @@ TEST_F(PascalGenerator, ControlCharactersBecomeControlStrings) {
     // An extended key stores 0 and then its scan code; Ctrl-A stores 1;
     // Enter alone as the frame answer gives 13; a hand-made place file may
     // hold any byte.
-    gameSettings.commandKeys[0] = '\0';
-    gameSettings.commandKeys[1] = ';';
-    gameSettings.commandKeys[2] = '\x01';
-    gameSettings.scrolling = true;
-    gameSettings.frameChar = '\r';
+    compile.settings.commandKeys[0] = '\0';
+    compile.settings.commandKeys[1] = ';';
+    compile.settings.commandKeys[2] = '\x01';
+    compile.settings.scrolling = true;
+    compile.settings.frameChar = '\r';
     PlaceText place = makePlace({{}, {"F1", "Puolipiste", "Ctrl-A"}, {"1", "2", "3"}});
     place.description[0].assign(std::string_view("Kello\x07soi\x1a", 10));
     std::vector<std::string> proc = procedureOf(generateOne(place), 0);
@@ -331,9 +332,9 @@ TEST_F(PascalGenerator, TargetIsWrittenAsTheNumberItReadsAs) {
 // ---- The block for Free Pascal ---------------------------------------------
 
 TEST_F(PascalGenerator, FreePascalBlockFollowsTheDeclarationsTheSameInEveryGame) {
-    std::string plain = generate(dir, "LUOLA", luolaPlaces());
-    gameSettings = luolaColourSettings();
-    std::string coloured = generate(dir, "begin", {{7, makePlace({{"Eka"}, {"Mene"}, {"0"}})}});
+    std::string plain = generate(compile, dir, "LUOLA", luolaPlaces());
+    compile.settings = luolaColourSettings();
+    std::string coloured = generate(compile, dir, "begin", {{7, makePlace({{"Eka"}, {"Mene"}, {"0"}})}});
     std::vector<std::string> block = freePascalBlock(plain);
     ASSERT_FALSE(block.empty());
     EXPECT_EQ(freePascalBlock(coloured), block);
@@ -351,7 +352,7 @@ TEST_F(PascalGenerator, FreePascalBlockFollowsTheDeclarationsTheSameInEveryGame)
 }
 
 TEST_F(PascalGenerator, FreePascalBlockHoldsTheCodePointOfEveryByte) {
-    std::vector<std::string> block = freePascalBlock(generate(dir, "LUOLA", {}));
+    std::vector<std::string> block = freePascalBlock(generate(compile, dir, "LUOLA", {}));
     auto first = std::find(block.begin(), block.end(), "const fpcMerkki:array[0..255] of word=(");
     ASSERT_NE(first, block.end());
     std::string numbers;
@@ -397,7 +398,7 @@ TEST(PascalProgramName, LongNameLeavesRoomForTheSemicolon) {
 
 TEST_F(PascalGenerator, FileNameIsTheProjectAsTypedTheHeadingAnIdentifier) {
     std::filesystem::create_directory(dir.path / "pelit");
-    std::string bytes = generate(dir, "pelit/1 peli", {});
+    std::string bytes = generate(compile, dir, "pelit/1 peli", {});
     EXPECT_EQ(crlfSplit(bytes).at(0), "program _1_peli;");
     EXPECT_TRUE(std::filesystem::exists(dir.path / "pelit" / "1 peli.pas"));
 }
@@ -406,7 +407,10 @@ TEST_F(PascalGenerator, FileNameIsTheProjectAsTypedTheHeadingAnIdentifier) {
 
 TEST_F(PascalGenerator, OutputThatCannotBeCreatedIsFatal) {
     const frontend_test::ScriptRun result = frontend_test::runScript(
-        "", [&] { openPascalProgram(makeText<NameCapacity>(dir.file("puuttuu/LUOLA"))); });
+        "", [&] {
+            static PascalProgram program;
+            openPascalProgram(program, makeText<NameCapacity>(dir.file("puuttuu/LUOLA")));
+        });
     stopConsole();
     EXPECT_EQ(result.stop, frontend_test::Stop::Ended);
     EXPECT_EQ(result.exitCode, 3);
