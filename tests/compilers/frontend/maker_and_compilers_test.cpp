@@ -21,10 +21,10 @@ using namespace testing_support;
 
 TEST(MakerAndCompilers, BothRunInOneProgram) {
     // The maker: the key of a choice, other keys ignored.
-    unsigned char digit = 0;
-    console_test::ScriptRun run = console_test::runScript("x\x1b" "7", [&] { digit = readChoiceDigit(); });
+    PlaceKey key{};
+    console_test::ScriptRun run = console_test::runScript("x\x1b" "7", [&] { key = readPlaceKey(false); });
     EXPECT_EQ(run.stop, console_test::Stop::Returned);
-    EXPECT_EQ(digit, '7');
+    EXPECT_EQ(key.digit, '7');
     EXPECT_EQ(transitionKindOf('l'), TransitionKind::End);
     stopConsole();
 
