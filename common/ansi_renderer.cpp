@@ -120,26 +120,57 @@ int rewriteLength(const Cell* cells, int count, TerminalPen pen, unsigned char n
 
 }  // namespace
 
-void renderFrame(const ScreenModel* previous, const ScreenModel& model, TerminalPen& pen, Frame& out) {
+ScreenView windowViewTo(int row, int windowRows) {
+    if (windowRows >= ScreenRows) return ScreenView{};
+    int rows = windowRows < 1 ? 1 : windowRows;
+    int shownRow = clamp(row, 1, ScreenRows);
+    return ScreenView{shownRow > rows ? shownRow - rows + 1 : 1, rows};
+}
+
+void renderFrame(const ScreenModel* previous, ScreenView previousView, const ScreenModel& model, ScreenView view,
+                 TerminalPen& pen, Frame& out) {
     out.length = 0;
     Writer w{out};
-    // Where the terminal cursor is during the frame; column 0: not known
-    // (at the start of a whole screen, or waiting to wrap after the last
-    // column).
+    int rows = clamp(view.rows, 1, ScreenRows);
+    int firstRow = clamp(view.firstRow, 1, ScreenRows - rows + 1);
+    // The rows the terminal's lines move up (down when negative) for the
+    // new view; a line that keeps its model row on the screen is compared
+    // with the last frame, a line uncovered is drawn whole.
+    int shift = 0;
+    if (previous != nullptr) {
+        int previousRows = clamp(previousView.rows, 1, ScreenRows);
+        shift = firstRow - clamp(previousView.firstRow, 1, ScreenRows - previousRows + 1);
+        if (previousRows != rows || shift >= rows || -shift >= rows) previous = nullptr;
+    }
+    // Where the terminal cursor is during the frame, in the window's rows;
+    // column 0: not known (at the start of a whole screen, or waiting to
+    // wrap after the last column).
     int cursorColumn = 0;
     int cursorRow = 0;
     if (previous == nullptr) {
         w.text("\033[0m\033[2J");
         pen.known = false;
+    } else if (shift != 0) {
+        // DL or IL on the top line moves every line below it.
+        moveTo(w, 1, 1);
+        w.text("\033[");
+        int count = shift > 0 ? shift : -shift;
+        if (count != 1) w.number(count);
+        w.byte(shift > 0 ? 'M' : 'L');
+        cursorColumn = 1;
+        cursorRow = 1;
     } else {
         cursorColumn = clamp(previous->cursorColumn, 1, ScreenColumns);
-        cursorRow = clamp(previous->cursorRow, 1, ScreenRows);
+        cursorRow = clamp(previous->cursorRow - firstRow + 1, 1, rows);
     }
-    for (int row = 1; row <= ScreenRows; ++row) {
-        const Cell* cells = model.cells[row - 1];
+    for (int row = 1; row <= rows; ++row) {
+        int modelRow = firstRow + row - 1;
+        const Cell* cells = model.cells[modelRow - 1];
+        const Cell* shown = previous != nullptr && row + shift >= 1 && row + shift <= rows ? previous->cells[modelRow - 1]
+                                                                                           : nullptr;
         for (int column = 1; column <= ScreenColumns; ++column) {
             const Cell& cell = cells[column - 1];
-            if (previous != nullptr && sameCell(cell, previous->cells[row - 1][column - 1])) continue;
+            if (shown != nullptr && sameCell(cell, shown[column - 1])) continue;
             if (cursorRow == row && cursorColumn != 0 && cursorColumn < column) {
                 // A run of unchanged cells before this one: rewritten when
                 // that is no longer than stepping over it.
@@ -169,7 +200,7 @@ void renderFrame(const ScreenModel* previous, const ScreenModel& model, Terminal
     // model's current colours: the pen is left in them.
     if (out.length > 0) setPen(&w, pen, model.attribute);
     int targetColumn = clamp(model.cursorColumn, 1, ScreenColumns);
-    int targetRow = clamp(model.cursorRow, 1, ScreenRows);
+    int targetRow = clamp(model.cursorRow - firstRow + 1, 1, rows);
     if (targetColumn == cursorColumn && targetRow == cursorRow) return;
     if (targetRow == cursorRow && cursorColumn != 0) {
         int distance = targetColumn > cursorColumn ? targetColumn - cursorColumn : cursorColumn - targetColumn;

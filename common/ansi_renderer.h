@@ -15,6 +15,12 @@
 // terminal. A frame ends with the terminal cursor at the model's cursor. A
 // whole-screen frame starts by clearing the terminal and draws every cell
 // from the top left corner.
+//
+// A window one row short of the screen shows 24 of its rows (a ScreenView):
+// rows 1-24 while the cursor is above row 25, rows 2-25 when it is there,
+// so that the row being typed on is always in view. When the rows in view
+// change, the frame moves the rows that stay with a line deletion (DL) or
+// insertion (IL) at the top and draws the uncovered row whole.
 #pragma once
 
 #include <cstddef>
@@ -39,10 +45,35 @@ struct TerminalPen {
     unsigned char attribute = 0;  // PC attribute
 };
 
-// The bytes that turn a terminal showing `previous`, with its pen in `pen`,
-// into `model`; `pen` is then the terminal's pen after them. `previous`
-// null: the whole screen. Nothing changed: an empty frame.
-void renderFrame(const ScreenModel* previous, const ScreenModel& model, TerminalPen& pen, Frame& out);
+// The rows of the model that a window shows, from its top row down: model
+// rows `firstRow` to `firstRow + rows - 1`. The whole screen by default.
+struct ScreenView {
+    int firstRow = 1;
+    int rows = ScreenRows;
+};
+
+// The fewest rows a window may have for the screen.
+constexpr int SmallestWindowRows = ScreenRows - 1;
+
+// What a window of `windowRows` rows shows of the screen to keep `row` in
+// view: the whole screen when it has room for it; otherwise its top rows,
+// or the rows down to `row` when that is below them.
+ScreenView windowViewTo(int row, int windowRows);
+// The view that keeps the model's cursor row in view.
+inline ScreenView windowView(const ScreenModel& model, int windowRows) {
+    return windowViewTo(model.cursorRow, windowRows);
+}
+
+// The bytes that turn a terminal showing `previous` in `previousView`, with
+// its pen in `pen`, into one showing `model` in `view`; `pen` is then the
+// terminal's pen after them. `previous` null (or a view of another height):
+// the whole screen. Nothing changed: an empty frame.
+void renderFrame(const ScreenModel* previous, ScreenView previousView, const ScreenModel& model, ScreenView view,
+                 TerminalPen& pen, Frame& out);
+// The same on a window that shows the whole screen.
+inline void renderFrame(const ScreenModel* previous, const ScreenModel& model, TerminalPen& pen, Frame& out) {
+    renderFrame(previous, ScreenView{}, model, ScreenView{}, pen, out);
+}
 // The same for a terminal whose colours are not known.
 inline void renderFrame(const ScreenModel* previous, const ScreenModel& model, Frame& out) {
     TerminalPen pen;

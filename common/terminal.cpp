@@ -28,7 +28,8 @@ constexpr int InputFd = 0;
 constexpr int OutputFd = 1;
 
 // Asks the terminal to make its window 80x25 (xterm's window-size request;
-// terminals that do not take it ignore it).
+// terminals that do not take it ignore it). Only a window too small for
+// the screen is asked: one of 80x24 shows it without.
 constexpr char ResizeRequest[] = "\033[8;25;80t";
 constexpr char Times[] = "\xC3\x97";  // UTF-8 of the multiplication sign
 // The terminal's title stack: push the window's own title, bring it back.
@@ -42,7 +43,8 @@ struct EndTail {
     char bytes[32];
     std::size_t length;
 };
-EndTail endTail(const ScreenModel& model);
+EndTail endTail(const ScreenModel& model, ScreenView view);
+int lastScreenRow(const ScreenModel& model);
 
 struct TerminalState {
     bool started = false;
@@ -52,7 +54,9 @@ struct TerminalState {
     int wakeRead = -1;           // self-pipe
     bool haveLastFrame = false;
     ScreenModel lastFrame{};     // what the terminal shows
+    ScreenView lastView{};       // the rows of it in the window
     TerminalPen pen{};           // its colours
+    int windowRows = ScreenRows;  // the rows the window has for the screen (at most 25)
     bool tooSmall = false;
     bool resizeRequested = false;  // once per run
     bool titled = false;           // the window's title pushed, ours set
@@ -210,10 +214,17 @@ bool windowSize(int& columns, int& rows) {
     return true;
 }
 
-// The window is big enough for the screen (or its size is unknown).
-bool windowBigEnough() {
+// Takes the window's rows for the views of the screen (all 25 when its
+// size is unknown); true when it is big enough for the screen, whole or
+// but for one row.
+bool takeWindowSize() {
     int columns = 0, rows = 0;
-    return !windowSize(columns, rows) || (columns >= ScreenColumns && rows >= ScreenRows);
+    if (!windowSize(columns, rows)) {
+        terminal.windowRows = ScreenRows;
+        return true;
+    }
+    terminal.windowRows = rows < ScreenRows ? rows : ScreenRows;
+    return columns >= ScreenColumns && rows >= SmallestWindowRows;
 }
 
 // Shown instead of the screen while the window is too small: the size it
@@ -229,7 +240,7 @@ void showTooSmallNotice() {
     notice.append(" merkki\xC3\xA4.\r\nTarinakone tarvitsee ");
     notice.append(decimalText(ScreenColumns).view());
     notice.append(Times);
-    notice.append(decimalText(ScreenRows).view());
+    notice.append(decimalText(SmallestWindowRows).view());
     notice.append(" merkki\xC3\xA4.");
     writeAll(notice.chars, notice.length);
 }
@@ -244,7 +255,7 @@ void checkResize() {
         continued = 0;
         if (terminal.rawMode) tcsetattr(InputFd, TCSANOW, &terminal.rawSettings);
     }
-    bool small = !windowBigEnough();
+    bool small = !takeWindowSize();
     if (small && !terminal.resizeRequested) {
         terminal.resizeRequested = true;
         writeAll(ResizeRequest, sizeof ResizeRequest - 1);
@@ -254,15 +265,20 @@ void checkResize() {
     terminal.haveLastFrame = false;
 }
 
-void sendFrame(const ScreenModel& model) {
+// Sends the frame for `model` in the view of a window that keeps
+// `rowInView` in view (the cursor's row but at the end).
+void sendFrame(const ScreenModel& model, int rowInView) {
     checkResize();
     if (terminal.tooSmall) return;
-    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, model, terminal.pen, frame);
+    ScreenView view = windowViewTo(rowInView, terminal.windowRows);
+    renderFrame(terminal.haveLastFrame ? &terminal.lastFrame : nullptr, terminal.lastView, model, view, terminal.pen,
+                frame);
     if (frame.length > 0) writeAll(frame.bytes, frame.length);
     terminal.lastFrame = model;
+    terminal.lastView = view;
     terminal.haveLastFrame = true;
     int next = signalTail == 0 ? 1 : 0;
-    signalTails[next] = endTail(model);
+    signalTails[next] = endTail(model, view);
     signalTail = next;
 }
 
@@ -362,35 +378,40 @@ bool rowShowsSomething(const ScreenModel& model, int row) {
     return false;
 }
 
+// The last row of the screen as it stands at the end: the cursor's row or
+// the last row below it that shows a character or a coloured blank.
+int lastScreenRow(const ScreenModel& model) {
+    int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
+    for (int r = ScreenRows; r > row; --r)
+        if (rowShowsSomething(model, r)) return r;
+    return row;
+}
+
 // SGR 0, the cursor shown and put where the shell's prompt is to come.
-EndTail endTail(const ScreenModel& model) {
+EndTail endTail(const ScreenModel& model, ScreenView view) {
     // The last screen stays standing, with the shell's prompt below it:
-    // on the row after the cursor's and after every row that shows a
-    // character or a coloured blank (a scroll when that is past the last
-    // row), so that the prompt covers nothing of the screen and comes in
-    // the terminal's own colours. The rows are left as they are.
+    // on the row after its last row (a scroll when that is past the last
+    // row in the window), so that the prompt covers nothing of the screen
+    // and comes in the terminal's own colours. The rows are left as they
+    // are.
     EndTail tail{};
     auto add = [&](std::string_view text) {
         for (char c : text)
             if (tail.length < sizeof tail.bytes) tail.bytes[tail.length++] = c;
     };
-    int row = model.cursorRow < 1 ? 1 : model.cursorRow > ScreenRows ? ScreenRows : model.cursorRow;
-    for (int r = ScreenRows; r > row; --r) {
-        if (rowShowsSomething(model, r)) {
-            row = r;
-            break;
-        }
-    }
+    int row = lastScreenRow(model);
     add("\033[0m");
-    if (row < ScreenRows) {
-        BoundedText<16> move;
-        move.assign("\033[");
-        move.append(decimalText(row + 1).view());
+    int windowRow = row - view.firstRow + 1;  // below the view: past the last row
+    BoundedText<16> move;
+    move.assign("\033[");
+    if (windowRow < view.rows) {
+        move.append(decimalText(windowRow + 1).view());
         move.append(";1H");
-        add(move.view());
     } else {
-        add("\033[25;1H\n");
+        move.append(decimalText(view.rows).view());
+        move.append(";1H\n");
     }
+    add(move.view());
     add("\033[?25h");
     return tail;
 }
@@ -450,7 +471,7 @@ void terminalStart() {
     }
 
     // A window too small from the start shows the notice at the first frame.
-    resizeArrived = !windowBigEnough();
+    resizeArrived = !takeWindowSize();
 }
 
 KeyEvent terminalReadKey(const ScreenModel& model) {
@@ -480,7 +501,7 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
             continue;
         }
 
-        sendFrame(model);
+        sendFrame(model, model.cursorRow);
         pollfd fds[2];
         nfds_t count = 0;
         if (!terminal.inputEnded && roomForBytes) fds[count++] = pollfd{InputFd, POLLIN, 0};
@@ -509,7 +530,7 @@ KeyEvent terminalReadKey(const ScreenModel& model) {
 
 void terminalPresent(const ScreenModel& model) {
     if (!terminal.started) return;
-    sendFrame(model);
+    sendFrame(model, model.cursorRow);
 }
 
 void terminalSetTitle(std::string_view title) {
@@ -569,8 +590,11 @@ bool terminalBreakPending() {
 
 void terminalStop(const ScreenModel& model) {
     if (!terminal.started) return;
-    sendFrame(model);
-    EndTail tail = endTail(model);
+    // The last frame shows the screen down to its last row, for the
+    // prompt to come below it.
+    int lastRow = lastScreenRow(model);
+    sendFrame(model, lastRow);
+    EndTail tail = endTail(model, windowViewTo(lastRow, terminal.windowRows));
     signalTail = -1;
     signalTitle = -1;
     writeAll(tail.bytes, tail.length);

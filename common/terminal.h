@@ -21,12 +21,14 @@ void terminalStart();
 // and no frame is sent; only when none is waiting is the frame for `model`
 // sent (only what changed since the last frame sent, in one write) and a
 // key waited for. Typeahead is never discarded.
-// Byte 3 or a SIGINT -> Break. End of input -> End. A window smaller than
-// 80x25 is asked once per run to resize itself (xterm's CSI 8;25;80 t);
-// while it stays small, a notice of the size it has and the size it needs
-// shows instead of the screen, the keys typed meanwhile wait (only a Break
-// goes through), and the screen is drawn again in full once the window is
-// big enough.
+// Byte 3 or a SIGINT -> Break. End of input -> End. A window of 80x24
+// shows 24 of the screen's rows: rows 1-24 while the cursor is above row
+// 25, rows 2-25 when it is there (ScreenView of ansi_renderer.h). A window
+// smaller than 80x24 is asked once per run to resize itself to 80x25
+// (xterm's CSI 8;25;80 t); while it stays small, a notice of the size it
+// has and the size it needs shows instead of the screen, the keys typed
+// meanwhile wait (only a Break goes through), and the screen is drawn
+// again in full once the window is big enough.
 KeyEvent terminalReadKey(const ScreenModel& model);
 // Sends a frame now without waiting (at the end and before delays).
 void terminalPresent(const ScreenModel& model);
@@ -43,7 +45,7 @@ void terminalBell();
 bool terminalBreakPending();
 // Last frame, then SGR 0 and the cursor to column 1 of the row below the
 // model's cursor row and below every row that shows a character or a blank
-// in a background other than black (a line feed when that is past the last
-// row), cursor shown, settings and signal
+// in a background other than black (a line feed when that is past the
+// window's last row), cursor shown, settings and signal
 // handlers restored. Safe to call more than once.
 void terminalStop(const ScreenModel& model);

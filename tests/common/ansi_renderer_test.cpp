@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "common/screen_model.h"
 #include "tests/support/virtual_terminal.h"
 
 namespace {
@@ -280,6 +281,97 @@ TEST(AnsiRenderer, ShortGapsAreRewrittenLongOnesSteppedOver) {
         std::string frame = render(&start, after, pen);
         EXPECT_EQ(frame, c.frame) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string render(const ScreenModel* previous, ScreenView previousView, const ScreenModel& model, ScreenView view,
+                   TerminalPen& pen) {
+    auto frame = std::make_unique<Frame>();
+    renderFrame(previous, previousView, model, view, pen, *frame);
+    return std::string(frame->view());
+}
+
+// A window of 25 rows or more shows the whole screen; one of 24 the rows
+// 1-24 until the row kept in view is 25, then rows 2-25.
+TEST(AnsiRenderer, WindowOneRowShortShowsTheRowsDownToTheCursors) {
+    struct Case {
+        int row;
+        int windowRows;
+        int firstRow;
+        int rows;
+    } cases[] = {
+        {1, 25, 1, 25}, {25, 25, 1, 25}, {25, 40, 1, 25}, {1, 24, 1, 24},
+        {24, 24, 1, 24}, {25, 24, 2, 24}, {30, 24, 2, 24},
+    };
+    for (const Case& c : cases) {
+        ScreenView view = windowViewTo(c.row, c.windowRows);
+        EXPECT_EQ(view.firstRow, c.firstRow) << "row " << c.row << " in " << c.windowRows;
+        EXPECT_EQ(view.rows, c.rows) << "row " << c.row << " in " << c.windowRows;
+    }
+}
+
+// Random screens in a window of 24 rows, the cursor often on row 25 and
+// back: each frame sent, applied to a terminal that shows the frame before
+// in its view, gives exactly the rows of the model in the cursor's view,
+// and the cursor on its row.
+TEST(AnsiRenderer, FramesInAWindowOneRowShortFollowTheCursor) {
+    std::mt19937 random(4321);
+    auto byte = [&] { return static_cast<unsigned char>(random() & 0xFF); };
+    auto terminal = std::make_unique<testing_support::VirtualTerminal>();
+    terminal->rows = SmallestWindowRows;
+    TerminalPen pen;
+    ScreenModel model = blankModel();
+    for (auto& row : model.cells)
+        for (auto& cell : row) cell = Cell{byte(), byte()};
+    ScreenView view = windowView(model, SmallestWindowRows);
+    terminal->apply(render(nullptr, view, model, view, pen));
+    ASSERT_EQ(terminal->differenceFrom(model, view), "");
+
+    ScreenModel sent = model;
+    ScreenView sentView = view;
+    int switches = 0;
+    for (int step = 0; step < 400; ++step) {
+        int changes = static_cast<int>(random() % 8);
+        for (int k = 0; k < changes; ++k) {
+            Cell& cell = model.cells[random() % ScreenRows][random() % ScreenColumns];
+            cell = Cell{byte(), static_cast<unsigned char>(random() % 3 ? random() % 4 : byte())};
+        }
+        if (random() % 3 == 0) scrollScreenUp(model);
+        if (random() % 2) {
+            model.cursorColumn = static_cast<int>(random() % ScreenColumns) + 1;
+            model.cursorRow = random() % 2 ? ScreenRows : static_cast<int>(random() % ScreenRows) + 1;
+        }
+        if (random() % 4 == 0) continue;  // keys waiting: no frame
+        view = windowView(model, SmallestWindowRows);
+        terminal->apply(render(&sent, sentView, model, view, pen));
+        ASSERT_EQ(terminal->differenceFrom(model, view), "") << "step " << step;
+        if (view.firstRow != sentView.firstRow) ++switches;
+        sent = model;
+        sentView = view;
+    }
+    EXPECT_GT(switches, 50) << "the views took turns";
+}
+
+// The view moving by a row costs a line deletion or insertion and the row
+// that comes into view, not the whole screen.
+TEST(AnsiRenderer, ViewMovesByALineAndDrawsTheRowUncovered) {
+    ScreenModel model = blankModel();
+    for (int r = 0; r < ScreenRows; ++r)
+        for (int c = 0; c < ScreenColumns; ++c) model.cells[r][c] = Cell{static_cast<unsigned char>('A' + r), 0x07};
+    model.cursorColumn = 5;
+    model.cursorRow = 13;
+    ScreenView top = windowView(model, SmallestWindowRows);
+    ScreenModel atBottom = model;
+    atBottom.cursorRow = ScreenRows;
+    ScreenView bottom = windowView(atBottom, SmallestWindowRows);
+    TerminalPen pen{true, 0x07};
+    std::string down = render(&model, top, atBottom, bottom, pen);
+    EXPECT_EQ(down, "\033[1;1H\033[M\033[24;1H" + std::string(80, 'Y') + "\033[24;5H");
+    std::string up = render(&atBottom, bottom, model, top, pen);
+    EXPECT_EQ(up, "\033[1;1H\033[L" + std::string(80, 'A') + "\033[13;5H");
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 // title, report errors, and what reaches the terminal of the line programs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -101,9 +105,10 @@ void expectTerminalGivenBackWhileStopped(TmuxSession& s, const TempDir& dir, con
     EXPECT_EQ(settings, s.sttyBefore());
     EXPECT_TRUE(s.cursorVisible());
     auto screen = s.screen();
+    int rows = static_cast<int>(screen.size());
     int text = 0, stopped = 0;
-    while (text < 25 && screen[text].find(lastScreenText) == std::string::npos) ++text;
-    while (stopped < 25 && screen[stopped].find("PYSAYTETTY") == std::string::npos) ++stopped;
+    while (text < rows && screen[text].find(lastScreenText) == std::string::npos) ++text;
+    while (stopped < rows && screen[stopped].find("PYSAYTETTY") == std::string::npos) ++stopped;
     EXPECT_LT(text, stopped) << s.screenText();
 }
 
@@ -150,14 +155,14 @@ TEST_F(ProgramsInTerminal, SigtstpSuspendsADesktopCompiler) {
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
-// A window of 80x24: the terminal is asked once to resize itself; tmux does
+// A window of 80x23: the terminal is asked once to resize itself; tmux does
 // not, so the notice names both sizes. The keys typed meanwhile, enough to
 // write place 0, wait: nothing is written until the window is big enough,
 // and then they are acted on as typed.
 TEST_F(ProgramsInTerminal, KeysWaitWhileTheWindowIsTooSmall) {
-    TmuxSession s(program("maker"), dir.path, 80, 24);
-    ASSERT_TRUE(s.waitForText("Ikkuna on liian pieni: 80×24 merkkiä.")) << s.screenText();
-    EXPECT_EQ(s.row(2), "Tarinakone tarvitsee 80×25 merkkiä.");
+    TmuxSession s(program("maker"), dir.path, 80, 23);
+    ASSERT_TRUE(s.waitForText("Ikkuna on liian pieni: 80×23 merkkiä.")) << s.screenText();
+    EXPECT_EQ(s.row(2), "Tarinakone tarvitsee 80×24 merkkiä.");
     for (const char* line : {"LUOLA", "Alku.", "#", "Eteenpäin."}) {
         s.sendText(line);
         s.sendKey("Enter");
@@ -167,7 +172,7 @@ TEST_F(ProgramsInTerminal, KeysWaitWhileTheWindowIsTooSmall) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "written blind";
     EXPECT_NE(s.screenText().find("liian pieni"), std::string::npos) << s.screenText();
 
-    s.resize(80, 25);
+    s.resize(80, 24);
     ASSERT_TRUE(s.waitForText("No mitä nyt tapahtuu ??")) << s.screenText();
     EXPECT_TRUE(std::filesystem::exists(dir.path / "LUOLA.0"));
     EXPECT_EQ(s.screenText().find("pieni"), std::string::npos) << s.screenText();
@@ -189,6 +194,210 @@ TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
     EXPECT_LT(request, raw.find("Ikkuna on liian pieni")) << raw;
     EXPECT_EQ(raw.find("\033[8;25;80t", request + 1), std::string::npos) << raw;
     EXPECT_NE(readBytes(dir.path / "pty.screen").find("Ikkuna on liian pieni: 70×25 merkkiä."), std::string::npos);
+}
+
+// A window of 80x24 is big enough: no resize request, no notice, the
+// screen's top 24 rows (the title's cursor is on row 13).
+TEST_F(ProgramsInTerminal, WindowOfEightyByTwentyFourIsNotAskedToResize) {
+    int status = runCommand(dir.path, "/usr/bin/python3 " +
+                                          shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
+                                          " --seconds 0.5 --tty-input pty 80 24 " + program("maker"));
+    EXPECT_EQ(status, 128 + SIGTERM);
+    std::string raw = readBytes(dir.path / "pty.raw");
+    EXPECT_EQ(raw.find("\033[8;25;80t"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("Ikkuna"), std::string::npos) << raw;
+    std::string screen = readBytes(dir.path / "pty.screen");
+    EXPECT_NE(screen.find("[Aloita uusi projekti]"), std::string::npos) << screen;
+}
+
+// One program run twice on the same keys, in a window of 80x25 and in one
+// of 80x24, each in a folder of its own.
+struct TwinWindows {
+    TmuxSession whole;
+    TmuxSession small;
+    int bottomRowSteps = 0;  // steps with the cursor on row 25
+    int steps = 0;
+};
+
+// What the small window shows that is not the rows of the whole window's
+// screen it should show (rows 1-24, or 2-25 with the cursor on row 25; all
+// 25 when it has 25 rows), cell by cell in glyph and colours, with the
+// cursor on its row; empty when it shows them.
+std::string viewDifference(const TmuxSession& whole, const TmuxSession& small) {
+    auto wholeCells = whole.cells();
+    auto smallCells = small.cells();
+    auto [column, row] = whole.cursor();
+    int rows = static_cast<int>(smallCells.size());
+    int first = rows >= 25 || row < 25 ? 1 : 2;
+    std::ostringstream text;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= 80; ++c) {
+            const ScreenCell& want = wholeCells[first + r - 2][c - 1];
+            const ScreenCell& got = smallCells[r - 1][c - 1];
+            if (got.glyph != want.glyph || got.foreground != want.foreground || got.background != want.background ||
+                got.blink != want.blink) {
+                text << "row " << r << " (row " << first + r - 1 << " of the screen), column " << c << ": \""
+                     << got.glyph << "\" " << got.foreground << " on " << got.background << ", not \"" << want.glyph
+                     << "\" " << want.foreground << " on " << want.background;
+                return text.str();
+            }
+        }
+    }
+    if (small.cursor() != std::make_pair(column, row - first + 1)) {
+        text << "cursor at (" << small.cursor().first << "," << small.cursor().second << "), not (" << column << ","
+             << row - first + 1 << ")";
+        return text.str();
+    }
+    return {};
+}
+
+::testing::AssertionResult showsTheCursorsRows(TwinWindows& twins) {
+    std::string difference;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        difference = viewDifference(twins.whole, twins.small);
+        if (difference.empty()) return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    return ::testing::AssertionFailure() << difference << "\nthe window of 80x25:\n" << twins.whole.screenText()
+                                         << "\nthe smaller window:\n" << twins.small.screenText();
+}
+
+// A step of the walk in both windows: once the whole one shows `waitFor`
+// and the small one the rows it should, `text` and `keyNames` are typed
+// into both.
+::testing::AssertionResult twinStep(TwinWindows& twins, std::string_view waitFor, std::string_view text,
+                                    std::string_view keyNames = {}) {
+    if (!twins.whole.waitForText(waitFor))
+        return ::testing::AssertionFailure() << "\"" << waitFor << "\" did not show:\n" << twins.whole.screenText();
+    ::testing::AssertionResult shown = showsTheCursorsRows(twins);
+    if (!shown) return shown << "\n(at \"" << waitFor << "\")";
+    ++twins.steps;
+    if (twins.whole.cursor().second == 25) ++twins.bottomRowSteps;
+    for (TmuxSession* s : {&twins.whole, &twins.small}) {
+        s->sendText(text);
+        if (!keyNames.empty()) s->sendKey(keyNames);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The end: both programs ended alike, the terminal given back, and the
+// small window shows the last screen as the whole one does, down to its
+// last row, perhaps one row higher.
+void expectSameEnd(TwinWindows& twins, int status) {
+    ASSERT_EQ(twins.whole.waitForExit(), status) << twins.whole.screenText();
+    ASSERT_EQ(twins.small.waitForExit(), status) << twins.small.screenText();
+    EXPECT_EQ(twins.small.sttyAfter(), twins.small.sttyBefore());
+    auto whole = twins.whole.screen();
+    auto small = twins.small.screen();
+    int lastRow = 24;
+    while (lastRow > 0 && whole[static_cast<std::size_t>(lastRow) - 1].empty()) --lastRow;
+    int shift = lastRow == 24 ? 1 : 0;
+    for (int row = 1 + shift; row <= lastRow; ++row)
+        EXPECT_EQ(small[static_cast<std::size_t>(row - shift) - 1], whole[static_cast<std::size_t>(row) - 1])
+            << "row " << row << " of the window of 80x25\n" << twins.whole.screenText() << "\nthe smaller window:\n"
+            << twins.small.screenText();
+    EXPECT_EQ(twins.small.cursor().second, twins.whole.cursor().second - shift);
+}
+
+// The maker in a window of 80x24 through a short walk: the title, a full
+// place 0 (its screen ends on row 25), place 1 authored, the browser back to
+// place 0, a choice added there that ends the game, game over. After every
+// step it shows the rows of the screen that hold the cursor, as the same
+// walk shows them in 80x25; resized to 80x25 and back on the way, it shows
+// the whole screen and then those rows again.
+TEST_F(ProgramsInTerminal, MakerWalksInAWindowOfEightyByTwentyFour) {
+    PlaceLines full;
+    for (int line = 1; line <= 15; ++line) full.description.push_back("Kuvaus " + std::to_string(line) + ".");
+    for (int choice = 1; choice <= 9; ++choice) {
+        full.choices.push_back("Valinta " + std::to_string(choice) + ".");
+        full.targets.push_back(choice == 1 ? "1" : "0");
+    }
+    for (const char* folder : {"whole", "small"}) {
+        std::filesystem::create_directory(dir.path / folder);
+        writeBytes(dir.path / folder / "LUOLA.0", placeFileBytes(full));
+    }
+    TwinWindows twins{TmuxSession(program("maker"), dir.path / "whole"),
+                      TmuxSession(program("maker"), dir.path / "small", 80, 24)};
+    ASSERT_TRUE(twinStep(twins, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(twins.whole.waitForText("Valinta 9.")) << twins.whole.screenText();
+    ASSERT_TRUE(showsTheCursorsRows(twins));
+    twins.small.resize(80, 25);
+    ASSERT_TRUE(showsTheCursorsRows(twins)) << "resized to 80x25";
+    twins.small.resize(80, 24);
+    ASSERT_TRUE(showsTheCursorsRows(twins)) << "resized back to 80x24";
+    ASSERT_TRUE(twinStep(twins, "Valinta 9.", "1"));
+    ASSERT_TRUE(twinStep(twins, "No mitä nyt tapahtuu ??", "Mökki.", "Enter"));
+    ASSERT_TRUE(twinStep(twins, "Mökki.", "#", "Enter"));
+    ASSERT_TRUE(twinStep(twins, "No, mitä sitten teet  ?", "Palaa metsään.", "Enter"));
+    ASSERT_TRUE(twinStep(twins, "Kone ehdottaa:", "P"));
+    ASSERT_TRUE(twinStep(twins, "Paikka = 0", "6"));
+    ASSERT_TRUE(twinStep(twins, "Paikka = 1", "4"));
+    ASSERT_TRUE(twinStep(twins, "Paikka = 0", "Q"));
+    ASSERT_TRUE(twinStep(twins, "Valinta 9.", "0"));
+    ASSERT_TRUE(twinStep(twins, "No, mitä sitten teet  ?", "Lopeta.", "Enter"));
+    ASSERT_TRUE(twinStep(twins, "Kone ehdottaa:", "L"));
+    ASSERT_TRUE(twinStep(twins, "B)Lopettaa?", "B"));
+    expectSameEnd(twins, 0);
+    EXPECT_GT(twins.bottomRowSteps, 0) << "the cursor was on row 25 at some step";
+    EXPECT_LT(twins.bottomRowSteps, twins.steps) << "and above it at others";
+    for (const char* place : {"LUOLA.0", "LUOLA.1"})
+        EXPECT_EQ(readBytes(dir.path / "small" / place), readBytes(dir.path / "whole" / place)) << place;
+}
+
+// The desktop compilers in a window of 80x24, from the banner through the
+// questionnaire and the colour editor to the end, as in 80x25.
+TEST_F(ProgramsInTerminal, DesktopCompilersWalkInAWindowOfEightyByTwentyFour) {
+    for (const char* compiler : {"compile-pascal", "compile-basic", "compile-html"}) {
+        SCOPED_TRACE(compiler);
+        TempDir run;
+        for (const char* folder : {"whole", "small"}) {
+            std::filesystem::create_directory(run.path / folder);
+            writeBytes(run.path / folder / "LUOLA.0", placeFileBytes({{"Olet luolan suulla."}, {"Lähde kotiin."}, {"999"}}));
+        }
+        TwinWindows twins{TmuxSession(program(compiler), run.path / "whole"),
+                          TmuxSession(program(compiler), run.path / "small", 80, 24)};
+        ASSERT_TRUE(twinStep(twins, "Paina jotain nappia.", "x"));
+        ASSERT_TRUE(twinStep(twins, "Antaisitko projektisi nimen", "LUOLA", "Enter"));
+        ASSERT_TRUE(twinStep(twins, "Mikä on suurin numerojatke pelissäsi?", "1", "Enter"));
+        ASSERT_TRUE(twinStep(twins, "Minkälaisen erotin merkin", "#)", "Enter"));
+        ASSERT_TRUE(twinStep(twins, "Haluatko tekstin rullaavan", "k"));
+        ASSERT_TRUE(twinStep(twins, "Minkälaisen reunakuvion", "-", "Enter"));
+        ASSERT_TRUE(twinStep(twins, "Luettele ne komenntomerkit", "ASDFGHJKLO"));
+        ASSERT_TRUE(twinStep(twins, "Haluatko pelissä olevan värejä", "k"));
+        ASSERT_TRUE(twinStep(twins, "", "9993"));
+        ASSERT_TRUE(twinStep(twins, "", "2222222222222222"));
+        ASSERT_TRUE(twinStep(twins, "", "39"));
+        ASSERT_TRUE(twinStep(twins, "", "q"));
+        expectSameEnd(twins, 0);
+        EXPECT_GT(twins.bottomRowSteps, 0) << "the cursor was on row 25 at some step";
+        EXPECT_LT(twins.bottomRowSteps, twins.steps) << "and above it at others";
+    }
+}
+
+// Ctrl-Z and fg in a window of 80x24 with the cursor on row 25: the
+// terminal is the shell's while stopped, and afterwards the same rows are
+// drawn again.
+TEST_F(ProgramsInTerminal, CtrlZInAWindowOfEightyByTwentyFour) {
+    TmuxSession s(underJobControl(program("maker")), dir.path, 80, 24);
+    ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "LUOLA", "Enter"));
+    ASSERT_TRUE(step(s, "Kuvaile mistä tilanteesta peli lähtee käyntiin", "Alku.", "Enter"));
+    ASSERT_TRUE(step(s, "Alku.", "#", "Enter"));
+    ASSERT_TRUE(step(s, "No, mitä sitten teet  ?", "Eteen.", "Enter"));
+    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
+    auto before = s.cells();
+    auto cursor = s.cursor();
+    s.sendKey("C-z");
+    expectTerminalGivenBackWhileStopped(s, dir, "Kone ehdottaa:");
+    s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForTextGone("PYSAYTETTY")) << s.screenText();
+    ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
+    for (int i = 0; i < 100 && s.cells() != before; ++i) usleep(20000);
+    EXPECT_TRUE(s.cells() == before) << s.screenText();
+    EXPECT_EQ(s.cursor(), cursor);
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
 // The window title names the program and, in the maker, the project and the

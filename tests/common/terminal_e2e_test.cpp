@@ -216,6 +216,65 @@ TEST_F(TerminalEndToEnd, StartsInASmallWindowAndDrawsAtTopLeftOfALargeOne) {
     }
 }
 
+// A window of 80x24 shows rows 1-24 of the screen until the cursor is on
+// row 25, then rows 2-25; resized to 80x25 and back, it shows the whole
+// screen and then the cursor's rows again.
+TEST_F(TerminalEndToEnd, WindowOfEightyByTwentyFourShowsTheCursorsRows) {
+    TmuxSession s(demo("keys"), dir.path, 80, 24);
+    ASSERT_TRUE(step(s, "Valmis", std::string(22, 'a')));
+    ASSERT_TRUE(s.waitForRow(23, "K97")) << s.screenText();
+    EXPECT_EQ(s.row(1), "Valmis");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 24));
+    EXPECT_EQ(s.screenText().find("pieni"), std::string::npos) << s.screenText();
+
+    s.sendText("a");  // its row is 24, and the cursor goes on to row 25
+    ASSERT_TRUE(s.waitForRow(1, "K97")) << s.screenText();
+    EXPECT_EQ(s.row(23), "K97");
+    EXPECT_EQ(s.row(24), "");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 24));
+
+    s.resize(80, 25);
+    ASSERT_TRUE(s.waitForRow(1, "Valmis")) << s.screenText();
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(s.row(row), "K97") << "row " << row << "\n" << s.screenText();
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 25));
+    s.resize(80, 24);
+    ASSERT_TRUE(s.waitForRow(1, "K97")) << s.screenText();
+    EXPECT_EQ(s.row(23), "K97");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 24));
+
+    // Row 25 scrolls up as the screen's last row does.
+    s.sendText("b");
+    ASSERT_TRUE(s.waitForRow(23, "K98")) << s.screenText();
+    EXPECT_EQ(s.row(22), "K97");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 24));
+    s.sendKey("C-c");
+    ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
+    // "^C" and its line end on row 25 scroll the screen up, and the prompt
+    // comes below its last row, as in a window of 80x25 (one row higher).
+    EXPECT_EQ(s.row(21), "K98") << s.screenText();
+    EXPECT_EQ(s.row(22), "^C") << s.screenText();
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 24));
+    expectTerminalGivenBack(s, "Ctrl-C in 80x24");
+}
+
+// The end in a window of 80x24 shows the last screen down to its bottom
+// row, even with the cursor above it, and the prompt below it.
+TEST_F(TerminalEndToEnd, EndInAWindowOfEightyByTwentyFourShowsTheBottomRow) {
+    TmuxSession s(demo("draw"), dir.path, 80, 24);
+    ASSERT_TRUE(s.waitForText("Vilkkuu")) << s.screenText();
+    EXPECT_EQ(s.row(3), "    ╔══════════╗");
+    EXPECT_EQ(s.screenText().find("Alarivi"), std::string::npos) << "row 25, below the cursor's rows\n" << s.screenText();
+    EXPECT_EQ(s.cursor(), std::make_pair(11, 20));
+    s.sendKey("Space");
+    ASSERT_EQ(s.waitForExit(), 0) << s.screenText();
+    EXPECT_EQ(s.row(1), "    ╔══════════╗");
+    EXPECT_EQ(s.row(2), "    ║ Tarina ä ║");
+    EXPECT_EQ(s.row(23), "Alarivi");
+    EXPECT_EQ(s.row(24), "");
+    EXPECT_EQ(s.cursor(), std::make_pair(1, 24));
+    expectTerminalGivenBack(s, "end in 80x24");
+}
+
 TEST_F(TerminalEndToEnd, EndOnTheLastRowScrollsOneRowUp) {
     TmuxSession s(demo("keys"), dir.path);
     ASSERT_TRUE(step(s, "Valmis", std::string(23, 'a')));

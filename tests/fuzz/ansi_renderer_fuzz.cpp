@@ -8,7 +8,9 @@
 // cell (modulo 2000), which gets byte 3 as its character and byte 4 as its
 // colours; from 240 up, byte 2 names a step: a frame of the changes so far,
 // a cursor move to byte 3 and 4, a whole-screen frame, a scroll or a
-// clearing in the colours of byte 4.
+// clearing in the colours of byte 4, or the window changed between 25 and
+// 24 rows (drawn whole, as the terminal backend draws it after a resize);
+// a window of 24 rows shows the view that keeps the cursor's row.
 #include <memory>
 
 #include "common/ansi_renderer.h"
@@ -26,18 +28,21 @@ constexpr int StepsFrom = 240 << 8;
 Frame frame;
 TerminalPen pen;
 ScreenModel shown;
+ScreenView shownView;
 ScreenModel model;
 
-enum class Step { Frame, Cursor, WholeFrame, Scroll, Erase, Count };
+enum class Step { Frame, Cursor, WholeFrame, Scroll, Erase, Window, Count };
 
 void sendFrame(testing_support::VirtualTerminal& terminal, bool whole, std::string_view input) {
-    renderFrame(whole ? nullptr : &shown, model, pen, frame);
+    ScreenView view = windowView(model, terminal.rows);
+    renderFrame(whole ? nullptr : &shown, shownView, model, view, pen, frame);
     terminal.apply(std::string(frame.view()));
-    std::string difference = terminal.differenceFrom(model);
+    std::string difference = terminal.differenceFrom(model, view);
     if (!difference.empty()) finding("the terminal does not show the model after the frame: " + difference, input);
     require(!pen.known || testing_support::VirtualTerminal::hasColours(terminal.pen, pen.attribute),
             "the terminal's colours are not those the renderer believes", input);
     shown = model;
+    shownView = view;
 }
 
 }  // namespace
@@ -67,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Step::WholeFrame: sendFrame(*terminal, true, input); break;
         case Step::Scroll: model.attribute = b; scrollScreenUp(model); break;
         case Step::Erase: model.attribute = b; eraseScreen(model); break;
+        case Step::Window:
+            terminal->rows = terminal->rows == ScreenRows ? SmallestWindowRows : ScreenRows;
+            sendFrame(*terminal, true, input);
+            break;
         case Step::Count: break;
         }
     }

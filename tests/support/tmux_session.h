@@ -45,6 +45,7 @@ struct ScreenCell {
     int foreground = -1; // 0-15 or -1
     int background = -1; // 0-7 (8-15 when the terminal was sent a bright one) or -1
     bool blink = false;
+    bool operator==(const ScreenCell&) const = default;
 };
 
 class TmuxSession {

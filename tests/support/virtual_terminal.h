@@ -1,7 +1,10 @@
 // A small terminal for the renderer's frames: enough of xterm to follow
-// what the renderer sends (CUP, CUF, CUB, SGR, ED 2 and UTF-8 text),
-// and strict about everything else, so that a frame applied to it must give
-// the model back. Used by the renderer's tests and its fuzz target.
+// what the renderer sends (CUP, CUF, CUB, SGR, ED 2, DL, IL and UTF-8
+// text), and strict about everything else, so that a frame applied to it
+// must give the model back. Its window has 25 rows, or as many as `rows`
+// says (a window of 24 shows a view of the model). Lines that DL and IL
+// bring in take the pen's background, as xterm's do. Used by the
+// renderer's tests and its fuzz target.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +24,7 @@ struct VirtualTerminal {
         bool blink = false;
     };
     Glyph cells[ScreenRows][ScreenColumns];
+    int rows = ScreenRows;  // the window's
     int row = 1, column = 1;
     bool pendingWrap = false;
     Glyph pen;
@@ -58,6 +62,10 @@ struct VirtualTerminal {
                     row = std::stoi(parameters.substr(0, semicolon));
                     column = std::stoi(parameters.substr(semicolon + 1));
                     pendingWrap = false;
+                    if (row < 1 || row > rows || column < 1 || column > ScreenColumns) {
+                        failure = "move off the window";
+                        return;
+                    }
                 } else if (final == 'C' || final == 'D') {
                     int count = parameters.empty() ? 1 : std::stoi(parameters);
                     if (pendingWrap) { failure = "step while waiting to wrap"; return; }
@@ -67,6 +75,21 @@ struct VirtualTerminal {
                 } else if (final == 'J' && parameters == "2") {
                     for (auto& r : cells)
                         for (auto& c : r) c = Glyph{U' ', 39, pen.sgrBackground, false};
+                } else if (final == 'M' || final == 'L') {
+                    // The lines from the cursor's down to the window's last
+                    // move up (DL) or down (IL) by the count; the cursor
+                    // goes to column 1.
+                    int count = std::min(parameters.empty() ? 1 : std::stoi(parameters), rows - row + 1);
+                    for (int k = 0; k < count; ++k) {
+                        if (final == 'M') {
+                            for (int r = row; r < rows; ++r) std::copy_n(cells[r], ScreenColumns, cells[r - 1]);
+                        } else {
+                            for (int r = rows; r > row; --r) std::copy_n(cells[r - 2], ScreenColumns, cells[r - 1]);
+                        }
+                        for (auto& c : cells[final == 'M' ? rows - 1 : row - 1]) c = Glyph{U' ', 39, pen.sgrBackground, false};
+                    }
+                    column = 1;
+                    pendingWrap = false;
                 } else {
                     failure = "sequence " + parameters + final;
                 }
@@ -98,18 +121,20 @@ struct VirtualTerminal {
                g.sgrBackground == 40 + ansiColour(attributeBackground(attribute)) && g.blink == attributeBlink(attribute);
     }
 
-    // Mismatch with the model, or empty.
-    std::string differenceFrom(const ScreenModel& m) const {
+    // Mismatch with the model's rows in `view` (the whole model unless
+    // told), or empty.
+    std::string differenceFrom(const ScreenModel& m, ScreenView view = {}) const {
         if (!failure.empty()) return failure;
-        for (int r = 0; r < ScreenRows; ++r)
+        if (view.rows != rows) return "a view of " + std::to_string(view.rows) + " rows";
+        for (int r = 0; r < rows; ++r)
             for (int c = 0; c < ScreenColumns; ++c) {
-                const Cell& cell = m.cells[r][c];
+                const Cell& cell = m.cells[view.firstRow - 1 + r][c];
                 const Glyph& g = cells[r][c];
                 char32_t expected = cell.character == 255 ? U' ' : Cp437ToUnicode[cell.character];
                 if (g.codePoint != expected || !hasColours(g, cell.attribute))
-                    return "cell " + std::to_string(c + 1) + "," + std::to_string(r + 1);
+                    return "cell " + std::to_string(c + 1) + "," + std::to_string(view.firstRow + r);
             }
-        if (row != m.cursorRow || column != m.cursorColumn || pendingWrap) return "cursor";
+        if (row != m.cursorRow - view.firstRow + 1 || column != m.cursorColumn || pendingWrap) return "cursor";
         return {};
     }
 };
