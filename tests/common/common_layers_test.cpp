@@ -148,3 +148,22 @@ TEST(HouseLayers, TheIncludeFinderFindsAForbiddenInclude) {
     std::vector<std::string> found = includesOutside("game", {"game/"});
     EXPECT_NE(std::find(found.begin(), found.end(), "game/place_file.cpp -> common/text_file.h"), found.end());
 }
+
+// Every file the kit writes goes through its one writer: no other source
+// makes a temporary file to put in place of another.
+TEST(HouseLayers, OnlyTheWriterMakesTemporaryFiles) {
+    fs::path root = testing_support::sourceDir();
+    std::vector<std::string> found;
+    for (const char* folder : {"common", "game", "maker", "compilers", "check"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            std::string extension = entry.path().extension().string();
+            if (extension != ".h" && extension != ".cpp") continue;
+            std::string file = fs::relative(entry.path(), root).string();
+            if (file == "common/text_file.cpp") continue;
+            std::string text = testing_support::readBytes(entry.path());
+            for (const char* call : {"mkostemp", "mkstemp", "O_TMPFILE", "tmpfile(", "linkat("})
+                if (text.find(call) != std::string::npos) found.push_back(file + ": " + call);
+        }
+    }
+    EXPECT_EQ(found, std::vector<std::string>{});
+}
