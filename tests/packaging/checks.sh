@@ -10,13 +10,18 @@ fail() {
 }
 
 # expected_files SOURCE PROGRAM...: the files that an install puts under
-# its prefix, one per line, sorted.
+# its prefix, one per line, sorted: each program and its manual page, the
+# README, the licence, the copyright and changelog of the package, and the
+# sample.
 expected_files() {
     source_dir="$1"
     shift
     {
-        for p in "$@"; do echo "bin/tarinakone-$p"; done
-        echo "share/doc/tarinakone/README.md"
+        for p in "$@"; do
+            echo "bin/tarinakone-$p"
+            echo "share/man/man1/tarinakone-$p.1.gz"
+        done
+        for f in README.md LICENSE copyright changelog.gz; do echo "share/doc/tarinakone/$f"; done
         (cd "$source_dir" && find examples -type f) | sed 's|^|share/doc/tarinakone/|'
     } | LC_ALL=C sort
 }

@@ -1,12 +1,15 @@
 #!/bin/sh
 # cpack -G DEB builds a package that holds every program in /usr/bin as
-# tarinakone-<name>, the README and the sample game; that depends on
-# exactly the packages of the libraries its programs load, the C library
-# alone (as the README says); whose programs start from the folder that
-# dpkg-deb -x unpacks it to; and that dpkg installs and purges cleanly in
-# a private root with its own package database (the system's is never
-# touched). Arguments: the build folder, the source folder, the kit's
-# version, the programs.
+# tarinakone-<name> with its manual page, the README, the licence and the
+# sample game; in which lintian finds no error and no warning but the
+# maintainer's missing e-mail address; whose changelog and copyright agree
+# with the kit's version and licence; that depends on exactly the packages
+# of the libraries its programs load, the C library alone (as the README
+# says), and recommends or suggests the tools that play the games and draw
+# the map; whose programs start from the folder that dpkg-deb -x unpacks it
+# to; and that dpkg installs and purges cleanly in a private root with its
+# own package database (the system's is never touched). Arguments: the
+# build folder, the source folder, the kit's version, the programs.
 set -eu
 build="$1"
 source_dir="$2"
@@ -22,6 +25,25 @@ deb="$(ls "$tmp"/package/tarinakone_*.deb)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 dpkg-deb -x "$deb" "$tmp/unpacked"
+
+# lintian: nothing but the maintainer's e-mail address, which is missing
+# on purpose, in the Maintainer field and in the changelog's trailer line.
+# Those two lines must be there (so lintian did check the package), and
+# no other error or warning.
+lintian --fail-on none "$deb" >"$tmp/lintian.log" 2>&1 || fail "lintian could not check the package: $(cat "$tmp/lintian.log")"
+allowed_1="E: tarinakone: malformed-contact Maintainer Tarinakone"
+allowed_2="E: tarinakone: bogus-mail-host-in-debian-changelog Tarinakone developers <> (for version $version) [usr/share/doc/tarinakone/changelog.gz:1]"
+for line in "$allowed_1" "$allowed_2"; do
+    grep -qxF "$line" "$tmp/lintian.log" || fail "lintian did not report the missing address as expected: $(cat "$tmp/lintian.log")"
+done
+grep -E '^[EW]: ' "$tmp/lintian.log" | grep -vxF -e "$allowed_1" -e "$allowed_2" >"$tmp/lintian.found" || true
+[ ! -s "$tmp/lintian.found" ] || fail "lintian: $(cat "$tmp/lintian.found")"
+
+# The tools of the games and the map are recommended or suggested.
+relations="$(dpkg-deb -f "$deb" Recommends), $(dpkg-deb -f "$deb" Suggests)"
+for tool in fp-compiler python3-pcbasic graphviz; do
+    echo "$relations" | tr ',' '\n' | sed 's/(.*//; s/ //g' | grep -qxF "$tool" || fail "neither Recommends nor Suggests names $tool: $relations"
+done
 
 # Dependencies: exactly the packages that hold the shared libraries the
 # programs load (their NEEDED entries, found as ldd finds them).
@@ -41,6 +63,24 @@ loaded="$(needed_packages "$tmp"/unpacked/usr/bin/*)"
 
 # The contents, run where they were unpacked.
 check_files "$tmp/unpacked/usr" "$source_dir" "$@"
+doc="$tmp/unpacked/usr/share/doc/tarinakone"
+cmp "$source_dir/LICENSE" "$doc/LICENSE" || fail "the package's LICENSE differs"
+
+# The latest changelog entry is this version, and the copyright file
+# states the licence of LICENSE, word for word, and its holders.
+latest="$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" || fail "dpkg-parsechangelog"
+[ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, the package $version"
+license_words() { sed -n '/^Permission is hereby granted/,$p' "$1" | tr -s ' \n' '\n\n'; }
+copyright_words() {
+    awk '/^[^ ]|^$/ { body = ($0 == "License: Expat"); next } body { print }' "$1" |
+        sed 's/^ //; s/^\.$//' | tr -s ' \n' '\n\n'
+}
+license_words "$source_dir/LICENSE" >"$tmp/license.words"
+copyright_words "$doc/copyright" >"$tmp/copyright.words"
+[ -s "$tmp/license.words" ] || fail "LICENSE has no licence text"
+diff -u "$tmp/license.words" "$tmp/copyright.words" >"$tmp/words.diff" || fail "copyright and LICENSE differ: $(cat "$tmp/words.diff")"
+holders="$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")"
+grep -qxF "Copyright: $holders" "$doc/copyright" || fail "copyright does not name $holders"
 (cd "$tmp/unpacked" && find . -mindepth 1 ! -path './usr' ! -path './usr/*') >"$tmp/outside"
 [ ! -s "$tmp/outside" ] || fail "files outside /usr: $(cat "$tmp/outside")"
 for p in "$@"; do check_starts "$tmp/unpacked/usr/bin/tarinakone-$p" "$p" "$version"; done

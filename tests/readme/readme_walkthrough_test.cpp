@@ -5,12 +5,15 @@
 // row, the test waits until the screen shows the first column's text and
 // then types the second column's keys. A ```text block right after a
 // block is what its last command prints: every line of it must be on the
-// screen when the command has ended. Each command must end with status 0.
-// So the README cannot drift from what the programs do.
+// screen when the command has ended. A ```text stdout block is the whole
+// standard output of its command, line for line and blank lines included
+// (a line ends in LF or CR LF). Each command must end with status 0. So
+// the README cannot drift from what the programs do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,12 +40,21 @@ struct Command {
     std::string line;
     std::vector<Answer> answers;  // empty: the command needs no keys
     std::vector<std::string> shows;  // lines of its output
+    std::optional<std::vector<std::string>> prints;  // its whole standard output
 };
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The lines of a command's output, each without its LF or CR LF.
+std::vector<std::string> outputLines(const std::string& text) {
+    std::vector<std::string> out = lines(text);
+    for (std::string& line : out)
+        if (line.ends_with('\r')) line.pop_back();
     return out;
 }
 
@@ -108,10 +120,13 @@ std::vector<Command> walkThrough(const std::string& readme) {
     for (++i; i < all.size() && !all[i].starts_with("## "); ++i) {
         if (all[i] == "```sh") {
             for (++i; i < all.size() && all[i] != "```"; ++i)
-                if (!all[i].empty()) commands.push_back({all[i], {}, {}});
+                if (!all[i].empty()) commands.push_back({all[i], {}, {}, {}});
         } else if (all[i] == "```text" && !commands.empty()) {
             for (++i; i < all.size() && all[i] != "```"; ++i)
                 if (!all[i].empty()) commands.back().shows.push_back(all[i]);
+        } else if (all[i] == "```text stdout" && !commands.empty()) {
+            std::vector<std::string>& prints = commands.back().prints.emplace();
+            for (++i; i < all.size() && all[i] != "```"; ++i) prints.push_back(all[i]);
         } else if (all[i].starts_with("|") && !commands.empty()) {
             // A table: the header, the rule, then one answer per row.
             for (i += 2; i < all.size() && all[i].starts_with("|"); ++i) {
@@ -149,7 +164,9 @@ TEST(Readme, WalkThroughRunsAsWritten) {
         shell.sendKey("Enter");
         ASSERT_TRUE(shell.waitForTextGone("@@")) << shell.screenText();
         const std::string mark = "@@" + std::to_string(n) + ":";
-        shell.sendText(command.line + "; printf '@@%s@@\\n' \"" + std::to_string(n) + ":$?\"");
+        const std::filesystem::path output = dir.path / ("stdout." + std::to_string(n));
+        const std::string typed = command.prints ? "{ " + command.line + "; } >" + shellQuote(output) : command.line;
+        shell.sendText(typed + "; printf '@@%s@@\\n' \"" + std::to_string(n) + ":$?\"");
         shell.sendKey("Enter");
         for (const Answer& answer : command.answers) {
             ASSERT_TRUE(shell.waitForText(answer.waitFor, slow))
@@ -165,6 +182,9 @@ TEST(Readme, WalkThroughRunsAsWritten) {
         for (const std::string& line : command.shows)
             EXPECT_TRUE(std::find(screen.begin(), screen.end(), line) != screen.end())
                 << "not shown: " << line << "\n" << shell.screenText();
+        if (command.prints) {
+            EXPECT_EQ(outputLines(readBytes(output)), *command.prints) << "the whole output of: " << command.line;
+        }
     }
 
     // What the walk-through says it makes.
