@@ -20,6 +20,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -99,6 +100,21 @@ void dropReplacement(TextFile& file) {
     fatalIoError(code, where);
 }
 
+// Thrown by failFile for a file that reports its failure; caught by the
+// public function that was called (openReplaceReporting, fileWriteRest,
+// closeFile), never outside this file.
+struct ReportedFault {};
+
+// The failure of an operation on `file`, with the system's `error`: kept in
+// the record of a file that reports it (its new content dropped), else
+// fatal.
+[[noreturn]] void failFile(TextFile& file, int code, IoOperation where, int error) {
+    if (!file.reportFaults) fail(code, where);
+    dropReplacement(file);
+    file.fault = FileFault{code, where, error};
+    throw ReportedFault{};
+}
+
 // ENOENT from an open means a missing directory when the directory part
 // of the name does not exist.
 int openErrorCode(int error, const SystemName& name, IoOperation where) {
@@ -111,12 +127,12 @@ int openErrorCode(int error, const SystemName& name, IoOperation where) {
 
 [[noreturn]] void failOpen(TextFile& file, int error, IoOperation where) {
     file.descriptor = -1;
-    fail(openErrorCode(error, file.systemName, where), where);
+    failFile(file, openErrorCode(error, file.systemName, where), where, error);
 }
 
 [[noreturn]] void failWrite(TextFile& file, int error, IoOperation where) {
     dropReplacement(file);
-    fail(ioErrorCode(error, where), where);
+    failFile(file, ioErrorCode(error, where), where, error);
 }
 
 void flushBuffer(TextFile& file) {
@@ -343,6 +359,8 @@ void startFile(TextFile& file, std::string_view name, bool writing) {
     noteFileInUse(name.substr(0, FileNameLimit), writing);
     file.bufferStart = 0;
     file.bufferEnd = 0;
+    file.reportFaults = false;
+    file.fault = FileFault{};
 }
 
 // The failures of an open for reading that mean "no such file here": not
@@ -443,9 +461,10 @@ void openWrite(TextFile& file, std::string_view name) {
     file.descriptor = fd;
 }
 
-void openReplace(TextFile& file, std::string_view name) {
-    startFile(file, name, true);
+namespace {
 
+// openReplace after startFile.
+void openStartedReplacement(TextFile& file) {
     // A place file that is a symbolic link is replaced where the link
     // points, so that the link stays.
     struct stat info;
@@ -507,6 +526,27 @@ void openReplace(TextFile& file, std::string_view name) {
     if (fchmod(fd, mode) != 0) failWrite(file, errno, IoOperation::OpenWrite);
 }
 
+}  // namespace
+
+void openReplace(TextFile& file, std::string_view name) {
+    startFile(file, name, true);
+    openStartedReplacement(file);
+}
+
+void openReplaceReporting(TextFile& file, std::string_view name) {
+    startFile(file, name, true);
+    file.reportFaults = true;
+    try {
+        openStartedReplacement(file);
+    } catch (const ReportedFault&) {
+    }
+}
+
+void endWithFileFault(const FileFault& fault) {
+    errno = fault.error;
+    fatalIoError(fault.code, fault.where);
+}
+
 std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
     std::size_t length = 0;
     if (file.ended || file.descriptor < 0) return 0;
@@ -530,7 +570,9 @@ std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
     }
 }
 
-void fileWriteRest(TextFile& file, std::string_view text) {
+namespace {
+
+void fileWriteRestOrThrow(TextFile& file, std::string_view text) {
     while (!text.empty()) {
         if (file.bufferEnd == sizeof file.buffer) flushBuffer(file);
         std::size_t room = sizeof file.buffer - file.bufferEnd;
@@ -541,7 +583,7 @@ void fileWriteRest(TextFile& file, std::string_view text) {
     }
 }
 
-void closeFile(TextFile& file) {
+void closeFileOrThrow(TextFile& file) {
     if (file.descriptor < 0) return;
     if (!file.writing) {
         close(file.descriptor);
@@ -567,7 +609,7 @@ void closeFile(TextFile& file) {
         // The lock goes with this close, once the new file has its name.
         int result = close(file.descriptor);
         file.descriptor = -1;
-        if (result != 0) fail(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
+        if (result != 0) failFile(file, ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile, errno);
         // Make the rename itself durable.
         int dirFd = openRetrying(CPath(directoryOf(file.systemName)).chars, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
@@ -579,11 +621,101 @@ void closeFile(TextFile& file) {
     }
     int result = close(file.descriptor);
     file.descriptor = -1;
-    if (result != 0) fail(ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile);
+    if (result != 0) failFile(file, ioErrorCode(errno, IoOperation::CloseFile), IoOperation::CloseFile, errno);
+}
+
+}  // namespace
+
+void fileWriteRest(TextFile& file, std::string_view text) {
+    if (file.fault.code != 0) return;
+    try {
+        fileWriteRestOrThrow(file, text);
+    } catch (const ReportedFault&) {
+    }
+}
+
+void closeFile(TextFile& file) {
+    if (file.fault.code != 0) return;
+    try {
+        closeFileOrThrow(file);
+    } catch (const ReportedFault&) {
+    }
 }
 
 void discardFile(TextFile& file) {
     if (file.writing) dropReplacement(file);
     else if (file.descriptor >= 0) close(file.descriptor);
     file.descriptor = -1;
+}
+
+// ---- Looking before writing ----------------------------------------------------
+
+namespace {
+
+WriteCheck checkFolderOf(const SystemName& name) {
+    CPath dir(directoryOf(name));
+    struct stat info;
+    if (stat(dir.chars, &info) != 0) {
+        switch (errno) {
+        case ENOENT: return WriteCheck::NoFolder;
+        case ENOTDIR: return WriteCheck::NotAFolder;
+        case EACCES: return WriteCheck::FolderClosed;
+        default: return WriteCheck::BadName;
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) return WriteCheck::NotAFolder;
+    if (faccessat(AT_FDCWD, dir.chars, W_OK | X_OK, AT_EACCESS) != 0) return WriteCheck::FolderClosed;
+    return WriteCheck::Free;
+}
+
+}  // namespace
+
+WriteCheck checkFolder(std::string_view name) { return checkFolderOf(systemFileName(name)); }
+
+WriteCheck checkWrite(std::string_view name) {
+    SystemName system = systemFileName(name);
+    CPath path(system);
+    struct stat info;
+    if (stat(path.chars, &info) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR: return checkFolderOf(system);  // a free name (or a link to nowhere, replaced)
+        case EACCES: return WriteCheck::FolderClosed;
+        default: return WriteCheck::BadName;
+        }
+    }
+    if (S_ISDIR(info.st_mode)) return WriteCheck::Folder;
+    if (!S_ISREG(info.st_mode)) return WriteCheck::NotAFile;
+    if (faccessat(AT_FDCWD, path.chars, W_OK, AT_EACCESS) != 0) return WriteCheck::NoAccess;
+    return WriteCheck::Replaceable;
+}
+
+// ---- Folder listings ---------------------------------------------------------------
+
+bool openFolderListing(FolderListing& listing, std::string_view folder) {
+    listing.stream = opendir(CPath(systemFileName(folder)).chars);
+    return listing.stream != nullptr;
+}
+
+bool nextFolderName(FolderListing& listing, NameText& name) {
+    if (listing.stream == nullptr) return false;
+    while (const dirent* entry = readdir(static_cast<DIR*>(listing.stream))) {
+        std::string_view system = entry->d_name;
+        if (system == "." || system == "..") continue;
+        name.clear();
+        bool usable = true;
+        for (std::size_t i = 0; usable && i < system.size();) {
+            char32_t cp = 0;
+            int byte = utf8Next(system, i, cp) ? unicodeToCp437(cp) : -1;
+            usable = byte >= 32 && byte != 127 && name.size() < name.capacity;
+            if (usable) name.push(static_cast<char>(byte));
+        }
+        if (usable) return true;
+    }
+    return false;
+}
+
+void closeFolderListing(FolderListing& listing) {
+    if (listing.stream != nullptr) closedir(static_cast<DIR*>(listing.stream));
+    listing.stream = nullptr;
 }
