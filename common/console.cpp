@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 #include "common/cp437.h"
 #include "common/number_word.h"
@@ -150,8 +151,12 @@ KeyEvent nextKey() {
 
 void echo(char c) { writeText(std::string_view(&c, 1)); }
 
-// A new line from the keyboard, edited with echo on the screen.
-void typeLine() {
+// A new line from the keyboard, edited with echo on the screen. It holds
+// at most `limit` characters (at most MaxTypedLine): a character that would
+// go past them is not taken, and the bell rings, so that the screen never
+// shows more than the read keeps.
+void typeLine(std::size_t limit) {
+    if (limit > MaxTypedLine) limit = MaxTypedLine;
     auto& line = state.line;
     line.length = 0;
     for (;;) {
@@ -178,12 +183,20 @@ void typeLine() {
             // Ctrl-D brings back one further character of the previous
             // line, Ctrl-F all of them.
             do {
-                if (line.length >= state.previousLength || line.length >= MaxTypedLine) break;
+                if (line.length >= state.previousLength) break;
+                if (line.length >= limit) {
+                    ringBell();
+                    break;
+                }
                 char again = state.previousLine[line.length];
                 line.chars[line.length++] = again;
                 echo(again);
             } while (c == 6);
-        } else if (c >= 32 && c != 127 && line.length < MaxTypedLine) {
+        } else if (c >= 32 && c != 127) {
+            if (line.length >= limit) {
+                ringBell();
+                continue;
+            }
             line.chars[line.length++] = static_cast<char>(c);
             echo(static_cast<char>(c));
         }
@@ -229,13 +242,14 @@ bool receiveLine() {
     return any;
 }
 
-// Makes a line pending when none is; false when the input has ended.
-bool ensureLine() {
+// Makes a line pending when none is; false when the input has ended. A
+// line typed now holds at most `limit` characters.
+bool ensureLine(std::size_t limit = MaxTypedLine) {
     auto& line = state.line;
     if (line.present) return true;
     line.position = 0;
     if (isScreen()) {
-        typeLine();
+        typeLine(limit);
     } else if (!receiveLine()) {
         return false;
     }
@@ -443,8 +457,35 @@ KeyPress readKeyPress() {
     return KeyPress{true, readKey()};
 }
 
+namespace {
+
+// A key that the terminal gives sooner than this after it is asked for was
+// waiting already: typed before the screen that asks for it could be seen.
+constexpr long TypedAheadMilliseconds = 150;
+
+long monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+KeyPress readFreshKeyPress() {
+    // Keys from a file or a pipe, and a test's script, are all answers.
+    if (state.backend != Backend::Terminal || !isatty(STDIN_FILENO)) return readKeyPress();
+    bool dropped = false;
+    for (;;) {
+        long asked = monotonicMilliseconds();
+        KeyPress key = readKeyPress();
+        if (monotonicMilliseconds() - asked >= TypedAheadMilliseconds) return key;
+        if (!dropped) ringBell();
+        dropped = true;
+    }
+}
+
 std::size_t readTextChars(char* out, std::size_t capacity) {
-    if (!ensureLine()) return 0;
+    if (!ensureLine(capacity)) return 0;
     auto& line = state.line;
     std::size_t count = 0;
     while (count < capacity && line.position < line.length) out[count++] = line.chars[line.position++];

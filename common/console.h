@@ -111,10 +111,18 @@ struct KeyPress {
     unsigned char code;  // otherwise the character
 };
 KeyPress readKeyPress();
+// A key pressed for what the screen shows now, for a question that a key
+// typed before it could answer by accident: on a terminal, the keys that
+// were already waiting (typed ahead, for an earlier screen) are dropped,
+// with one bell, and the first key pressed after them is given. Keys from
+// a file or a pipe and the scripted console's keys are taken as they come.
+KeyPress readFreshKeyPress();
 
 // Line reads share one line buffer. When nothing is pending, a new line is
-// taken with echo (printable characters up to 126; Backspace, Esc, Ctrl-D,
-// Ctrl-F, Enter) or, on the streams console, from standard input: a line
+// taken with echo (printable characters up to the capacity of the read,
+// at most 126, a further one refused with the bell; Backspace, Esc,
+// Ctrl-D, Ctrl-F, Enter; readChar, readInt and readNumber take up to 126)
+// or, on the streams console, from standard input: a line
 // that is valid UTF-8 is read as UTF-8 into code page 437 ("?" for a
 // character it lacks), any other line as code page 437 bytes.
 std::size_t readLineChars(char* out, std::size_t capacity);  // drops the rest and the line end

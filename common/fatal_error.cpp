@@ -85,7 +85,17 @@ bool isReading(IoOperation where) {
            where == IoOperation::ConsoleInput || where == IoOperation::NumberInput;
 }
 
-std::string_view causeInWords(int code, IoOperation where) {
+// A name with its control bytes as "?".
+void appendName(NameText& text, std::string_view name) {
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        text.push(byte < 32 || byte == 127 ? '?' : c);
+    }
+}
+
+}  // namespace
+
+std::string_view faultInWords(int code, IoOperation where) {
     switch (code) {
     case 2: return "tiedostoa ei ole"_cp;
     case 3: return "polkua ei ole"_cp;
@@ -101,15 +111,16 @@ std::string_view causeInWords(int code, IoOperation where) {
     }
 }
 
-// A name with its control bytes as "?".
-void appendName(NameText& text, std::string_view name) {
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        text.push(byte < 32 || byte == 127 ? '?' : c);
+NameText faultText(int code, IoOperation where, int errnoValue) {
+    NameText text;
+    text.append(faultInWords(code, where));
+    if (errnoValue != 0) {
+        text.append(" (");
+        appendName(text, std::strerror(errnoValue));
+        text.append(")");
     }
+    return text;
 }
-
-}  // namespace
 
 NameText fatalExplanation(std::string_view program, std::string_view fileName, int code, IoOperation where,
                           int errnoValue) {
@@ -124,15 +135,9 @@ NameText fatalExplanation(std::string_view program, std::string_view fileName, i
     } else {
         text.append(isReading(where) ? "vakiosyöte: "_cp : "vakiotuloste: "_cp);
     }
-    text.append(causeInWords(code, where));
-    if (errnoValue != 0) {
-        text.append(" (");
-        appendName(text, std::strerror(errnoValue));
-        text.append(")");
-    }
+    text.append(faultText(code, where, errnoValue).view());
     text.cut(NameCapacity - 2);
     text.append("\r\n");
     return text;
 }
 
-std::string_view ioCauseInWords(int code, IoOperation where) { return causeInWords(code, where); }

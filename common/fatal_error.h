@@ -29,6 +29,13 @@ int ioErrorCode(int errnoValue, IoOperation where = IoOperation::WriteFile);
 // the operation as the second half of the location.
 BoundedText<40> fatalMessage(int code, IoOperation where);
 
+// The cause of a runtime error in words, in code page 437 ("levy on
+// täynnä" for 101), as the line below names it.
+std::string_view faultInWords(int code, IoOperation where);
+// The cause in words and, in parentheses, the system's own text of
+// `errnoValue` (0: none), as the line below has them after the file.
+NameText faultText(int code, IoOperation where, int errnoValue);
+
 // The line after it, in code page 437, for standard error: the program, the
 // file (for a file operation; "vakiosyöte" or "vakiotuloste" for the
 // console's), the cause in words and, in parentheses, the system's own
@@ -38,6 +45,3 @@ BoundedText<40> fatalMessage(int code, IoOperation where);
 NameText fatalExplanation(std::string_view program, std::string_view fileName, int code, IoOperation where,
                           int errnoValue);
 
-// The cause of the error `code` in a few Finnish words (code page 437), as
-// the line above names it: "ei voi kirjoittaa", "levy on täynnä", ...
-std::string_view ioCauseInWords(int code, IoOperation where);

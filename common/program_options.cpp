@@ -65,6 +65,46 @@ int answer(std::string_view text, bool utf8) {
     return ioErrorCode(errno, IoOperation::ConsoleOutput);
 }
 
+// "<program>: <what>" and the argument as shown, then the usage, on
+// standard error: exit code 2.
+int refuse(const ProgramUsage& program, std::string_view what, std::string_view argument) {
+    bool utf8 = utf8Locale();
+    NameText message;
+    message.assign(program.name);
+    message.append(": ");
+    message.append(what);
+    writeText(STDERR_FILENO, message.view(), utf8);
+    writeText(STDERR_FILENO, shownArgument(argument, utf8).view(), false);
+    writeText(STDERR_FILENO, "\n\n", false);
+    writeText(STDERR_FILENO, program.usage, utf8);
+    return 2;
+}
+
+// A project name given as an argument, as code page 437 text; false when
+// it is not UTF-8 or holds a character that cannot be typed.
+bool projectFromArgument(std::string_view argument, NameText& project) {
+    project.clear();
+    for (std::size_t i = 0; i < argument.size();) {
+        char32_t cp = 0;
+        if (!utf8Next(argument, i, cp)) return false;
+        int byte = unicodeToCp437(cp);
+        if (byte < 32 || byte == 127 || project.size() == project.capacity) return false;
+        project.push(static_cast<char>(byte));
+    }
+    return true;
+}
+
+// A place number 0-999 in decimal digits.
+int placeArgument(std::string_view argument) {
+    if (argument.empty() || argument.size() > 3) return -1;
+    int value = 0;
+    for (char c : argument) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string_view kitVersion() { return TARINAKONE_VERSION; }
@@ -88,15 +128,19 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
             options.play = true;
             continue;
         }
-        bool utf8 = utf8Locale();
-        NameText message;
-        message.assign(program.name);
-        message.append(": tuntematon argumentti: ");
-        writeText(STDERR_FILENO, message.view(), false);
-        writeText(STDERR_FILENO, shownArgument(argument, utf8).view(), false);
-        writeText(STDERR_FILENO, "\n\n", false);
-        writeText(STDERR_FILENO, program.usage, utf8);
-        return 2;
+        if (argument == "--place" && program.takesProject) {
+            std::string_view number = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
+            options.place = placeArgument(number);
+            if (options.place < 0) return refuse(program, "--place vaatii paikan numeron 0-999: ", number);
+            ++i;
+            continue;
+        }
+        if (program.takesProject && !options.projectGiven && !argument.empty() && argument[0] != '-') {
+            if (!projectFromArgument(argument, options.project)) return refuse(program, "tuntematon argumentti: ", argument);
+            options.projectGiven = true;
+            continue;
+        }
+        return refuse(program, "tuntematon argumentti: ", argument);
     }
     return std::nullopt;
 }

@@ -3,7 +3,8 @@
 // usage text in Finnish) and --version (the kit's version), both on
 // standard output with exit code 0. Any other argument gets the usage on
 // standard error and exit code 2. In none of these cases does the program
-// start or write a file. A program may also take --play.
+// start or write a file. A program may also take --play, and a project name
+// (an argument that does not begin with "-") with --place N.
 //
 // The texts go out as UTF-8 in a UTF-8 locale (piped too), otherwise as
 // code page 437 bytes like everything else the kit writes.
@@ -11,6 +12,8 @@
 
 #include <optional>
 #include <string_view>
+
+#include "common/bounded_text.h"
 
 // The lines of a usage text for the two options answered here, as a plain
 // literal so that each program's usage is still one literal, turned into
@@ -24,10 +27,18 @@ struct ProgramUsage {
     std::string_view name;   // in the --version line and before a wrong argument
     std::string_view usage;  // the --help text, code page 437
     bool takesPlay = false;  // --play is one of its options
+    bool takesProject = false;  // a project name, and --place N (0-999)
 };
 
 struct ProgramOptions {
     bool play = false;  // --play, for a program that takes it
+    // The project name, as the program's screens take a typed one: the
+    // argument's UTF-8 as code page 437. An argument that is not UTF-8 or
+    // holds a control character or one that code page 437 lacks is refused
+    // (exit code 2), and so is a second name.
+    bool projectGiven = false;
+    NameText project;
+    int place = -1;  // --place N: 0-999; -1 when not given
 };
 
 // The exit code when the arguments answer themselves (--help, --version, a

@@ -20,6 +20,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -120,6 +121,21 @@ void dropReplacement(TextFile& file) {
     fatalIoError(code, where);
 }
 
+// Thrown by failFile for a file that reports its failure; caught by the
+// public function that was called (openReplaceReporting, fileWriteRest,
+// closeFile), never outside this file.
+struct ReportedFault {};
+
+// The failure of an operation on `file`, with the system's `error`: kept in
+// the record of a file that reports it (its new content dropped), else the
+// file's own failure or the fatal stop.
+[[noreturn]] void failFile(TextFile& file, int code, IoOperation where, int error) {
+    if (!file.reportFaults) fail(code, where, error, file.onFailure);
+    dropReplacement(file);
+    file.fault = FileFault{code, where, error};
+    throw ReportedFault{};
+}
+
 // ENOENT from an open means a missing directory when the directory part
 // of the name does not exist.
 int openErrorCode(int error, const SystemPath& name, IoOperation where) {
@@ -134,12 +150,12 @@ int openErrorCode(int error, const SystemPath& name, IoOperation where) {
 
 [[noreturn]] void failOpen(TextFile& file, int error, IoOperation where) {
     file.descriptor = -1;
-    fail(openErrorCode(error, file.systemName, where), where, error, file.onFailure);
+    failFile(file, openErrorCode(error, file.systemName, where), where, error);
 }
 
 [[noreturn]] void failWrite(TextFile& file, int error, IoOperation where) {
     dropReplacement(file);
-    fail(ioErrorCode(error, where), where, error, file.onFailure);
+    failFile(file, ioErrorCode(error, where), where, error);
 }
 
 void flushBuffer(TextFile& file) {
@@ -438,6 +454,8 @@ void startFile(TextFile& file, bool writing) {
     file.systemName.clear();
     file.bufferStart = 0;
     file.bufferEnd = 0;
+    file.reportFaults = false;
+    file.fault = FileFault{};
 }
 
 // A record ready for the file of a code page 437 name.
@@ -670,6 +688,20 @@ void openDescriptor(TextFile& file, int descriptor, FileFailure onFailure) {
     file.descriptor = descriptor;
 }
 
+void openReplaceReporting(TextFile& file, std::string_view name) {
+    startFile(file, name, true);
+    file.reportFaults = true;
+    try {
+        replaceFile(file);
+    } catch (const ReportedFault&) {
+    }
+}
+
+void endWithFileFault(const FileFault& fault) {
+    errno = fault.error;
+    fatalIoError(fault.code, fault.where);
+}
+
 std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {
     return readLine<false>(file, out, capacity, nullptr);
 }
@@ -678,7 +710,9 @@ std::size_t fileReadLineForm(TextFile& file, char* out, std::size_t capacity, Li
     return readLine<true>(file, out, capacity, &form);
 }
 
-void fileWriteRest(TextFile& file, std::string_view text) {
+namespace {
+
+void fileWriteRestOrThrow(TextFile& file, std::string_view text) {
     while (!text.empty()) {
         if (file.bufferEnd == sizeof file.buffer) flushBuffer(file);
         std::size_t room = sizeof file.buffer - file.bufferEnd;
@@ -689,11 +723,7 @@ void fileWriteRest(TextFile& file, std::string_view text) {
     }
 }
 
-void fileFlush(TextFile& file) {
-    if (file.writing && file.descriptor >= 0) flushBuffer(file);
-}
-
-void closeFile(TextFile& file) {
+void closeFileOrThrow(TextFile& file) {
     if (file.descriptor < 0) return;
     if (!file.writing) {
         close(file.descriptor);
@@ -735,10 +765,115 @@ void closeFile(TextFile& file) {
     if (result != 0) failWrite(file, errno, IoOperation::CloseFile);
 }
 
+}  // namespace
+
+void fileWriteRest(TextFile& file, std::string_view text) {
+    if (file.fault.code != 0) return;
+    try {
+        fileWriteRestOrThrow(file, text);
+    } catch (const ReportedFault&) {
+    }
+}
+
+void fileFlush(TextFile& file) {
+    if (file.fault.code != 0 || !file.writing || file.descriptor < 0) return;
+    try {
+        flushBuffer(file);
+    } catch (const ReportedFault&) {
+    }
+}
+
+void closeFile(TextFile& file) {
+    if (file.fault.code != 0) return;
+    try {
+        closeFileOrThrow(file);
+    } catch (const ReportedFault&) {
+    }
+}
+
 void discardFile(TextFile& file) {
     if (file.writing) dropReplacement(file);
     else if (file.descriptor >= 0) close(file.descriptor);
     file.descriptor = -1;
+}
+
+// ---- Looking before writing ----------------------------------------------------
+
+namespace {
+
+// A name for the file system with the NUL after it.
+using CheckedName = BoundedText<FileNameLimit * 3 + 1>;
+
+WriteCheck checkFolderOf(const SystemName& name) {
+    CheckedName dir;
+    dir.assign(directoryPart(name.view()));
+    struct stat info;
+    if (stat(systemText(dir), &info) != 0) {
+        switch (errno) {
+        case ENOENT: return WriteCheck::NoFolder;
+        case ENOTDIR: return WriteCheck::NotAFolder;
+        case EACCES: return WriteCheck::FolderClosed;
+        default: return WriteCheck::BadName;
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) return WriteCheck::NotAFolder;
+    if (faccessat(AT_FDCWD, systemText(dir), W_OK | X_OK, AT_EACCESS) != 0) return WriteCheck::FolderClosed;
+    return WriteCheck::Free;
+}
+
+}  // namespace
+
+WriteCheck checkFolder(std::string_view name) { return checkFolderOf(systemFileName(name)); }
+
+WriteCheck checkWrite(std::string_view name) {
+    SystemName system = systemFileName(name);
+    CheckedName path;
+    path.assign(system.view());
+    struct stat info;
+    if (stat(systemText(path), &info) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR: return checkFolderOf(system);  // a free name (or a link to nowhere, made where it points)
+        case EACCES: return WriteCheck::FolderClosed;
+        default: return WriteCheck::BadName;
+        }
+    }
+    if (S_ISDIR(info.st_mode)) return WriteCheck::Folder;
+    if (!S_ISREG(info.st_mode)) return WriteCheck::NotAFile;
+    if (faccessat(AT_FDCWD, systemText(path), W_OK, AT_EACCESS) != 0) return WriteCheck::NoAccess;
+    return WriteCheck::Replaceable;
+}
+
+// ---- Folder listings ---------------------------------------------------------------
+
+bool openFolderListing(FolderListing& listing, std::string_view folder) {
+    CheckedName dir;
+    dir.assign(systemFileName(folder).view());
+    listing.stream = opendir(systemText(dir));
+    return listing.stream != nullptr;
+}
+
+bool nextFolderName(FolderListing& listing, NameText& name) {
+    if (listing.stream == nullptr) return false;
+    while (const dirent* entry = readdir(static_cast<DIR*>(listing.stream))) {
+        std::string_view system = entry->d_name;
+        if (system == "." || system == "..") continue;
+        name.clear();
+        bool usable = true;
+        for (std::size_t i = 0; usable && i < system.size();) {
+            char32_t cp = 0;
+            int byte = utf8Next(system, i, cp) ? unicodeToCp437(cp) : -1;
+            usable = byte >= 32 && byte != 127 && name.size() < name.capacity;
+            if (usable) name.push(static_cast<char>(byte));
+        }
+        if (usable) return true;
+    }
+    return false;
+}
+
+void closeFolderListing(FolderListing& listing) {
+    if (listing.stream != nullptr) closedir(static_cast<DIR*>(listing.stream));
+    listing.stream = nullptr;
 }
 
 int moveFile(std::string_view from, std::string_view to, bool replace) {

@@ -1,7 +1,8 @@
 // Text files of the console layer: opened by name, read line by line with
 // the DOS text rules, written with CR LF line ends. Every failure ends the
 // program through `fatalIoError`, or, for a file opened with a failure of
-// its own (openReplacePath), through that.
+// its own (openReplacePath), through that, or, for a replacement opened with
+// `openReplaceReporting`, which keeps its failure in the file's record.
 //
 // Names are code page 437 text as typed; only their first 79 characters are
 // used, converted to UTF-8 for the file system. openReplacePath takes a
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/fatal_error.h"
 
 constexpr std::size_t FileNameLimit = 79;
 // The longest name that the system takes (PATH_MAX less its NUL).
@@ -36,6 +38,14 @@ enum class WriteMode : std::uint8_t {
 // is dropped, and ends the program itself (it must not return).
 using FileFailure = void (*)(int error);
 
+// A failure of a write that reports it: the runtime error code (0: none),
+// the operation and the system's errno.
+struct FileFault {
+    int code = 0;
+    IoOperation where = IoOperation::WriteFile;
+    int error = 0;
+};
+
 struct TextFile {
     int descriptor = -1;
     bool writing = false;
@@ -48,6 +58,8 @@ struct TextFile {
     unsigned char buffer[FileBufferSize];  // not cleared: only bufferStart to bufferEnd is ever read
     std::size_t bufferStart = 0;
     std::size_t bufferEnd = 0;
+    bool reportFaults = false;   // openReplaceReporting: a failure goes into `fault`
+    FileFault fault;
 };
 
 // The UTF-8 name for the file system of a code page 437 name (first 79
@@ -100,6 +112,51 @@ void openReplacePath(TextFile& file, std::string_view path, FileFailure onFailur
 // program): nothing is named or replaced, and `closeFile` closes it. Its
 // failures go to `onFailure` as for openReplacePath.
 void openDescriptor(TextFile& file, int descriptor, FileFailure onFailure);
+
+// openReplace for a write whose failure the program handles itself: a
+// failure of the open, a write or the close drops the new content (the old
+// file stays as it was, no temporary file is left), is kept in
+// `file.fault` and makes the further writes and the close do nothing.
+// After closeFile, `file.fault.code` is 0 when the file was written whole.
+void openReplaceReporting(TextFile& file, std::string_view name);
+
+// The end of a run with a write's failure, as if the write had ended it:
+// the fatal message and its explanation (console.h's fatalIoError).
+[[noreturn]] void endWithFileFault(const FileFault& fault);
+
+// Whether openReplace could write `name`, looked at without writing
+// anything: a free name in a folder that takes new files, or a regular file
+// that the user may write (also in a folder that takes no new file, where
+// it is rewritten in place).
+enum class WriteCheck : std::uint8_t {
+    Free,          // no file of that name; its folder takes new files
+    Replaceable,   // a regular file that the user may write
+    NoFolder,      // the folder of the name is not there
+    NotAFolder,    // the folder part of the name is no folder
+    FolderClosed,  // the folder takes no new files (or cannot be entered)
+    Folder,        // the name is a folder
+    NotAFile,      // the name is a pipe, a device or a socket
+    NoAccess,      // a file that the user may not write
+    BadName,       // a name that the file system refuses
+};
+WriteCheck checkWrite(std::string_view name);
+// The folder of `name` (the part before its last "/", "." without one):
+// Free when it is there and takes new files, else NoFolder, NotAFolder or
+// FolderClosed.
+WriteCheck checkFolder(std::string_view name);
+
+// The names in a folder, read one at a time. Each name is given in code
+// page 437, as the name that the kit would hand to the file system for it
+// (`systemFileName`); a name that no such name gives (not UTF-8, a
+// character that code page 437 lacks, a control character) is skipped.
+struct FolderListing {
+    void* stream = nullptr;
+};
+// Opens the folder `folder` (code page 437); false when it cannot be read.
+bool openFolderListing(FolderListing& listing, std::string_view folder);
+// The next name ("." and ".." skipped); false at the end.
+bool nextFolderName(FolderListing& listing, NameText& name);
+void closeFolderListing(FolderListing& listing);
 
 // The hidden name beside the file `systemName` (a name for the file system)
 // that every replacement of it tries first for its temporary file:

@@ -233,13 +233,29 @@ Place readPlace(const Project& project, PlaceNumber number) {
     return place;
 }
 
-void writePlace(const Project& project, PlaceNumber number, const Place& place) {
-    TextFile file;
-    openReplace(file, placeFileName(project, number).view());
+namespace {
+
+// The 35 lines of `place`, then the close.
+void writePlaceLinesAndClose(TextFile& file, const Place& place) {
     for (const auto& line : place.description) fileWriteLine(file, line.view());
     for (const auto& line : place.choices) fileWriteLine(file, line.view());
     for (PlaceNumber target : place.targets) fileWriteLine(file, formatPlaceNumber(target).view());
     closeFile(file);
+}
+
+}  // namespace
+
+void writePlace(const Project& project, PlaceNumber number, const Place& place) {
+    TextFile file;
+    openReplace(file, placeFileName(project, number).view());
+    writePlaceLinesAndClose(file, place);
+}
+
+FileFault writePlaceReporting(const Project& project, PlaceNumber number, const Place& place) {
+    TextFile file;
+    openReplaceReporting(file, placeFileName(project, number).view());
+    writePlaceLinesAndClose(file, place);
+    return file.fault;
 }
 
 void clearPlace(Place& place) {

@@ -8,6 +8,7 @@
 
 #include "common/bounded_text.h"
 #include "common/number_word.h"
+#include "common/text_file.h"
 
 using PlaceNumber = std::int16_t;
 using Project = NameText;
@@ -121,5 +122,9 @@ bool listPlaceCandidates(const Project& project, bool (&candidates)[EndPlace + 1
 // is not there.
 Place readPlace(const Project& project, PlaceNumber number);
 void writePlace(const Project& project, PlaceNumber number, const Place& place);
+// writePlace for a writer that keeps the place when the write fails: the
+// failure is given back (code 0: the file was written whole) instead of
+// ending the program, and the old file stays as it was.
+FileFault writePlaceReporting(const Project& project, PlaceNumber number, const Place& place);
 void clearPlace(Place& place);
 int countChoices(const Place& place);

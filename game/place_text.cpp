@@ -11,8 +11,7 @@ bool readPlaceTextIfPresent(const Project& project, PlaceNumber number, PlaceTex
 }
 
 PlaceNumber choiceTarget(std::string_view targetLine) {
-    PlaceNumber target = parsePlaceNumber(targetLine);
-    return isGamePlace(target) ? target : EndPlace;
+    return followedTarget(parsePlaceNumber(targetLine));
 }
 
 std::int16_t typedPlaceLimit(std::int64_t typed) {

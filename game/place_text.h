@@ -30,6 +30,8 @@ constexpr bool isGamePlace(PlaceNumber number) { return number >= StartPlace && 
 // stored, before any filter; a number outside 0-999, which names no place,
 // leads to the end (999).
 PlaceNumber choiceTarget(std::string_view targetLine);
+// The same rule for a target already read as a number (the maker's Place).
+constexpr PlaceNumber followedTarget(PlaceNumber target) { return isGamePlace(target) ? target : EndPlace; }
 
 // A typed highest place number or count of places: a number above 999
 // (also one that 16 bits cannot hold) is 999; below 0 it stays negative.

@@ -3,6 +3,8 @@
 // together for a new place, the whole place again for every added choice.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/fatal_error.h"
+#include "common/text_file.h"
 #include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
@@ -38,6 +40,21 @@ void writeWritingFrame() {
     }
     gotoXY(1, 25);
     writeRun(Block, 79);
+}
+
+// Before the last description line: " Viimeinen kuvausrivi " on the frame's
+// bottom edge under its row (or, on the last row of the screen, at the right
+// end of the row itself, where typing goes over it); the cursor stays.
+void markLastLine() {
+    int column = whereX();
+    int row = whereY();
+    constexpr std::string_view Mark = " Viimeinen kuvausrivi "_cp;
+    if (row < ScreenRows) gotoXY(29, row + 1);
+    else gotoXY(78 - static_cast<int>(Mark.size()), row);
+    textColor(14);
+    writeText(Mark);
+    textColor(10);
+    gotoXY(column, row);
 }
 
 void writeQuestionBox() {
@@ -95,10 +112,11 @@ int firstEmptySlot(const Place& place) {
 }
 
 // The key of the transition prompt: an extended key is no answer, so that
-// it can never take the suggestion by accident.
-unsigned char readTransitionKey() {
+// it can never take the suggestion by accident; with `fresh`, neither is a
+// key typed before the prompt showed.
+unsigned char readTransitionKey(bool fresh) {
     for (;;) {
-        KeyPress key = readKeyPress();
+        KeyPress key = fresh ? readFreshKeyPress() : readKeyPress();
         if (!key.extended) return key.code;
     }
 }
@@ -112,28 +130,66 @@ void showNotice(std::string_view text) {
     readKeyPress();
 }
 
+enum class StoreResult { Stored, Refused, Failed };
+
 // Writes the new choice `choice` with `target` into the place as its file
-// is now (see addChoice). False, with a notice and nothing written, when a
-// new place's file has appeared meanwhile or a shown place has no room left.
-bool storeChoice(MakerState& state, PlaceOrigin origin, const LineText& choice, PlaceNumber target) {
+// is now (see addChoice). Refused, with a notice and nothing written, when a
+// new place's file has appeared meanwhile or a shown place has no room left;
+// Failed, with `fault` and nothing changed, when the write failed.
+StoreResult storeChoice(MakerState& state, PlaceOrigin origin, const LineText& choice, PlaceNumber target,
+                        FileFault& fault) {
     Place fresh = state.placeRecord;
     bool onDisk = placeFileExists(state.projectName, state.currentPlace);
     if (origin == PlaceOrigin::New && onDisk) {
         showNotice("Paikka kirjoitettiin toisaalla sillä välin: tätä ei tallennettu."_cp);
-        return false;
+        return StoreResult::Refused;
     }
     // A shown place whose file has gone meanwhile is written as shown.
     if (origin == PlaceOrigin::Shown && onDisk) fresh = readPlace(state.projectName, state.currentPlace);
     int slot = firstEmptySlot(fresh);
     if (slot == 0) {
         showNotice("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu."_cp);
-        return false;
+        return StoreResult::Refused;
     }
     fresh.choices[slot - 1] = choice;
     fresh.targets[slot - 1] = target;
-    writePlace(state.projectName, state.currentPlace, fresh);
+    fault = writePlaceReporting(state.projectName, state.currentPlace, fresh);
+    if (fault.code != 0) return StoreResult::Failed;
     state.placeRecord = fresh;
-    return true;
+    return StoreResult::Stored;
+}
+
+// A write that failed: the place as it would have been written, the cause,
+// and the author's answer: Y tries again (the function returns), H gives
+// the place up and ends the program with the write's runtime error.
+void tryAgainAfterFault(const MakerState& state, PlaceOrigin origin, const LineText& choice, PlaceNumber target,
+                        const FileFault& fault) {
+    Place shown = state.placeRecord;
+    if (origin == PlaceOrigin::Shown && placeFileExists(state.projectName, state.currentPlace))
+        shown = readPlace(state.projectName, state.currentPlace);
+    if (int slot = firstEmptySlot(shown); slot != 0) {
+        shown.choices[slot - 1] = choice;
+        shown.targets[slot - 1] = target;
+    }
+    clearScreen();
+    drawPlace(shown, false);
+    writeLine();
+    writeLine();
+    textColor(12);
+    writeText("Paikkaa ei voitu tallentaa tiedostoon \""_cp);
+    writeText(placeFileName(state.projectName, state.currentPlace).view());
+    writeLine("\":"_cp);
+    writeLine(faultText(fault.code, fault.where, fault.error).view());
+    writeLine();
+    textColor(7);
+    writeLine("Korjaa syy ja paina Y, niin paikka tallennetaan uudelleen."_cp);
+    writeLine("H hylkää paikan: sitä ei tallenneta, ja maker loppuu."_cp);
+    for (;;) {
+        KeyPress key = readFreshKeyPress();
+        if (key.extended) continue;
+        if (upperCaseLetter(key.code) == 'Y') return;
+        if (upperCaseLetter(key.code) == 'H') endWithFileFault(fault);
+    }
 }
 
 }  // namespace
@@ -160,7 +216,7 @@ void authorPlace(MakerState& state) {
 
     gotoXY(2, 10);
     textColor(10);
-    enterDescription(state.placeRecord);
+    bool full = enterDescription(state.placeRecord);
 
     writeBlankLine();
     textColor(26);
@@ -169,39 +225,47 @@ void authorPlace(MakerState& state) {
     writeText(" Selvä "_cp);
     writeRun(Block, 8);
     writeLine();
+    if (full) {
+        textColor(12);
+        writeLine("Kuvaukseen mahtuu 15 riviä: seuraava rivi on valinnan teksti."_cp);
+    }
     textColor(7);
 
-    addChoice(state, PlaceOrigin::New);
+    addChoice(state, PlaceOrigin::New, full);
 }
 
-void enterDescription(Place& place) {
+bool enterDescription(Place& place) {
     bool endMarkSeen = false;
-    for (LineText& line : place.description) {
+    for (int i = 0; i < DescriptionLines; ++i) {
+        LineText& line = place.description[i];
         gotoXY(2, whereY());
         if (!endMarkSeen) {
+            if (i == DescriptionLines - 1) markLastLine();
             readLine(line);
             if (line.empty()) line.assign(" ");
         }
         if (line == "#") endMarkSeen = true;
         if (endMarkSeen) line.clear();
     }
+    return !endMarkSeen;
 }
 
-bool addChoice(MakerState& state, PlaceOrigin origin) {
+bool addChoice(MakerState& state, PlaceOrigin origin, bool afterFullDescription) {
     writeQuestionBox();
     int count = countChoices(state.placeRecord);
     textColor(11);
     if (count >= ChoiceSlots) return false;
 
+    // After a full description a line "#" is its end mark, typed late.
     LineText choice;
     do {
         readLine(choice);
-    } while (isEmptyOrBlank(choice));
+    } while (isEmptyOrBlank(choice) || (afterFullDescription && choice == "#"));
 
     PlaceNumber suggestion = suggestFreePlace(state);
     writeTransitionBox(suggestion);
 
-    state.lastKey = readTransitionKey();
+    state.lastKey = readTransitionKey(afterFullDescription);
     for (int i = 0; i < 3; ++i) writeBlankLine();
 
     PlaceNumber target = 0;
@@ -217,13 +281,22 @@ bool addChoice(MakerState& state, PlaceOrigin origin) {
         break;
     }
 
-    if (!storeChoice(state, origin, choice, target)) return false;
+    for (;;) {
+        FileFault fault;
+        StoreResult result = storeChoice(state, origin, choice, target, fault);
+        if (result == StoreResult::Refused) return false;
+        if (result == StoreResult::Stored) break;
+        tryAgainAfterFault(state, origin, choice, target, fault);
+    }
     state.currentPlace = target;
     return true;
 }
 
 PlaceNumber suggestFreePlace(const MakerState& state) {
+    WriteCheck check;
     for (PlaceNumber n = 1; n <= HighestPlace; ++n)
-        if (n != state.currentPlace && !placeFileExists(state.projectName, n)) return n;
+        if (n != state.currentPlace && !placeFileExists(state.projectName, n) &&
+            placeFileWritable(state.projectName, n, check))
+            return n;
     return 0;
 }

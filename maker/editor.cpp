@@ -615,7 +615,7 @@ bool removePlace(MakerState& state) {
     const int error = moveFile(placeFileName(state.projectName, number).view(), copy.view(), true);
     if (error != 0) {
         text.assign("Paikkaa ei poistettu: "_cp);
-        text.append(ioCauseInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile));
+        text.append(faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile));
         text.append(". Paina jotain näppäintä."_cp);
         showNoticeAndWait(KeysRow, text.view());
         return false;
@@ -785,7 +785,7 @@ bool offerRestore(MakerState& state) {
         const int error = moveFile(copy.view(), placeFileName(state.projectName, state.currentPlace).view(), false);
         if (error != 0) {
             text.assign(error == EEXIST ? "Paikka kirjoitettiin toisaalla sillä välin"_cp
-                                        : ioCauseInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile));
+                                        : faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile));
             text.append(": kopiota ei tuotu takaisin. Paina jotain näppäintä."_cp);
             showNoticeAndWait(KeysRow, text.view());
         }

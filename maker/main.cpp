@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     // plain function) reaches it.
     static MakerState state;
     state.playOnly = options.play;
+    state.projectGiven = options.projectGiven;
+    state.projectName = options.project;
+    if (options.place >= 0) state.startPlace = static_cast<PlaceNumber>(options.place);
     return runProgram([] {
         startTerminalConsole();
         runMaker(state);

@@ -6,6 +6,7 @@
 #include "common/cp437.h"
 #include "common/scan_codes.h"
 #include "game/place_file.h"
+#include "game/place_text.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
 
@@ -34,9 +35,30 @@ void showUntilLeft(MakerState& state) {
             if (addChoice(state)) return;
             continue;  // the place is full: show it again
         }
-        state.currentPlace = state.placeRecord.targets[digit - '1'];
+        state.currentPlace = followedTarget(state.placeRecord.targets[digit - '1']);
         return;
     }
+}
+
+// A place that cannot be authored here: why, until a key is pressed. The
+// walk goes back to `back`, or to the title screen when `back` is -1.
+void showUnwritablePlace(const MakerState& state, WriteCheck check, PlaceNumber back) {
+    clearScreen();
+    textColor(12);
+    writeText("Paikkaa "_cp);
+    writeInt(state.currentPlace);
+    writeLine(" ei voi kirjoittaa:"_cp);
+    writeLine(writeCheckText(check, placeFileName(state.projectName, state.currentPlace).view()).view());
+    writeLine();
+    textColor(7);
+    if (back < 0) {
+        writeText("Paina jotain näppäintä, niin palaat alkuun."_cp);
+    } else {
+        writeText("Paina jotain näppäintä, niin palaat paikkaan "_cp);
+        writeInt(back);
+        writeText(".");
+    }
+    readFreshKeyPress();
 }
 
 }  // namespace
@@ -46,32 +68,53 @@ bool placeFileExists(const Project& project, PlaceNumber number) {
 }
 
 void runMaker(MakerState& state) {
-    showTitle(state.projectName);
-    state.currentPlace = StartPlace;
+    takeProject(state);
+    state.currentPlace = state.startPlace;
     if (state.playOnly) {
         playGame(state);
         return;
     }
+    PlaceNumber lastWithFile = -1;  // the place shown or written last; -1: none yet
     for (;;) {
         setWindowTitle(state.projectName.view(), state.currentPlace);
-        if (!placeFileExists(state.projectName, state.currentPlace)) {
+        PlaceNumber here = state.currentPlace;
+        if (!placeFileExists(state.projectName, here)) {
             clearScreen();
             clearPlace(state.placeRecord);
-            if (state.currentPlace != EndPlace) {
+            if (here != EndPlace) {
                 if (offerRestore(state)) continue;
+                WriteCheck check;
+                if (!placeFileWritable(state.projectName, here, check)) {
+                    bool back = lastWithFile >= 0 && lastWithFile != here &&
+                                placeFileExists(state.projectName, lastWithFile);
+                    showUnwritablePlace(state, check, back ? lastWithFile : -1);
+                    if (back) {
+                        state.currentPlace = lastWithFile;
+                    } else {
+                        takeProject(state);
+                        state.currentPlace = state.startPlace;
+                        lastWithFile = -1;
+                    }
+                    continue;
+                }
                 authorPlace(state);
+                lastWithFile = here;
                 continue;
             }
             gameOverPrompt(state);  // back at place 0, shown without a probe
+            here = state.currentPlace;
         }
         showUntilLeft(state);
+        lastWithFile = here;
     }
 }
 
 void showPlace(MakerState& state) {
     state.placeRecord = readPlace(state.projectName, state.currentPlace);
-    const Place& place = state.placeRecord;
+    drawPlace(state.placeRecord, !state.playOnly);
+}
 
+void drawPlace(const Place& place, bool addRow) {
     textColor(10);
     for (const LineText& line : place.description)
         if (!line.empty()) writeLine(line.view());
@@ -88,7 +131,7 @@ void showPlace(MakerState& state) {
         writeText(choice.view());
     }
 
-    if (!state.playOnly && place.choices[ChoiceSlots - 1].empty()) {
+    if (addRow && place.choices[ChoiceSlots - 1].empty()) {
         textColor(4);
         writeLine();
         writeLine("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"_cp);

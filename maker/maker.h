@@ -21,6 +21,8 @@ struct MakerState {
     Place placeRecord;                      // the place on the screen
     unsigned char lastKey = 0;              // the last answer: transition prompt, GAME OVER
     bool playOnly = false;                  // maker --play: the game is walked, nothing is written
+    bool projectGiven = false;              // `projectName` came on the command line: not asked first
+    PlaceNumber startPlace = StartPlace;    // maker --place N: where the walk begins
 };
 
 // The project name is cut to ProjectNameLimit (place_file.h) when it is
@@ -29,12 +31,21 @@ struct MakerState {
 
 // ---- Main loop ---------------------------------------------------------------
 
-// The whole program after the console is started: title screen, then the
-// loop over arrivals at places. Returns only by ending the program.
+// The whole program after the console is started: the project (takeProject),
+// then the loop over arrivals at places from `startPlace`. Returns only by
+// ending the program.
+//
+// A place without a file is authored only when its file can be written
+// (checkWrite: a free name, or a regular file the user may write);
+// otherwise a notice says why, and the walk goes back to the place shown
+// last (or, with none, to the title screen).
 void runMaker(MakerState& state);
 // Reads `currentPlace` into `placeRecord` and writes it on the screen; the
 // row for adding a choice only when the game is not just played.
 void showPlace(MakerState& state);
+// Writes `place` as its place screen shows it, the row for adding a choice
+// only with `addRow`.
+void drawPlace(const Place& place, bool addRow);
 // What a key on a place screen asks for.
 enum class PlaceKeyKind {
     Digit,  // "0" to "9": `digit`
@@ -68,9 +79,16 @@ TransitionKind transitionKindOf(unsigned char key);
 
 // A new place: description, then its first choice; writes the place file
 // and moves `currentPlace` to the choice's target.
+//
+// A description that its 15th line ends (no "#") says so: the next line
+// typed is the choice (a line "#" there is the late end mark and no
+// choice), and its transition prompt takes only a key pressed once the
+// prompt shows (readFreshKeyPress), so that a line typed on cannot answer it.
 void authorPlace(MakerState& state);
-// Description lines 1 to 15 of `place`, typed up to a line "#".
-void enterDescription(Place& place);
+// Description lines 1 to 15 of `place`, typed up to a line "#"; the last
+// one is marked on the frame's edge before it is typed. True when the 15th
+// line ended the description (no "#" was typed).
+bool enterDescription(Place& place);
 // Whether `placeRecord` came from the place file on the screen or is a new
 // place that has no file yet.
 enum class PlaceOrigin { Shown, New };
@@ -83,10 +101,25 @@ enum class PlaceOrigin { Shown, New };
 // choice goes into the first empty slot of what the file holds now. When
 // that has no empty slot, or when a new place's file has come into being
 // meanwhile, a notice says so, nothing is written and the result is false.
-bool addChoice(MakerState& state, PlaceOrigin origin = PlaceOrigin::Shown);
-// The lowest number from 1 to 998 that has no place file and is not
-// `currentPlace`; 0 when there is none.
+//
+// A write that fails (a full disk, a folder gone meanwhile) loses nothing:
+// the place with its new choice is shown with the cause, and the author
+// mends the cause and tries again (Y), or gives the place up (H), which
+// ends the program with the write's runtime error.
+//
+// `afterFullDescription`: the choice of a new place whose description its
+// 15th line ended (see authorPlace).
+bool addChoice(MakerState& state, PlaceOrigin origin = PlaceOrigin::Shown, bool afterFullDescription = false);
+// The lowest number from 1 to 998 that has no place file, is not
+// `currentPlace` and whose file could be written (checkWrite); 0 when there
+// is none.
 PlaceNumber suggestFreePlace(const MakerState& state);
+// Whether the place file of `number` could be written (a free name or a
+// regular file the user may write); `check` tells why not.
+bool placeFileWritable(const Project& project, PlaceNumber number, WriteCheck& check);
+// Why a file cannot be written, in a line (code page 437) that names the
+// file `fileName` or its folder; empty for Free and Replaceable.
+NameText writeCheckText(WriteCheck check, std::string_view fileName);
 
 // ---- Revising ------------------------------------------------------------------
 
@@ -117,12 +150,46 @@ bool offerRestore(MakerState& state);
 // place the author is at when it has no file.
 NumberText browsePlaces(const MakerState& state);
 
+// ---- The project and its folder ------------------------------------------------
+
+// The place files in the folder of a project: whether the project has any,
+// and the other projects that have, sorted, a name that differs from the
+// project's only in case first. Each name is as it would be typed, with
+// the project's folder part in front.
+constexpr int ListedProjects = 4;
+struct ProjectsBeside {
+    bool own = false;                     // a place file of the project itself
+    NameText names[ListedProjects];       // other projects, the first ones
+    int count = 0;
+    bool more = false;                    // more projects than `names` holds
+};
+ProjectsBeside projectsBeside(const Project& project);
+// The project name without its folder part: the prefix of its place files.
+std::string_view projectPrefix(const Project& project);
+// The folder part of a name as typed ("." when it has none).
+NameText folderPart(std::string_view name);
+
 // ---- Start and end screens -----------------------------------------------------
+
+// Lines under the project box of the title screen when the name is asked
+// again: why the one before was not taken.
+struct TitleNotice {
+    NameText lines[3];
+    int count = 0;
+};
 
 void fillBackground();
 // The title screen; reads `project` and leaves the colours at 7 on 0.
-void showTitle(Project& project);
+void showTitle(Project& project, const TitleNotice& notice = {});
 void askProject(Project& project);
+// The project of the run: the command line's (`projectGiven`) or one typed
+// on the title screen, asked again until one is taken. Walking (not
+// `playOnly`), a project is taken when its folder is there, takes new files
+// (or already holds place files of the project) and the file of
+// `startPlace` is there or could be written; a project with no place file
+// in a folder that holds other projects' place files is taken once the
+// author says so (K) after seeing them listed. Leaves the colours at 7 on 0.
+void takeProject(MakerState& state);
 // GAME OVER: A or a sets `currentPlace` to 0 and gives true, B or b ends
 // the program with exit code 0.
 bool gameOverPrompt(MakerState& state);

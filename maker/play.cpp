@@ -4,7 +4,9 @@
 // when the choice leads to a place that has a file or to the end.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/text_file.h"
 #include "game/place_file.h"
+#include "game/place_text.h"
 #include "maker/maker.h"
 
 namespace {
@@ -47,22 +49,45 @@ PlaceNumber pickChoice(MakerState& state) {
         unsigned char digit = key.digit;
         int slot = digit == '0' ? ChoiceSlots : digit - '0';
         if (state.placeRecord.choices[slot - 1].empty()) continue;
-        PlaceNumber target = state.placeRecord.targets[slot - 1];
+        PlaceNumber target = followedTarget(state.placeRecord.targets[slot - 1]);
         if (target == EndPlace || placeFileExists(state.projectName, target)) return target;
         showUnwrittenNotice(target);
     }
 }
 
+// Nothing to play: the start place has no file. For a project without any
+// place file, why: its folder is missing, or which projects it holds.
+[[noreturn]] void endWithoutGame(const MakerState& state) {
+    clearScreen();
+    textColor(4);
+    writeText("Projektissa ei ole paikkaa "_cp);
+    writeInt(state.startPlace);
+    writeLine(": pelattavaa ei ole."_cp);
+    ProjectsBeside beside = projectsBeside(state.projectName);
+    if (!beside.own) {
+        WriteCheck folder = checkFolder(state.projectName.view());
+        if (folder == WriteCheck::NoFolder || folder == WriteCheck::NotAFolder) {
+            writeLine(writeCheckText(folder, state.projectName.view()).view());
+        } else {
+            writeText("Projektilla \""_cp);
+            writeText(projectPrefix(state.projectName));
+            writeLine("\" ei ole yhtään paikkaa."_cp);
+            if (beside.count > 0) writeLine("Kansiossa on projektit:"_cp);
+            for (int i = 0; i < beside.count; ++i) {
+                writeText("  ");
+                writeLine(beside.names[i].view());
+            }
+            if (beside.more) writeLine("  ... ja muita"_cp);
+        }
+    }
+    textColor(7);
+    endProgram(1);
+}
+
 }  // namespace
 
 void playGame(MakerState& state) {
-    if (!placeFileExists(state.projectName, StartPlace)) {
-        clearScreen();
-        textColor(4);
-        writeLine("Projektissa ei ole paikkaa 0: pelattavaa ei ole."_cp);
-        textColor(7);
-        endProgram(1);
-    }
+    if (state.startPlace != EndPlace && !placeFileExists(state.projectName, state.startPlace)) endWithoutGame(state);
     for (;;) {
         setWindowTitle(state.projectName.view(), state.currentPlace);
         if (state.currentPlace == EndPlace && !placeFileExists(state.projectName, EndPlace)) {

@@ -1,8 +1,11 @@
 // The title screen with the project question, and the GAME OVER screen.
 #include <array>
+#include <iterator>
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/text_file.h"
+#include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
 
@@ -89,6 +92,87 @@ void showShortenedProject(const Project& project) {
     readKeyPress();
 }
 
+// The project name as typed or given, cut to the limit with the notice.
+void takeShortened(Project& project) {
+    const bool cut = project.size() > ProjectNameLimit;
+    takeProjectName(project);  // cut to the limit; a byte 0 is refused
+    if (cut) showShortenedProject(project);
+}
+
+// The lines of `notice` from row 17, in yellow.
+void writeTitleNotice(const TitleNotice& notice) {
+    textColor(14);
+    textBackground(1);
+    gotoXY(5, 17);
+    for (int i = 0; i < notice.count; ++i) {
+        writeText(notice.lines[i].view());
+        gotoXY(5, whereY() + 1);
+    }
+}
+
+void addNotice(TitleNotice& notice, std::string_view line) {
+    if (notice.count < static_cast<int>(std::size(notice.lines))) notice.lines[notice.count++].assign(line);
+}
+
+// A new project in a folder that holds other projects' place files: the
+// title screen with the name as typed lists them and asks whether to start
+// the new one (K) or to type the name again (E).
+bool confirmNewProject(const Project& project, const ProjectsBeside& beside) {
+    fillBackground();
+    writeTitleLines();
+    writeProjectBox();
+    writeText(project.view());
+    textColor(14);
+    NameText line;
+    line.assign("Projektilla \""_cp);
+    line.append(projectPrefix(project));
+    line.append("\" ei ole vielä paikkoja. Kansiossa on projektit:"_cp);
+    gotoXY(5, 17);
+    writeText(line.view());
+    for (int i = 0; i < beside.count; ++i) {
+        gotoXY(7, whereY() + 1);
+        writeText(beside.names[i].view());
+    }
+    if (beside.more) {
+        gotoXY(7, whereY() + 1);
+        writeText("... ja muita"_cp);
+    }
+    gotoXY(5, whereY() + 2);
+    writeText("Aloitetaanko uusi projekti?  K = kyllä,  E = anna nimi uudelleen"_cp);
+    for (;;) {
+        KeyPress key = readFreshKeyPress();
+        if (key.extended) continue;
+        if (upperCaseLetter(key.code) == 'K') return true;
+        if (upperCaseLetter(key.code) == 'E') return false;
+    }
+}
+
+// The checks of a project for walking (see takeProject); false, with the
+// reason in `notice` unless the author chose to type the name again.
+bool projectCanBeTaken(const MakerState& state, TitleNotice& notice) {
+    const Project& project = state.projectName;
+    ProjectsBeside beside = projectsBeside(project);
+    WriteCheck folder = checkFolder(project.view());
+    if (folder != WriteCheck::Free && !(folder == WriteCheck::FolderClosed && beside.own)) {
+        addNotice(notice, writeCheckText(folder, project.view()).view());
+        addNotice(notice, "Anna toinen nimi, tai korjaa kansio ja anna nimi uudelleen."_cp);
+        return false;
+    }
+    WriteCheck start = WriteCheck::Free;
+    if (state.startPlace != EndPlace && !placeFileExists(project, state.startPlace) &&
+        !placeFileWritable(project, state.startPlace, start)) {
+        NameText line;
+        line.assign("Paikan "_cp);
+        line.append(formatPlaceNumber(state.startPlace).view());
+        line.append(" tiedostoa ei voi kirjoittaa:"_cp);
+        addNotice(notice, line.view());
+        addNotice(notice, writeCheckText(start, placeFileName(project, state.startPlace).view()).view());
+        return false;
+    }
+    if (!beside.own && beside.count > 0) return confirmNewProject(project, beside);
+    return true;
+}
+
 }  // namespace
 
 void fillBackground() {
@@ -101,9 +185,10 @@ void fillBackground() {
     }
 }
 
-void showTitle(Project& project) {
+void showTitle(Project& project, const TitleNotice& notice) {
     fillBackground();
     writeTitleLines();
+    writeTitleNotice(notice);
     askProject(project);
     textColor(7);
     textBackground(0);
@@ -112,9 +197,25 @@ void showTitle(Project& project) {
 void askProject(Project& project) {
     writeProjectBox();
     readLine(project);
-    const bool cut = project.size() > ProjectNameLimit;
-    takeProjectName(project);  // cut to the limit; a byte 0 is refused
-    if (cut) showShortenedProject(project);
+    takeShortened(project);
+}
+
+void takeProject(MakerState& state) {
+    TitleNotice notice;
+    bool ask = !state.projectGiven;
+    state.projectGiven = false;  // a name that is not taken is asked for on the title screen
+    for (;;) {
+        if (ask) {
+            showTitle(state.projectName, notice);
+        } else {
+            takeShortened(state.projectName);
+        }
+        ask = true;
+        notice = TitleNotice{};
+        if (state.playOnly || projectCanBeTaken(state, notice)) break;
+    }
+    textColor(7);
+    textBackground(0);
 }
 
 bool gameOverPrompt(MakerState& state) {

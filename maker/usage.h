@@ -1,4 +1,4 @@
-// The maker's command line: its name, --help text and --play.
+// The maker's command line: its name, --help text, --play, the project and --place.
 #pragma once
 
 #include "common/cp437.h"
@@ -7,16 +7,19 @@
 inline constexpr ProgramUsage MakerUsage{
     .name = "maker",
     .usage =
-        "Käyttö: maker [--play]\n"
+        "Käyttö: maker [--play] [--place N] [PROJEKTI]\n"
         "Tarinakone: kirjoita oma seikkailupelisi pelaamalla sitä.\n"
         "\n"
-        "Maker kysyy projektin nimen (polku saa olla nimen edessä) ja aloittaa\n"
-        "paikasta 0. Paikka, jolla ei vielä ole tiedostoa, kirjoitetaan heti:\n"
-        "kuvaus, yksi valinta ja minne se vie (L lopettaa pelin, P valitsee paikan\n"
-        "selaimesta, muu näppäin ottaa koneen ehdottaman vapaan paikan).\n"
+        "Maker kysyy projektin nimen (polku saa olla nimen edessä), ellei se ole\n"
+        "komentorivillä, ja aloittaa paikasta 0. Paikka, jolla ei vielä ole\n"
+        "tiedostoa, kirjoitetaan heti: kuvaus, yksi valinta ja minne se vie (L\n"
+        "lopettaa pelin, P valitsee paikan selaimesta, muu näppäin ottaa koneen\n"
+        "ehdottaman vapaan paikan).\n"
         "\n"
         "Lukee ja kirjoittaa paikkatiedostot NIMI.0 ... NIMI.998.\n"
         "\n"
+        "  PROJEKTI   projektin nimi, kuten otsikkoruudulla: sitä ei kysytä\n"
+        "  --place N  aloittaa paikasta N (0-999)\n"
         "  --play     pelaa peliä paikasta 0 kirjoittamatta yhtään tiedostoa\n"
         TARINAKONE_HELP_LINES
         "\n"
@@ -27,4 +30,5 @@ inline constexpr ProgramUsage MakerUsage{
         "ja Q valitsee. GAME OVER -ruudulla A palaa alkuun ja B lopettaa.\n"
         "Ctrl-C lopettaa heti.\n"_cp,
     .takesPlay = true,
+    .takesProject = true,
 };

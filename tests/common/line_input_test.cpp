@@ -111,6 +111,43 @@ TEST_F(LineInput, CtrlDAndCtrlFBringBackThePreviousLine) {
     }
 }
 
+// A typed line takes no more characters than the read keeps (at most 126):
+// each one more is refused with the bell, so that the echo shows exactly
+// the line that is read. Room made with Backspace takes characters again.
+TEST_F(LineInput, ATypedLineStopsAtTheCapacityWithTheBell) {
+    struct Case {
+        const char* what;
+        std::size_t capacity;
+        std::string keys;
+        std::string line;
+        int bells;
+    } cases[] = {
+        {"three", 3, "abcdef\r", "abc", 3},
+        {"three, Backspace makes room", 3, "abcd\bxy\r", "abx", 2},
+        {"three, Esc empties", 3, "abcd\x1b" "wxyz\r", "wxy", 2},
+        {"a place line", 80, std::string(85, 'p') + "\r", std::string(80, 'p'), 5},
+        {"a place line, exactly full", 80, std::string(80, 'p') + "\r", std::string(80, 'p'), 0},
+        {"a name: the editor's 126", 255, std::string(130, 'n') + "\r", std::string(126, 'n'), 4},
+        // After a longer line "hello" (read with room for it):
+        {"Ctrl-F up to the capacity", 3, "hello\r\x06\r", "hel", 1},
+        {"Ctrl-D at the capacity", 3, "hello\r" "ab\x04\x04\r", "abl", 1},
+        {"extended keys ring no bell", 3, std::string("abc\0H\0P\r", 8), "abc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startScriptedConsole(c.keys);
+        char buffer[255];
+        if (std::string(c.what).starts_with("Ctrl")) readLineChars(buffer, 80);
+        std::size_t length = readLineChars(buffer, c.capacity);
+        EXPECT_EQ(std::string(buffer, length), c.line);
+        EXPECT_EQ(bellCount(), c.bells);
+        int row = whereY() - 1 - (c.line.size() >= 80 ? 1 : 0);
+        std::string shown = rowText(row) + (c.line.size() >= 80 ? rowText(row + 1) : "");
+        EXPECT_EQ(shown, c.line);
+        stopConsole();
+    }
+}
+
 TEST_F(LineInput, ReadLineCutsToCapacityAndDropsTheRest) {
     startScriptedConsole("abcdef\rxy\r");
     BoundedText<3> line;

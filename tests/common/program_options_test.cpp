@@ -78,6 +78,7 @@ TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
     std::string name = GetParam().name;
     for (const std::string& argument : {std::string("LUOLA"), std::string("-h"), std::string("--"),
                                         std::string("--HELP"), std::string("--help=1"), std::string("''")}) {
+        if (name == "maker" && argument == "LUOLA") continue;  // the maker's project: below
         Answer wrong = run(argument);
         EXPECT_EQ(wrong.status, 2) << argument;
         EXPECT_EQ(wrong.out, "") << argument;
@@ -85,16 +86,53 @@ TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
         std::string shown = argument == "''" ? "" : argument;
         EXPECT_EQ(wrong.err, name + ": tuntematon argumentti: " + shown + "\n\n" + usage) << argument;
     }
-    // --play is the maker's only: there it starts the program, which meets
-    // the end of its input at once (and says so on standard error).
-    Answer play = run("--play");
-    if (name == "maker") {
-        EXPECT_EQ(play.status, 100);
-        EXPECT_TRUE(play.err.starts_with("maker: vakiosy")) << play.err;
-        EXPECT_TRUE(play.err.ends_with(" loppui kesken\r\n")) << play.err;
-    } else {
-        EXPECT_EQ(play.status, 2);
-        EXPECT_EQ(play.err, name + ": tuntematon argumentti: --play\n\n" + usage);
+    // --play, a project name and --place are the maker's only: there they
+    // start the program, which meets the end of its input at once (and says
+    // so on standard error), having written nothing.
+    for (const std::string& arguments : {std::string("--play"), std::string("LUOLA"), std::string("--place 3 LUOLA")}) {
+        Answer started = run(arguments);
+        if (name == "maker") {
+            EXPECT_EQ(started.status, 100) << arguments;
+            EXPECT_TRUE(started.err.starts_with("maker: vakiosy")) << started.err;
+            EXPECT_TRUE(started.err.ends_with(" loppui kesken\r\n")) << started.err;
+            EXPECT_TRUE(started.files.empty()) << arguments;
+        } else {
+            EXPECT_EQ(started.status, 2) << arguments;
+            std::string first = arguments.substr(0, arguments.find(' '));
+            EXPECT_EQ(started.err, name + ": tuntematon argumentti: " + first + "\n\n" + usage);
+        }
+    }
+}
+
+// The maker's project and --place N: a wrong number, a second name and a
+// name that no typed name could be are refused with the usage and exit 2.
+TEST(MakerCommandLine, AWrongPlaceOrProjectIsUsageAndExitTwo) {
+    struct Case {
+        const char* arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"--place", "maker: --place vaatii paikan numeron 0-999: "},
+        {"LUOLA --place", "maker: --place vaatii paikan numeron 0-999: "},
+        {"--place x LUOLA", "maker: --place vaatii paikan numeron 0-999: x"},
+        {"--place 1000 LUOLA", "maker: --place vaatii paikan numeron 0-999: 1000"},
+        {"--place -1 LUOLA", "maker: --place vaatii paikan numeron 0-999: -1"},
+        {"--place ' 5' LUOLA", "maker: --place vaatii paikan numeron 0-999:  5"},
+        {"LUOLA MUU", "maker: tuntematon argumentti: MUU"},
+        {"\"$(printf 'LUO\\344LA')\"", "maker: tuntematon argumentti: LUO?LA"},
+        {"LUOLA€", "maker: tuntematon argumentti: LUOLA€"},
+        {"\"$(printf 'LU\\tOLA')\"", "maker: tuntematon argumentti: LU?OLA"},
+    };
+    testing_support::TempDir dir;
+    std::string usage;
+    testing_support::runCommand(dir.path, shellQuote(testing_support::binaryDir() / "maker") + " --help >usage");
+    usage = readBytes(dir.path / "usage");
+    for (const Case& c : cases) {
+        std::string command = "LC_ALL=C.UTF-8 " + shellQuote(testing_support::binaryDir() / "maker") + " " +
+                              c.arguments + " </dev/null >out 2>err";
+        EXPECT_EQ(testing_support::runCommand(dir.path, command), 2) << c.arguments;
+        EXPECT_EQ(readBytes(dir.path / "out"), "") << c.arguments;
+        EXPECT_EQ(readBytes(dir.path / "err"), std::string(c.firstLine) + "\n\n" + usage) << c.arguments;
+        EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"err", "out", "usage"}));
     }
 }
 

@@ -448,10 +448,11 @@ TEST_F(ProgramsInTerminal, PageKeysTypedAtOnceLeaveTheRightScreen) {
     ASSERT_EQ(s.waitForExit(), 255) << s.screenText();
 }
 
-// A place file that cannot be written: the runtime error line and the one
-// that explains it, both below the last screen, which stays whole.
+// A place file that cannot be written, given up by the author: the runtime
+// error line and the one that explains it, both below the last screen,
+// which stays whole.
 TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
-    writeBytes(dir.path / "PELI", "not a folder");
+    std::filesystem::create_directory(dir.path / "PELI");
     TmuxSession s(program("maker"), dir.path);
     ASSERT_TRUE(step(s, "[Aloita uusi projekti]", "PELI/LUOLA", "Enter"));
     ASSERT_TRUE(step(s, "Kuvaile mistä tilanteesta peli lähtee käyntiin", "Alku.", "Enter"));
@@ -459,8 +460,14 @@ TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
     s.sendKey("Enter");
     ASSERT_TRUE(step(s, "No, mitä sitten teet  ?", "Eteenpäin.", "Enter"));
     ASSERT_TRUE(s.waitForText("Kone ehdottaa:")) << s.screenText();
-    auto before = s.screen();
+    // The folder turns into a file before the place is written.
+    std::filesystem::remove(dir.path / "PELI");
+    writeBytes(dir.path / "PELI", "not a folder");
     s.sendKey("Enter");
+    ASSERT_TRUE(s.waitForText("H hylkää paikan")) << s.screenText();
+    auto before = s.screen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a key pressed for this screen
+    s.sendText("H");
     ASSERT_EQ(s.waitForExit(), 3) << s.screenText();
     auto after = s.screen();
     int message = 0;
@@ -468,19 +475,15 @@ TEST_F(ProgramsInTerminal, FatalErrorIsExplainedBelowTheLastScreen) {
     ASSERT_LT(message, 24) << s.screenText();
     EXPECT_EQ(after[message + 1], "maker: PELI/LUOLA.0: polkua ei ole (Not a directory)") << s.screenText();
     // What stands above the two lines is the last screen, scrolled up as
-    // far as the lines need, and not written over: its rows down to the
-    // suggestion as they were (the program itself changes the rows below
-    // at the key), its bottom edge above the message.
+    // far as the lines need, and not written over.
     int shift = 0;
     while (shift < 25 && before[shift] != after[0]) ++shift;
-    int suggestion = 0;
-    while (suggestion < 25 && before[suggestion].find("Kone ehdottaa:") == std::string::npos) ++suggestion;
-    ASSERT_LT(suggestion, 25);
-    for (int row = 0; row + shift <= suggestion; ++row)
+    int last = 24;
+    while (last > 0 && before[last].empty()) --last;
+    ASSERT_TRUE(before[last].starts_with("H hylkää paikan")) << s.screenText();
+    for (int row = 0; row + shift <= last; ++row)
         EXPECT_EQ(after[row], before[row + shift]) << "row " << row + 1 << "\n" << s.screenText();
-    int bottomEdge = message - 1;
-    while (bottomEdge > 0 && after[bottomEdge].find("╝") == std::string::npos) --bottomEdge;
-    EXPECT_GT(bottomEdge, suggestion - shift) << s.screenText();
+    EXPECT_GT(message, last - shift) << s.screenText();
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 

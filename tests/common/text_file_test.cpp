@@ -3,7 +3,9 @@
 // with the matching runtime error.
 #include "common/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,6 +296,61 @@ void replacePathWithText() {
     closeFile(file);
 }
 
+// The names that the checks look at, in a folder that the test's user and
+// the unprivileged child may write.
+struct CheckedNames {
+    TempDir dir;
+    CheckedNames() {
+        chmod(dir.path.c_str(), 0777);
+        writeBytes(dir.file("tiedosto"), "x\r\n");
+        chmod(dir.file("tiedosto").c_str(), 0666);
+        writeBytes(dir.file("vain-luku"), "x\r\n");
+        chmod(dir.file("vain-luku").c_str(), 0444);
+        writeBytes(dir.file("ei-kansio"), "x\r\n");
+        std::filesystem::create_directory(dir.file("kansio"));
+        chmod(dir.file("kansio").c_str(), 0777);
+        std::filesystem::create_directory(dir.file("suljettu"));
+        chmod(dir.file("suljettu").c_str(), 0555);
+        mkfifo(dir.file("putki").c_str(), 0666);
+        std::filesystem::create_symlink("tiedosto", dir.file("linkki"));
+        std::filesystem::create_symlink("puuttuu", dir.file("tyhja-linkki"));
+    }
+};
+
+struct CheckCase {
+    const char* name;   // in the folder of CheckedNames (or, with "/" first, as it is)
+    WriteCheck asRoot;
+    WriteCheck asUser;  // for an unprivileged user
+};
+
+const CheckCase CheckCases[] = {
+    {"uusi", WriteCheck::Free, WriteCheck::Free},
+    {"tiedosto", WriteCheck::Replaceable, WriteCheck::Replaceable},
+    {"vain-luku", WriteCheck::Replaceable, WriteCheck::NoAccess},
+    {"kansio", WriteCheck::Folder, WriteCheck::Folder},
+    {"putki", WriteCheck::NotAFile, WriteCheck::NotAFile},
+    {"/dev/null", WriteCheck::NotAFile, WriteCheck::NotAFile},
+    {"puuttuu/x", WriteCheck::NoFolder, WriteCheck::NoFolder},
+    {"ei-kansio/x", WriteCheck::NotAFolder, WriteCheck::NotAFolder},
+    {"kansio/x", WriteCheck::Free, WriteCheck::Free},
+    {"suljettu/x", WriteCheck::Free, WriteCheck::FolderClosed},
+    {"linkki", WriteCheck::Replaceable, WriteCheck::Replaceable},
+    {"tyhja-linkki", WriteCheck::Free, WriteCheck::Free},
+};
+
+std::string gCheckFolder;
+
+std::string checkedName(const std::string& folder, const char* name) {
+    return name[0] == '/' ? std::string(name) : folder + "/" + name;
+}
+
+// The check of every case, one byte each, on standard output.
+void checkEveryCase() {
+    child_run::giveUpRoot();
+    for (const CheckCase& c : CheckCases)
+        std::putchar('0' + static_cast<int>(checkWrite(checkedName(gCheckFolder, c.name))));
+}
+
 }  // namespace
 
 TEST(FileReplace, ALinkToNoFileYetStaysAndTheFileIsMadeWhereItPoints) {
@@ -463,4 +520,52 @@ TEST(FileReplace, APipeWithASlowReaderGetsTheWholeText) {
     waitpid(reader, &status, 0);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader did not get the whole text";
+}
+
+// checkWrite says what openReplace would meet at a name, writing nothing:
+// for the test's user and, in a child, for one without root.
+TEST(CheckWrite, WhatTheWriterWouldMeet) {
+    CheckedNames names;
+    std::vector<std::string> before = directoryEntries(names.dir.path);
+    std::string expectedForUser;
+    for (const CheckCase& c : CheckCases) {
+        WriteCheck expected = geteuid() == 0 ? c.asRoot : c.asUser;
+        EXPECT_EQ(checkWrite(checkedName(names.dir.path.string(), c.name)), expected) << c.name;
+        expectedForUser.push_back(static_cast<char>('0' + static_cast<int>(c.asUser)));
+    }
+    gCheckFolder = names.dir.path.string();
+    child_run::Outcome outcome = child_run::run(checkEveryCase);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.output, expectedForUser);
+    EXPECT_EQ(directoryEntries(names.dir.path), before);
+}
+
+TEST(CheckWrite, TheFolderOfAName) {
+    CheckedNames names;
+    std::string folder = names.dir.path.string();
+    EXPECT_EQ(checkFolder(folder + "/kansio/x"), WriteCheck::Free);
+    EXPECT_EQ(checkFolder(folder + "/putki"), WriteCheck::Free);  // the name itself is not looked at
+    EXPECT_EQ(checkFolder(folder + "/puuttuu/x"), WriteCheck::NoFolder);
+    EXPECT_EQ(checkFolder(folder + "/ei-kansio/x"), WriteCheck::NotAFolder);
+    EXPECT_EQ(checkFolder(folder + "/putki/x"), WriteCheck::NotAFolder);
+    testing_support::CurrentDirectory inFolder(names.dir.path);
+    EXPECT_EQ(checkFolder("x"), WriteCheck::Free);  // no folder part: the current folder
+}
+
+// A listing gives each name as the code page 437 name that stands for it,
+// and skips the names that no typed name gives.
+TEST(FolderListings, NamesAsCodePage437) {
+    TempDir dir;
+    for (const char* name : {"LUOLA.0", "Äiti.1", "\xff.2", "euro€.3", "sar\tkain", "rivi\nvaihto", "ok"})
+        writeBytes(dir.file(name), "");
+    FolderListing listing;
+    ASSERT_TRUE(openFolderListing(listing, cp437(dir.path.string())));
+    std::vector<std::string> names;
+    NameText name;
+    while (nextFolderName(listing, name)) names.emplace_back(name.view());
+    closeFolderListing(listing);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LUOLA.0", "ok", cp437("Äiti.1")}));
+    EXPECT_FALSE(openFolderListing(listing, dir.file("puuttuu")));
+    EXPECT_FALSE(nextFolderName(listing, name));
 }

@@ -1,5 +1,5 @@
 // The scripted console's line input: the line editor (Backspace, Esc,
-// Ctrl-D, Ctrl-F, Enter, the limit of 126) and readLine, readText, readChar,
+// Ctrl-D, Ctrl-F, Enter, the limit of the read's capacity, at most 126) and readLine, readText, readChar,
 // readInt and readKey in any order on any keys. On the screen console each
 // answer is checked against a model of the editor and of the line buffer
 // written out once more here; on the lines console (standard input) the
@@ -52,7 +52,9 @@ struct Model {
         return {KeyEventKind::Character, b};
     }
 
-    void typeLine() {
+    // A typed line holds at most `limit` characters (at most TypedLimit).
+    void typeLine(std::size_t limit) {
+        if (limit > TypedLimit) limit = TypedLimit;
         line.clear();
         for (;;) {
             KeyEvent key = nextKey();
@@ -66,25 +68,25 @@ struct Model {
                 line.clear();
             } else if (c == 4 || c == 6) {
                 do {
-                    if (line.size() >= previous.size() || line.size() >= TypedLimit) break;
+                    if (line.size() >= previous.size() || line.size() >= limit) break;
                     line.push_back(previous[line.size()]);
                 } while (c == 6);
-            } else if (c >= 32 && c != 127 && line.size() < TypedLimit) {
+            } else if (c >= 32 && c != 127 && line.size() < limit) {
                 line.push_back(static_cast<char>(c));
             }
         }
         previous = line;
     }
 
-    void ensureLine() {
+    void ensureLine(std::size_t limit = TypedLimit) {
         if (present) return;
         linePosition = 0;
-        typeLine();
+        typeLine(limit);
         present = true;
     }
 
     std::string readText(std::size_t capacity) {
-        ensureLine();
+        ensureLine(capacity);
         std::string out = line.substr(linePosition, capacity);
         linePosition += out.size();
         return out;

@@ -2,7 +2,9 @@
 // a write that fails (a real resource limit) or a process killed in the
 // middle of writing leaves either the old file whole or the new one whole,
 // and no stray file that a probe could take for a place.
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -78,6 +80,57 @@ TEST(WritePlaceSafely, FailedWriteKeepsTheOldPlaceWhole) {
         EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
         EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
     }
+}
+
+// The maker's write, which the program survives: the same faults are given
+// back, the program goes on, and the old place stays whole with no stray
+// file beside it.
+TEST(WritePlaceReporting, AFailedWriteIsGivenBackAndTheOldPlaceStays) {
+    struct Case {
+        const char* fault;
+        void (*limit)();
+        int code;
+    } cases[] = {
+        {"file size limit", child_run::lowerFileSizeLimit, 101},
+        {"descriptor limit", child_run::lowerDescriptorLimit, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir dir;
+        gProject = makeText<NameCapacity>(dir.file("LUOLA"));
+        gOld = filledPlace('o', 3, 1);
+        gNew = filledPlace('n', 15, 998);
+        writePlace(gProject, 0, gOld);
+        std::string oldBytes = readBytes(dir.file("LUOLA.0"));
+        gLimit = c.limit;
+        child_run::Outcome outcome = child_run::run([] {
+            startStreamsConsole();
+            gLimit();
+            FileFault fault = writePlaceReporting(gProject, 0, gNew);
+            // Once more: the same fault again, and the program lives on.
+            FileFault again = writePlaceReporting(gProject, 0, gNew);
+            std::printf("%d %d", fault.code, again.code);
+        });
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.output, std::to_string(c.code) + " " + std::to_string(c.code));
+        EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
+        EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+    }
+}
+
+// Once the cause is mended, the same write goes through.
+TEST(WritePlaceReporting, TheWriteGoesThroughOnceTheCauseIsMended) {
+    TempDir dir;
+    Project project = makeText<NameCapacity>(dir.file("kansio/LUOLA"));
+    Place place = filledPlace('p', 2, 999);
+    FileFault missing = writePlaceReporting(project, 5, place);
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_EQ(missing.where, IoOperation::OpenWrite);
+    EXPECT_EQ(missing.error, ENOENT);
+    std::filesystem::create_directory(dir.file("kansio"));
+    EXPECT_EQ(writePlaceReporting(project, 5, place).code, 0);
+    EXPECT_EQ(readPlace(project, 5).description[1].view(), std::string(80, 'p'));
+    EXPECT_EQ(testing_support::directoryEntries(dir.file("kansio")), std::vector<std::string>{"LUOLA.5"});
 }
 
 // How the writer gets its temporary file: unnamed, or, where the file

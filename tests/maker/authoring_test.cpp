@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
@@ -233,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NoDescription", "#\rMene.\rx", {}, "Mene.", 2},
         EntryCase{"EmptyLinesStayAsBlankLines", "Eka.\r\rToka.\r\r#\rMene.\rx", {"Eka.", " ", "Toka.", " "}, "Mene.", 2},
         EntryCase{"OnlyALoneHashEnds", "# \r##\r #\r#\rMene.\rx", {"# ", "##", " #"}, "Mene.", 2},
-        EntryCase{"FifteenLinesNeedNoHash", typed(fifteenLines()) + "#\rx", fifteenLines(), "#", 2},
+        EntryCase{"FifteenLinesNeedNoHash", typed(fifteenLines()) + "Mene.\rx", fifteenLines(), "Mene.", 2},
+        // A "#" after the 15th line is the end mark, typed late: no choice.
+        EntryCase{"AHashAfterFifteenLinesIsNoChoice", typed(fifteenLines()) + "#\rMene.\rx", fifteenLines(), "Mene.", 2},
         EntryCase{"LongTypedLineKeeps80", std::string(100, 'a') + "\r#\rMene.\rx", {std::string(80, 'a')}, "Mene.", 2},
         EntryCase{"FinnishLetters", "Yö on pimeä ja äänetön.\r#\rÄlä pelkää.\rx", {"Yö on pimeä ja äänetön."}, "Älä pelkää.", 2},
         EntryCase{"EmptyAndBlankChoicesAskAgain", "#\r\r \r\rMene.\rx", {}, "Mene.", 2},
@@ -244,6 +248,46 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"BrowserPickAtOnce", "#\rTänne.\rPq", {}, "Tänne.", 0},
         EntryCase{"BrowserPaging", "#\rSinne.\rp6646Q", {}, "Sinne.", 2}),
     CaseName());
+
+// The last description line is marked on the frame's bottom edge before it
+// is typed (and only then); a description that its 15th line ends says that
+// the next line is the choice.
+TEST_F(AuthoringTest, TheLastDescriptionLineIsMarkedBeforeItIsTyped) {
+    std::vector<std::string> lines = fifteenLines();
+    std::vector<std::string> thirteen(lines.begin(), lines.begin() + 13);
+    std::vector<std::string> fourteen(lines.begin(), lines.begin() + 14);
+    const std::string Mark = " Viimeinen kuvausrivi ";
+    struct Case {
+        std::string keys;
+        bool marked;
+        bool fullNotice;
+    } cases[] = {
+        {typed(thirteen), false, false},
+        {typed(fourteen), true, false},
+        {typed(fourteen) + "#\r", true, false},
+        {typed(lines), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        ScriptRun run = runScript(cp437(c.keys), [&] {
+            clearScreen();
+            authorPlace(state);
+        });
+        ASSERT_EQ(run.stop, Stop::ScriptUsedUp);
+        std::string screen = testing_support::utf8(console_test::screenText());
+        EXPECT_EQ(screen.find(Mark) != std::string::npos, c.marked) << screen;
+        EXPECT_EQ(screen.find("Kuvaukseen mahtuu 15 riviä: seuraava rivi on valinnan teksti.") != std::string::npos,
+                  c.fullNotice)
+            << screen;
+        if (c.keys == typed(fourteen)) {
+            EXPECT_EQ(screenRow(25), padded(repeated("■", 28) + Mark + repeated("■", 29)));
+            EXPECT_EQ(rowAttributes(25), (AttributeRuns{{28, Cyan}, {22, Yellow}, {29, Cyan}, {1, LightGray}}));
+            console_test::expectCursor(2, 24);
+            EXPECT_EQ(screenModel().attribute, LightGreen);
+        }
+        stopConsole();
+    }
+}
 
 TEST_F(AuthoringTest, ABrowserPickWithoutAFileIsAuthoredNext) {
     writePlaceFile(1, placeBytes({"Olemassa."}, {"x"}, {}));
@@ -393,10 +437,13 @@ INSTANTIATE_TEST_SUITE_P(
         FreePlaceCase{"AllTaken", allPlacesBut(-1), 0, 0}),
     CaseName());
 
-TEST_F(AuthoringTest, ADirectoryOfAPlaceNameIsAFreeNumber) {
+// A name that a folder or a pipe takes has no place file, but no place
+// could be written there: the suggestion passes it by.
+TEST_F(AuthoringTest, ANameThatCannotTakeAPlaceIsNoSuggestion) {
     std::filesystem::create_directory(placePath(1));
+    ASSERT_EQ(mkfifo(placePath(2).c_str(), 0644), 0);
     state.currentPlace = 0;
-    EXPECT_EQ(suggestFreePlace(state), 1);
+    EXPECT_EQ(suggestFreePlace(state), 3);
 }
 
 }  // namespace

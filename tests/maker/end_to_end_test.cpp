@@ -383,7 +383,7 @@ TEST(MakerHelp, HelpInATerminalStartsNothing) {
     testing_support::TempDir dir;
     TmuxSession help(testing_support::shellQuote(testing_support::binaryDir() / "maker") + " --help", dir.path);
     ASSERT_EQ(help.waitForExit(), 0) << help.screenText();
-    EXPECT_EQ(help.row(1), "Käyttö: maker [--play]");
+    EXPECT_EQ(help.row(1), "Käyttö: maker [--play] [--place N] [PROJEKTI]");
     EXPECT_TRUE(help.waitForText("--play     pelaa peliä paikasta 0 kirjoittamatta yhtään tiedostoa")) << help.screenText();
     EXPECT_EQ(help.sttyAfter(), help.sttyBefore());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));

@@ -2,6 +2,10 @@
 // where each key leads.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include "game/place_file.h"
 #include "maker/maker.h"
 #include "tests/maker/maker_test_support.h"
@@ -149,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         // (Alt-M, Alt-N) do nothing, and the digit after them is followed.
         WalkCase{"ExtendedKeysAreNoDigits", std::string("\0\x32\0\x31", 4), "Paikka nolla."},
         WalkCase{"DigitAfterExtendedKeys", std::string("\0H\0\x32\0P" "2", 7), "Paikka kolme."},
-        // Target 1234 has no file: that number is authored.
-        WalkCase{"TargetOutsideTheRangeIsAuthored", "22",
-                 std::string(20, ' ') + "╔" + repeated("═", 29) + "╗"}),
+        // Target 1234 is no place of a game: it ends the game (GAME OVER,
+        // whose first row is empty).
+        WalkCase{"TargetOutsideTheRangeIsTheEnd", "22", ""}),
     CaseName());
 
 TEST_F(MainLoopTest, ANewProjectStartsWithAuthoringPlaceZero) {
@@ -201,6 +205,79 @@ TEST_F(MainLoopTest, Missing999IsGameOverAndKeyAShowsPlaceZero) {
     stopConsole();
     ScriptRun quit = runScript(projectLine() + "1B", [&] { runMaker(state); });
     EXPECT_EQ(quit.exitCode, 0);
+}
+
+struct OutsideCase {
+    friend void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.target; }
+    int target;       // the target as the place file has it
+    int followedTo;   // where the maker goes, as a compiled game does
+};
+
+std::string outsideCaseName(const ::testing::TestParamInfo<OutsideCase>& param) {
+    int target = param.param.target;
+    return (target < 0 ? "Minus" : "") + std::to_string(target < 0 ? -target : target);
+}
+
+class OutsideTest : public MainLoopTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+// A target outside 0-999 ends the game, in the maker and in --play alike,
+// as in every compiled game (the number's low 16 bits, as the compilers
+// read it: 65537 is place 1). No file of the number is ever written.
+TEST_P(OutsideTest, ATargetOutsideTheGameIsFollowedAsTheGamesFollowIt) {
+    writePlaceFile(0, placeBytes({"Alku."}, {"Pois."}, {GetParam().target}));
+    writePlaceFile(1, placeBytes({"Paikka yksi."}, {"Alkuun."}, {0}));
+    for (bool play : {false, true}) {
+        state.playOnly = play;
+        ScriptRun run = runScript(projectLine() + "1", [&] { runMaker(state); });
+        EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
+        EXPECT_EQ(windowTitle(), "maker_screen_tests: " + dir.file("LUOLA") + ", paikka " +
+                                     std::to_string(GetParam().followedTo));
+        if (GetParam().followedTo == 999) {
+            EXPECT_EQ(screenRow(2), padded("             ████       ███      █████         █████  ████████"));
+        } else {
+            EXPECT_EQ(screenRow(1), padded("Paikka yksi."));
+        }
+        stopConsole();
+    }
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutsideTest,
+                         ::testing::Values(OutsideCase{-5, 999}, OutsideCase{-1, 999}, OutsideCase{1000, 999},
+                                           OutsideCase{32767, 999}, OutsideCase{99999, 999},
+                                           OutsideCase{65537, 1}),
+                         outsideCaseName);
+
+// Arriving at a place whose name a pipe or a folder takes: a notice says
+// why, nothing is authored, and a key goes back to the place before.
+TEST_F(MainLoopTest, APlaceThatCannotBeWrittenIsNotAuthored) {
+    writePlaceFile(0, placeBytes({"Alku."}, {"Putkeen.", "Kansioon."}, {1, 2}));
+    ASSERT_EQ(mkfifo(placePath(1).c_str(), 0644), 0);
+    std::filesystem::create_directory(placePath(2));
+    struct Case {
+        std::string keys;
+        std::string row1;
+        std::string row2;
+    } cases[] = {
+        {"1", "Paikkaa 1 ei voi kirjoittaa:",
+         "\"" + placePath(1) + "\" ei ole tavallinen tiedosto (se on putki, laite tai pistoke)."},
+        {"2", "Paikkaa 2 ei voi kirjoittaa:", "\"" + placePath(2) + "\" on kansio, ei paikkatiedosto."},
+        {"1x", "Alku.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScriptRun run = runScript(projectLine() + c.keys, [&] { runMaker(state); });
+        EXPECT_EQ(run.stop, Stop::ScriptUsedUp);
+        EXPECT_EQ(console_test::rowText(1), testing_support::cp437(c.row1));
+        // The reason names the file, in as many rows as it takes.
+        std::string reason = testing_support::cp437(c.row2);
+        EXPECT_EQ((console_test::rowCharacters(2) + console_test::rowText(3)).substr(0, reason.size()), reason);
+        bool notice = c.keys.size() == 1;
+        EXPECT_EQ(console_test::screenText().find(testing_support::cp437("Paina jotain näppäintä, niin palaat paikkaan 0.")) !=
+                      std::string::npos,
+                  notice);
+        stopConsole();
+    }
 }
 
 TEST_F(MainLoopTest, TheShortWalkOfANewProject) {

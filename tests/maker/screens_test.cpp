@@ -150,6 +150,55 @@ TEST_F(ScreensTest, AnEmptyProjectNamesFilesByThePointAndNumber) {
     EXPECT_EQ(testing_support::readBytes(dir.path / ".0"), placeBytes({}, {"Mene."}, {999}));
 }
 
+// A name with no place file in a folder of other projects' place files:
+// the projects are listed, one that differs only in case first, then in
+// byte order, four at most; E asks again, K starts the new project. Files
+// that are no place files (no number, a number the maker would not write,
+// a folder) name no project.
+TEST_F(ScreensTest, ANewNameBesideOtherProjectsListsThem) {
+    for (const char* name : {"ZETA.0", "luola.3", "BETA.12", "ALFA.999", "GAMMA.1", "DELTA.2"})
+        testing_support::writeBytes(dir.file(name), placeBytes({"x"}, {"y"}, {999}));
+    for (const char* name : {"MUU", "NOLLA.007", "MIINUS.-1", "SUURI.1000", "TEKSTI.txt"})
+        testing_support::writeBytes(dir.file(name), "x\r\n");
+    std::filesystem::create_directory(dir.file("KANSIO.4"));
+    const std::string folder = dir.file("");
+    struct Case {
+        std::string keys;
+        Stop stop;
+        std::string row1;
+    } cases[] = {
+        {projectLine(), Stop::ScriptUsedUp, ""},
+        {projectLine() + "x", Stop::ScriptUsedUp, ""},
+        {projectLine() + "e", Stop::ScriptUsedUp, ""},
+        {projectLine() + "k", Stop::ScriptUsedUp, std::string(16, ' ') + "╔" + repeated("═", 46) + "╗"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScriptRun run = runScript(c.keys, [&] { runMaker(state); });
+        EXPECT_EQ(run.stop, c.stop);
+        if (c.keys.ends_with("k")) {
+            EXPECT_EQ(screenRow(1), padded(c.row1));
+        } else if (c.keys.ends_with("e")) {
+            EXPECT_EQ(screenRow(17), pattern("", 1));  // asked again, with no list
+            EXPECT_EQ(screenModel().cursorRow, 13);
+        } else {
+            EXPECT_EQ(screenRow(17), pattern("Projektilla \"LUOLA\" ei ole vielä paikkoja. Kansiossa on projektit:", 5));
+            std::string rows;
+            for (int row = 18; row <= 22; ++row) rows += console_test::rowText(row) + "\n";
+            std::string first = testing_support::cp437("▒▒▒▒▒▒") + folder + "luola";
+            EXPECT_EQ(console_test::rowText(18).substr(0, first.size()), first) << rows;
+            EXPECT_NE(rows.find(folder + "ALFA"), std::string::npos) << rows;
+            EXPECT_LT(rows.find(folder + "ALFA"), rows.find(folder + "BETA")) << rows;
+            EXPECT_LT(rows.find(folder + "BETA"), rows.find(folder + "DELTA")) << rows;
+            EXPECT_NE(rows.find("... ja muita"), std::string::npos) << rows;
+            for (const char* other : {"GAMMA", "ZETA", "MUU", "NOLLA", "MIINUS", "SUURI", "TEKSTI", "KANSIO"})
+                EXPECT_EQ(rows.find(folder + other), std::string::npos) << other << "\n" << rows;
+        }
+        stopConsole();
+    }
+    EXPECT_FALSE(placeOnDisk(0));
+}
+
 const char* const Banner[] = {
     "             ████       ███      █████         █████  ████████",
     "           ██    ██    ██ ██     ███ ██       ██ ███  ███     ",
