@@ -246,6 +246,7 @@ NameText pascalProgramName(const Project& project) {
 
 void openPascalProgram(PascalProgram& program, const Project& project) {
     TextFile& file = program.file;
+    for (bool& followed : program.followedTargets) followed = false;
     openReplace(file, outputFileName(project, PascalExtension).view());
 
     NameText heading;
@@ -316,8 +317,10 @@ void writePascalPlace(PascalProgram& program, const GameSettings& settings, Comp
         writeOut(file, line);
         // The target as a number: a hand-made line such as "0;halt" is no
         // code, no number reads as 0, and one outside 0-999 leads to the end.
+        const PlaceNumber target = choiceTarget(place.targetTexts[i - 1].view());
+        program.followedTargets[target] = true;
         line.assign(" paikka:=");
-        appendNumber(line, choiceTarget(place.targetTexts[i - 1].view()));
+        appendNumber(line, target);
         line.push(';');
         writeOut(file, line);
     }
@@ -349,6 +352,19 @@ void closePascalProgram(PascalProgram& program, const PresentPlaceFlags& present
         line.assign(" P");
         appendNumber(line, n);
         line.push(';');
+        writeOut(file, line);
+    }
+    // A place that is not in the game has no procedure: rather than call
+    // none for ever, the game says so on a line of its own and ends.
+    for (int n = 0; n < PresentPlaceCount; ++n) {
+        if (!program.followedTargets[n] || !leadsNowhere(static_cast<PlaceNumber>(n), present)) continue;
+        line.assign("if paikka=");
+        appendNumber(line, n);
+        line.append(" then");
+        writeOut(file, line);
+        line.assign("begin writeln('');writeln('Peli ei pääse jatkumaan: paikkaa "_cp);
+        appendNumber(line, n);
+        line.append(" ei ole pelissä.');goto 2 end;"_cp);
         writeOut(file, line);
     }
     writeOut(file, "if paikka=999 then");

@@ -3,7 +3,10 @@
 // main program that calls the procedure of `paikka` until it is 999.
 //
 // Every procedure follows the game's settings; the main program calls the
-// procedures of the places flagged present.
+// procedures of the places flagged present. When a followed choice leads
+// to a place that is not present, the main program shows
+// "Peli ei pääse jatkumaan: paikkaa N ei ole pelissä." there and ends, as
+// the web page does; a game without such a place has no such lines.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +25,8 @@ constexpr std::string_view PascalExtension = ".pas";
 // storage).
 struct PascalProgram {
     TextFile file;
+    // The targets of the followed choices written so far.
+    PresentPlaceFlags followedTargets = {};
 };
 
 // Creates the project name + ".pas" (replacing any file of that name) and
@@ -33,7 +38,8 @@ void openPascalProgram(PascalProgram& program, const Project& project);
 void writePascalPlace(PascalProgram& program, const GameSettings& settings, CompileReport& report,
                       PlaceNumber number, const PlaceText& place);
 // Writes the main program, which calls the procedure of each place in
-// `present`, and closes the file.
+// `present` and ends at a followed target that is not present, and closes
+// the file.
 void closePascalProgram(PascalProgram& program, const PresentPlaceFlags& present);
 
 // ---- Pieces of the generated text, also used by the tests -------------------

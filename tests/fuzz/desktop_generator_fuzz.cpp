@@ -7,7 +7,10 @@
 //
 // Every line of the program is at most 255 characters and a statement;
 // every literal is closed and holds no raw control byte and no quote that
-// ends it early; every jump leads to a place 0-999 or the end.
+// ends it early; every jump leads to a place 0-999 or the end. In Pascal,
+// every jump leads to a procedure, the end, or a place that the main
+// program ends at with the words of a place not in the game, and only
+// those places have such an ending.
 //
 // Input: settingsFromInput, then the place files (writePlacesFromInput,
 // numbers 0-999).
@@ -38,11 +41,28 @@ long numberAfter(std::string_view line, std::string_view prefix, std::string_vie
     return std::stol(std::string(rest));
 }
 
+// The places of a Pascal program: its procedures, the targets of its
+// jumps, and those that the main program ends at as not in the game.
+struct PascalPlaces {
+    bool procedure[PresentPlaceCount] = {};
+    bool target[PresentPlaceCount] = {};
+    bool ended[PresentPlaceCount] = {};
+    long tested = -1;  // the place of an "if paikka=" line just before
+};
+
+PascalPlaces pascalPlaces;
+
+// The ending line of a place not in the game, in code page 437.
+std::string endingLine(long place) {
+    return "begin writeln('');writeln('Peli ei p\x84\x84se jatkumaan: paikkaa " + std::to_string(place) +
+           " ei ole peliss\x84.');goto 2 end;";
+}
+
 // `directiveDepth`: the compiler directives {$IFDEF ...} open around the
 // line. The Free Pascal block between them is the generator's own fixed
 // text, laid out over lines as a program is; everything else is one
 // statement per line.
-void checkPascalLine(std::string_view line, int& directiveDepth) {
+void checkPascalLine(std::string_view line, int& directiveDepth, PascalPlaces& places) {
     require(line.size() <= LineLimit, "a Pascal line over 255 characters", line);
     // Literals: an apostrophe opens one, a doubled apostrophe inside stands
     // for one, a single one closes it.
@@ -76,13 +96,37 @@ void checkPascalLine(std::string_view line, int& directiveDepth) {
                 statement == "end.",
             "a Pascal line that is no whole statement", line);
 
+    const long tested = places.tested;
+    places.tested = -1;
+    if (line.starts_with("procedure P")) {
+        long place = numberAfter(line, "procedure P", ";");
+        require(place >= 0 && place <= EndPlace, "a Pascal procedure outside places 0-999", line);
+        places.procedure[place] = true;
+    }
     if (line.starts_with(" paikka:=")) {
         long target = numberAfter(line, " paikka:=", ";");
         require(target >= 0 && target <= EndPlace, "a Pascal jump outside places 0-999", line);
+        places.target[target] = true;
     }
     if (line.starts_with("if paikka=")) {
         long place = numberAfter(line, "if paikka=", " then");
         require(place >= 0 && place <= EndPlace, "a Pascal place test outside places 0-999", line);
+        places.tested = place;
+    }
+    if (line.starts_with("begin writeln('');")) {
+        require(tested >= 0 && line == endingLine(tested), "a Pascal ending that is not of the place tested", line);
+        places.ended[tested] = true;
+    }
+}
+
+// Every jump leads somewhere: no main loop that calls no procedure for ever.
+void checkPascalPlaces(const PascalPlaces& places) {
+    for (int n = 0; n < PresentPlaceCount; ++n) {
+        const std::string place = std::to_string(n);
+        if (places.target[n] && n != EndPlace && !places.procedure[n])
+            require(places.ended[n], "a Pascal jump to a place with neither procedure nor ending", place);
+        if (places.ended[n])
+            require(places.target[n] && !places.procedure[n], "a Pascal ending of a place that needs none", place);
     }
 }
 
@@ -153,10 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string program = readWholeFile(std::string(outputFileName(compile.project, extension).view()));
     long lastNumber = -1;
     int directiveDepth = 0;
+    pascalPlaces = PascalPlaces{};
     forEachCrlfLine(program, [&](std::string_view line) {
-        if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalLine(line, directiveDepth);
+        if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalLine(line, directiveDepth, pascalPlaces);
         else checkBasicLine(line, lastNumber);
     });
     require(directiveDepth == 0, "a Pascal {$IFDEF} left open", program);
+    if (DESKTOP_LANGUAGE == TargetLanguage::Pascal) checkPascalPlaces(pascalPlaces);
     return 0;
 }

@@ -178,4 +178,179 @@ bool isDecimalText(std::string_view text) {
     return true;
 }
 
+namespace {
+
+constexpr int JsonDepthLimit = 64;
+
+struct JsonReader {
+    std::string_view text;
+    std::size_t at = 0;
+    bool broken = false;
+
+    int peek() const { return at < text.size() ? static_cast<unsigned char>(text[at]) : -1; }
+    bool fail() {
+        broken = true;
+        return false;
+    }
+    bool take(char c) {
+        if (peek() != static_cast<unsigned char>(c)) return false;
+        ++at;
+        return true;
+    }
+    void skipBlanks() {
+        while (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r') ++at;
+    }
+};
+
+bool isJsonDigit(int c) { return c >= '0' && c <= '9'; }
+
+int hexValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool readHex4(JsonReader& r, unsigned& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        int digit = hexValue(r.peek());
+        if (digit < 0) return r.fail();
+        value = value * 16 + static_cast<unsigned>(digit);
+        ++r.at;
+    }
+    return true;
+}
+
+// One UTF-8 character from its lead byte on: no overlong form, no
+// surrogate, nothing above U+10FFFF.
+bool readUtf8(JsonReader& r) {
+    const int lead = r.peek();
+    int count = 0;
+    unsigned value = 0;
+    unsigned lowest = 0;
+    if (lead < 0x80) return true;
+    if (lead >= 0xC2 && lead <= 0xDF) count = 1, value = lead & 0x1F, lowest = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF) count = 2, value = lead & 0x0F, lowest = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4) count = 3, value = lead & 0x07, lowest = 0x10000;
+    else return r.fail();
+    ++r.at;
+    for (int i = 0; i < count; ++i) {
+        int next = r.peek();
+        if (next < 0x80 || next > 0xBF) return r.fail();
+        value = value << 6 | static_cast<unsigned>(next & 0x3F);
+        ++r.at;
+    }
+    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return r.fail();
+    --r.at;  // the caller steps past the last byte
+    return true;
+}
+
+bool readJsonString(JsonReader& r) {
+    if (!r.take('"')) return r.fail();
+    for (;;) {
+        int c = r.peek();
+        if (c < 0 || c < 0x20) return r.fail();
+        if (c == '"') {
+            ++r.at;
+            return true;
+        }
+        if (c == '\\') {
+            ++r.at;
+            int e = r.peek();
+            if (e == 'u') {
+                ++r.at;
+                unsigned unit = 0;
+                if (!readHex4(r, unit)) return false;
+                if (unit >= 0xDC00 && unit <= 0xDFFF) return r.fail();
+                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                    unsigned low = 0;
+                    if (!r.take('\\') || !r.take('u') || !readHex4(r, low)) return r.fail();
+                    if (low < 0xDC00 || low > 0xDFFF) return r.fail();
+                }
+                continue;
+            }
+            if (e < 0 || std::string_view("\"\\/bfnrt").find(static_cast<char>(e)) == std::string_view::npos)
+                return r.fail();
+            ++r.at;
+            continue;
+        }
+        if (!readUtf8(r)) return false;
+        ++r.at;
+    }
+}
+
+bool readJsonNumber(JsonReader& r) {
+    r.take('-');
+    if (r.take('0')) {
+        if (isJsonDigit(r.peek())) return r.fail();
+    } else {
+        if (!isJsonDigit(r.peek())) return r.fail();
+        while (isJsonDigit(r.peek())) ++r.at;
+    }
+    if (r.take('.')) {
+        if (!isJsonDigit(r.peek())) return r.fail();
+        while (isJsonDigit(r.peek())) ++r.at;
+    }
+    if (r.take('e') || r.take('E')) {
+        if (!r.take('+')) r.take('-');
+        if (!isJsonDigit(r.peek())) return r.fail();
+        while (isJsonDigit(r.peek())) ++r.at;
+    }
+    return true;
+}
+
+bool readJsonWord(JsonReader& r, std::string_view word) {
+    if (r.text.substr(r.at, word.size()) != word) return r.fail();
+    r.at += word.size();
+    return true;
+}
+
+bool readJsonValue(JsonReader& r, int depth) {
+    if (depth > JsonDepthLimit) return r.fail();
+    r.skipBlanks();
+    switch (r.peek()) {
+    case '{':
+        ++r.at;
+        r.skipBlanks();
+        if (r.take('}')) return true;
+        for (;;) {
+            r.skipBlanks();
+            if (!readJsonString(r)) return false;
+            r.skipBlanks();
+            if (!r.take(':')) return r.fail();
+            if (!readJsonValue(r, depth + 1)) return false;
+            r.skipBlanks();
+            if (r.take('}')) return true;
+            if (!r.take(',')) return r.fail();
+        }
+    case '[':
+        ++r.at;
+        r.skipBlanks();
+        if (r.take(']')) return true;
+        for (;;) {
+            if (!readJsonValue(r, depth + 1)) return false;
+            r.skipBlanks();
+            if (r.take(']')) return true;
+            if (!r.take(',')) return r.fail();
+        }
+    case '"': return readJsonString(r);
+    case 't': return readJsonWord(r, "true");
+    case 'f': return readJsonWord(r, "false");
+    case 'n': return readJsonWord(r, "null");
+    default: return readJsonNumber(r);
+    }
+}
+
+}  // namespace
+
+std::optional<std::size_t> jsonFault(std::string_view text) {
+    JsonReader r{text};
+    if (readJsonValue(r, 0)) {
+        r.skipBlanks();
+        if (r.at == text.size()) return std::nullopt;
+    }
+    return r.at;
+}
+
 }  // namespace fuzzing

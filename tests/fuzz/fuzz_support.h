@@ -84,4 +84,12 @@ void forEachCrlfLine(std::string_view text, Each each) {
 
 bool isDecimalText(std::string_view text);
 
+// A strict JSON check (RFC 8259): `text` is one value with optional blanks
+// around it; strings hold no raw control character, only the escapes
+// \" \\ \/ \b \f \n \r \t \uXXXX (a surrogate only in a high-low pair)
+// and well-formed UTF-8; numbers have no leading zero, "+", lone "." or
+// exponent without digits; nesting deeper than 64 counts as broken. Gives
+// the offset of the first fault, or nullopt when the text parses.
+std::optional<std::size_t> jsonFault(std::string_view text);
+
 }  // namespace fuzzing

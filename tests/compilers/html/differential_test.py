@@ -11,7 +11,11 @@ and blink of a blank cell are not compared: they cannot be seen, and a
 terminal does not keep them. `tmux capture-pane` ends each row at its last
 written cell; the background of the cleared cells after it comes from the
 pane's output replayed in a terminal model (pyte), which is checked against
-tmux on every cell that tmux gives.
+tmux on every cell that tmux gives. A walk may end on a choice into a
+place that was not compiled: the page then says why the game cannot go on
+below its screen, and the Pascal game writes the same words on a line of
+its own and ends with exit status 0; the rest of its screen is the page's
+(scrolled when the words did not fit below the cursor).
 
     differential_test.py --bin-dir build/bin --source-dir . [--seed N]
                          [--games N] [--keep]
@@ -160,6 +164,15 @@ def parse_target(text):
     return n if 0 <= n <= 999 else 999
 
 
+def in_game(game, place):
+    """Whether `place` was compiled: a place file up to the highest number."""
+    return place in game.places and place <= game.highest
+
+
+def stuck_words(place):
+    return "Peli ei pääse jatkumaan: paikkaa %d ei ole pelissä." % place
+
+
 def step(game, place, code):
     """The next place number after readkey gives `code` at `place`."""
     _, choices, targets = game.places[place]
@@ -183,7 +196,8 @@ def key_for_code(keys, code):
 
 def plan_walk(game, keys, rng, length):
     """Keys that mostly take a tested choice of the place on view, now and
-    then one that matches none; stops at the end of the game."""
+    then one that matches none; stops at the end of the game or at a place
+    that is not in it."""
     place = 0
     pending = []
     walk = []
@@ -201,7 +215,7 @@ def plan_walk(game, keys, rng, length):
         pending.extend(key.codes)
         while pending:
             place = step(game, place, pending.pop(0))
-            if place == 999:
+            if place == 999 or not in_game(game, place):
                 game.walk = walk
                 return
     game.walk = walk
@@ -250,8 +264,11 @@ def random_game(rng, index, keys):
         for _ in range(rng.randint(0, 10)):
             text = "" if rng.random() < 0.15 else random_text(rng, controls, 70)
             r = rng.random()
-            if r < 0.7:
+            if r < 0.65:
                 target = str(rng.choice(numbers))
+            elif r < 0.7:
+                # no place of the game: a gap or past the highest number
+                target = str(rng.choice([n for n in range(1, 70) if n not in numbers]))
             elif r < 0.85:
                 target = "999"
             else:
@@ -289,7 +306,16 @@ def worked_examples(keys, source_dir):
     examples_coloured = Game("sample game of examples/ with colours", "LUOLA", sample, 5, "#", False, "",
                              az, "7" * 3 + "3" * 4 + "2" * 16 + "9" * 5 + "1" * 2)
     examples_coloured.walk = [keys[c] for c in "AAAAA"]
-    return [plain, coloured, examples, examples_coloured]
+    # A door to place 7, which is not in the game; in the scrolling game the
+    # words come at the foot of the screen and scroll it.
+    door = dict(luola)
+    door[0] = make_place(["Olet luolan suulla."], [("Mene sisään.", "1"), ("Avaa ovi.", "7"), ("Lähde.", "999")])
+    missing = Game("worked example with a choice into a missing place", "LUOLA", door, 5, ")", False, "", az, None)
+    missing.walk = [keys[c] for c in "AAxB"]
+    missing_coloured = Game("worked example with scrolling, colours and a choice into a missing place", "LUOLA",
+                            door, 5, ")", True, "=", az, editor)
+    missing_coloured.walk = [keys[c] for c in "AAAAAAB"]
+    return [plain, coloured, examples, examples_coloured, missing, missing_coloured]
 
 
 # ---- The Pascal game in tmux -----------------------------------------------
@@ -507,6 +533,10 @@ class Browser:
                 raise RuntimeError("the page never became ready (window.tarinakoneReady)")
             time.sleep(0.05)
 
+    def text(self):
+        """The words of the whole page as shown, the screen's and the bar's."""
+        return self.driver.execute_script("return document.body.innerText")
+
     def alerts(self):
         return self.driver.execute_script("return window.__alerts")
 
@@ -555,14 +585,45 @@ def describe(found, pascal, page, limit=12):
     return "\n".join(lines)
 
 
-def settle(tmux, name, page, timeout=3.0):
+def stuck_differences(pascal, page, words):
+    """The cells that keep the Pascal screen after the words of a place not
+    in the game from being the page's screen with the words written on a
+    row of their own: [] when some row and some scroll of 0-2 rows fit."""
+    best = None
+    for scroll in range(3):
+        for r in range(ROWS):
+            found = []
+            for y in range(ROWS):
+                source = y + scroll
+                for x in range(COLUMNS):
+                    a = pascal[y][x]
+                    if y == r and x < len(words):
+                        if a[0] != words[x]:
+                            found.append((x + 1, y + 1, a, (words[x], "-", "-", False)))
+                    elif source < ROWS:
+                        b = page[source][x]
+                        if a[0] != b[0] or a[2] != b[2] or (a[0] not in (" ", "\u00a0") and
+                                                            (a[1] != b[1] or a[3] != b[3])):
+                            found.append((x + 1, y + 1, a, b))
+                    elif a[0] != " ":
+                        found.append((x + 1, y + 1, a, (" ", "-", "-", False)))
+                if best is not None and len(found) >= len(best):
+                    break
+            if best is None or len(found) < len(best):
+                best = found
+            if not best:
+                return []
+    return best
+
+
+def settle(tmux, name, page, timeout=3.0, words=None):
     """Polls the pane until it shows the page's screen, at most `timeout`
     seconds; gives the last screen, its differences and the cells where
     the terminal model disagrees with tmux."""
     deadline = time.time() + timeout
     while True:
         screen, disagree = tmux.screen(name)
-        found = differences(screen, page)
+        found = differences(screen, page) if words is None else stuck_differences(screen, page, words)
         if (not found and not disagree) or time.time() > deadline:
             return screen, found, disagree
         time.sleep(0.03)
@@ -598,6 +659,7 @@ def play(game, compilers, tmux, browser, workdir, index):
     browser.open(os.path.join(directory, game.project + ".html"))
     name = "game%02d" % index
     status_file = tmux.start(name, directory, "./game")
+    outcome, last = walk_outcome(game)
     try:
         pressed = []
         for key in [None] + game.walk:
@@ -606,7 +668,12 @@ def play(game, compilers, tmux, browser, workdir, index):
                 tmux.send(name, key)
                 browser.send(key)
             page = browser.screen()
-            pascal, found, disagree = settle(tmux, name, page)
+            words = None
+            if outcome == "stuck" and len(pressed) == len(game.walk):
+                words = stuck_words(last)
+                if words not in browser.text():
+                    problems.append("after keys %s: the page does not say %r" % (pressed, words))
+            pascal, found, disagree = settle(tmux, name, page, words=words)
             if disagree:
                 problems.append("after keys %s: the terminal model and tmux disagree (a fault of this script) at %s"
                                 % (pressed or "(none)", disagree[:5]))
@@ -616,7 +683,7 @@ def play(game, compilers, tmux, browser, workdir, index):
             if found or disagree:
                 break
         else:
-            ends = walk_ends(game)
+            ends = outcome is not None
             deadline = time.time() + 2
             while ends and not os.path.exists(status_file) and time.time() < deadline:
                 time.sleep(0.05)
@@ -625,7 +692,8 @@ def play(game, compilers, tmux, browser, workdir, index):
                 if not ends or status != "0":
                     problems.append("the Pascal game ended with %s" % status)
             elif ends:
-                problems.append("the Pascal game did not end at place 999")
+                problems.append("the Pascal game did not end at %s" %
+                                ("place 999" if outcome == "end" else "place %d, not in the game" % last))
         alerts = browser.alerts()
         if alerts:
             problems.append("the page ran a script from the game's texts (%d alerts)" % alerts)
@@ -634,16 +702,20 @@ def play(game, compilers, tmux, browser, workdir, index):
     return problems
 
 
-def walk_ends(game):
-    """Whether the walk reaches place 999."""
+def walk_outcome(game):
+    """How the walk ends the game: ("end", 999) at place 999, ("stuck", n)
+    at a place n that is not in the game, or (None, n) at place n that
+    still waits for a key."""
     place, pending = 0, []
     for key in game.walk:
         pending.extend(key.codes)
         while pending:
             place = step(game, place, pending.pop(0))
             if place == 999:
-                return True
-    return False
+                return "end", place
+            if not in_game(game, place):
+                return "stuck", place
+    return None, place
 
 
 def main():
@@ -687,9 +759,11 @@ def main():
         for index, game in enumerate(games):
             started = time.time()
             problems = play(game, compilers, tmux, browser, workdir, index)
-            print("%s %s: %s; %d keys (%.1f s)" % ("FAIL" if problems else "ok  ", game.name,
-                                                   game.settings_text(), len(game.walk), time.time() - started),
-                  flush=True)
+            outcome, last = walk_outcome(game)
+            print("%s %s: %s; %d keys%s (%.1f s)" % ("FAIL" if problems else "ok  ", game.name, game.settings_text(),
+                                                     len(game.walk), {"end": ", to the end", "stuck": (
+                                                         ", to place %d, not in the game" % last)}.get(outcome, ""),
+                                                     time.time() - started), flush=True)
             for p in problems:
                 print("  " + p.replace("\n", "\n  "), flush=True)
             failed += bool(problems)

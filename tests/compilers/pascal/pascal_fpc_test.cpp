@@ -321,3 +321,30 @@ TEST(PascalWithFpc, TargetOutsidePlacesEndsTheGame) {
         EXPECT_EQ(s.waitForExit(), 0) << target << "\n" << s.screenText();
     }
 }
+
+// A choice into a place that was not compiled: the game shows the web
+// page's words on a line of its own and ends on that key with exit code 0
+// and the terminal as it was, instead of spinning deaf to every key.
+TEST(PascalWithFpc, ChoiceIntoAMissingPlaceShowsWhyAndEnds) {
+    DesktopCompile compile;
+    for (bool scrolling : {false, true}) {
+        TempDir dir;
+        compile.settings = scrolling ? luolaColourSettings() : luolaSettings();
+        std::string source = generate(compile, dir, "LUOLA",
+                                      {{0, makePlace({{"Alkupaikka"}, {"Sisaan", "Ovi"}, {"1", "7"}})},
+                                       {1, makePlace({{"Sisalla"}, {"Takaisin"}, {"0"}})}});
+        std::filesystem::path game = compiledGame(dir, source);
+        ASSERT_TRUE(std::filesystem::exists(game));
+        TmuxSession s(shellQuote(game), dir.path);
+        ASSERT_TRUE(step(s, "B)  Ovi", "A"));
+        ASSERT_TRUE(step(s, "Sisalla", "A"));
+        ASSERT_TRUE(s.waitForText("Alkupaikka")) << s.screenText();
+        EXPECT_FALSE(s.hasExited());
+        s.sendText("b");
+        EXPECT_EQ(s.waitForExit(), 0) << "scrolling " << scrolling << "\n" << s.screenText();
+        if (scrolling) EXPECT_TRUE(s.waitForText("Peli ei pääse jatkumaan: paikkaa 7 ei ole pelissä.")) << s.screenText();
+        // Clearing: the words on the row after the last choice, row 5.
+        else EXPECT_TRUE(s.waitForRow(6, "Peli ei pääse jatkumaan: paikkaa 7 ei ole pelissä.")) << s.screenText();
+        EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
+    }
+}

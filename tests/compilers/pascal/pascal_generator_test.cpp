@@ -329,6 +329,37 @@ TEST_F(PascalGenerator, TargetIsWrittenAsTheNumberItReadsAs) {
     }
 }
 
+// A followed choice into a place that is not in the game: the main program
+// says so and ends there instead of calling no procedure for ever. Other
+// targets add nothing to the main program.
+TEST_F(PascalGenerator, MainProgramEndsAtEachFollowedTargetThatIsMissing) {
+    struct Case {
+        const char* name;
+        PlaceText start;
+        std::vector<int> missing;
+    };
+    const Case cases[] = {
+        {"present, the end and a number outside 0-999", makePlace({{}, {"a", "b", "c"}, {"1", "999", "-5"}}), {}},
+        {"missing after a gap: never followed", makePlace({{}, {"a", "", "c"}, {"1", "0", "7"}}), {}},
+        {"two missing, one of them twice", makePlace({{}, {"a", "b", "c", "d"}, {"12", "1", "3", "12"}}), {3, 12}},
+        {"65537 reads as 1, a present place", makePlace({{}, {"a"}, {"65537"}}), {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> all =
+            crlfSplit(generate(compile, dir, "LUOLA", {{0, c.start}, {1, makePlace({{}, {"Takaisin"}, {"0"}})}}));
+        auto main = std::find(all.begin(), all.end(), cp437("begin (*Pääohjelma*)"));
+        std::vector<std::string> expected = utf8Lines({"begin (*Pääohjelma*)", " (*!Voit lisätä tähän alkuvalikon!*)",
+                                                      "1:", "if paikka=0 then", " P0;", "if paikka=1 then", " P1;"});
+        for (int n : c.missing) {
+            expected.push_back("if paikka=" + std::to_string(n) + " then");
+            expected.push_back(cp437("begin writeln('');writeln('Peli ei pääse jatkumaan: paikkaa " +
+                                     std::to_string(n) + " ei ole pelissä.');goto 2 end;"));
+        }
+        for (const char* line : {"if paikka=999 then", "goto 2;", "goto 1;", "2:", "end. "}) expected.push_back(line);
+        EXPECT_EQ(std::vector<std::string>(main, all.end()), expected) << c.name;
+    }
+}
+
 // ---- The block for Free Pascal ---------------------------------------------
 
 TEST_F(PascalGenerator, FreePascalBlockFollowsTheDeclarationsTheSameInEveryGame) {
