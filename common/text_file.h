@@ -100,9 +100,13 @@ enum class TextEncoding : std::uint8_t {
 // 437, byte for byte, the mark's bytes included.
 //
 // From a UTF-8 text the line reader gives code page 437, one byte for each
-// character: a capacity and a line's length count characters. Only a byte
-// above 127 makes this look past the bytes it passes: the text of a file
-// of ASCII is looked at as fast as it is searched for line ends.
+// character: a capacity and a line's length count characters.
+//
+// The look is made on the first read of the file, which the lines are then
+// read from; only a file longer than one read is read twice. It skips
+// ASCII sixteen bytes at a time and ends at the first byte that is no
+// UTF-8, which in code page 437 text is mostly its first letter above 127
+// (ä is 0x84, a lone continuation byte).
 TextEncoding takeTextEncoding(TextFile& file);
 
 // Reads to CR or LF (an LF right after a CR belongs to the same line end),
