@@ -69,6 +69,17 @@ PlaceSets placeSets(const ProjectCheck& check) {
     return sets;
 }
 
+// The places whose files are written in UTF-8, which every program reads
+// as well as code page 437: no problem, only told. Gives whether there are any.
+bool utf8Places(const ProjectCheck& check, bool (&flags)[PlaceNumberCount]) {
+    bool any = false;
+    for (int n = 0; n < PlaceNumberCount; ++n) {
+        flags[n] = check.present[n] && check.places[n].encoding != TextEncoding::Cp437;
+        any = any || flags[n];
+    }
+    return any;
+}
+
 // "Heading (n):" or "Heading: ei yhtään." for a list of findings.
 template <typename List>
 bool writeHeading(std::string_view heading, const List& list) {
@@ -434,6 +445,8 @@ void writeReport(const ProjectCheck& check) {
         }
         writeDropped(check.oddFiles);
     }
+    bool utf8[PlaceNumberCount];
+    if (utf8Places(check, utf8)) writePlaceSet("Paikat, joiden tiedostot ovat UTF-8:aa (maker tallentaa ne samoin)"_cp, utf8);
 
     if (writeHeading("Mikä rikkoisi käännetyn pelin"_cp, check.targetProblems)) {
         for (std::size_t i = 0; i < check.targetProblems.count; ++i) {
@@ -514,6 +527,11 @@ void writeJsonReport(const ProjectCheck& check) {
         writeText("}");
     }
     writeText("]");
+    bool utf8[PlaceNumberCount];
+    if (utf8Places(check, utf8)) {
+        writeJsonMember("utf8Places", first);
+        writeJsonNumberList(utf8);
+    }
 
     writeJsonMember("targetProblems", first);
     writeText("[");

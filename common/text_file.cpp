@@ -1,5 +1,7 @@
 #include "common/text_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -359,10 +361,136 @@ const unsigned char* findLineStop(const unsigned char* from, const unsigned char
     return stop;
 }
 
-// Whether the next byte is there, reading more of the file when the buffer
-// is used up; false at the end of the file.
-bool fillBuffer(TextFile& file) {
-    if (file.bufferStart < file.bufferEnd) return true;
+// ---- UTF-8 text ------------------------------------------------------------------
+
+// The code page 437 characters of the bytes 128-255 in the order of their
+// code points, for a search by halves.
+struct Cp437Character {
+    char32_t codePoint;
+    unsigned char byte;
+};
+constexpr auto HighCharacters = [] {
+    std::array<Cp437Character, 128> all{};
+    for (int b = 128; b < 256; ++b) all[b - 128] = {Cp437ToUnicode[b], static_cast<unsigned char>(b)};
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.codePoint < b.codePoint; });
+    return all;
+}();
+static_assert(std::adjacent_find(HighCharacters.begin(), HighCharacters.end(), [](const auto& a, const auto& b) {
+                  return a.codePoint == b.codePoint;
+              }) == HighCharacters.end(), "each character of code page 437 has one byte");
+
+// The byte of a code point of two UTF-8 bytes or more, -1 when code page
+// 437 has none.
+int highCp437Byte(char32_t codePoint) {
+    const auto* found = std::lower_bound(HighCharacters.begin(), HighCharacters.end(), codePoint,
+                                         [](const Cp437Character& c, char32_t cp) { return c.codePoint < cp; });
+    return found != HighCharacters.end() && found->codePoint == codePoint ? found->byte : -1;
+}
+
+constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+// The first byte from `from` that is above 127 or a Ctrl-Z, or `end`:
+// what a UTF-8 text holds besides plain ASCII.
+const unsigned char* skipPlainAscii(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__)
+    for (; end - from >= 16; from += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(chunk) |
+                                          _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(26))));
+        if (bits != 0) return from + __builtin_ctz(bits);
+    }
+#else
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t word = loadWord(reinterpret_cast<const char*>(from));
+        if (std::uint64_t hits = (word & WordHighs) | wordBytesEqual(word, 26); hits != 0)
+            return from + firstMarkedByte(hits);
+    }
+#endif
+    for (; from < end; ++from)
+        if (*from > 127 || *from == 26) return from;
+    return end;
+}
+
+// The look at a text, one read of the file after the other.
+struct EncodingScan {
+    Utf8Decoder decoder;
+    bool multibyte = false;  // a character of two bytes or more seen (or the mark)
+};
+enum class ScanVerdict : std::uint8_t { More, Utf8, Cp437 };
+
+// The verdict at the end of the text.
+ScanVerdict endOfText(const EncodingScan& scan) {
+    return scan.decoder.left == 0 && scan.multibyte ? ScanVerdict::Utf8 : ScanVerdict::Cp437;
+}
+
+// Looks at the bytes from `from` to `end`: More when the text goes on.
+ScanVerdict scanText(EncodingScan& scan, const unsigned char* from, const unsigned char* end) {
+    for (;;) {
+        if (scan.decoder.left == 0) from = skipPlainAscii(from, end);
+        if (from == end) return ScanVerdict::More;
+        unsigned char byte = *from++;
+        if (byte == 26 && scan.decoder.left == 0) return endOfText(scan);
+        switch (utf8Step(scan.decoder, byte)) {
+        case Utf8Step::More: continue;
+        case Utf8Step::Done:
+            if (highCp437Byte(scan.decoder.codePoint) < 0) return ScanVerdict::Cp437;
+            scan.multibyte = true;
+            continue;
+        case Utf8Step::Invalid:
+        case Utf8Step::Cut: return ScanVerdict::Cp437;
+        }
+    }
+}
+
+// Turns the UTF-8 bytes in the buffer from bufferStart to bufferEnd into
+// code page 437 in place (never more bytes than before), up to a Ctrl-Z,
+// which ends the text. A byte that is not as the look found it (the file
+// changed since) stays as it is.
+void decodeBuffer(TextFile& file) {
+    const unsigned char* from = file.buffer + file.bufferStart;
+    const unsigned char* end = file.buffer + file.bufferEnd;
+    unsigned char* to = file.buffer + file.bufferStart;
+    while (from < end) {
+        const unsigned char* plain = skipPlainAscii(from, end);
+        if (to != from) std::memmove(to, from, static_cast<std::size_t>(plain - from));
+        to += plain - from;
+        from = plain;
+        if (from == end) break;
+        if (*from == 26) {
+            *to++ = 26;
+            break;
+        }
+        const unsigned char* begin = from;
+        Utf8Decoder decoder;
+        Utf8Step step;
+        do step = utf8Step(decoder, *from++);
+        while (step == Utf8Step::More && from < end);
+        if (step == Utf8Step::Cut) --from;  // that byte begins anew
+        int byte = step == Utf8Step::Done ? highCp437Byte(decoder.codePoint) : -1;
+        if (byte >= 0) {
+            *to++ = static_cast<unsigned char>(byte);
+        } else {
+            std::memmove(to, begin, static_cast<std::size_t>(from - begin));
+            to += from - begin;
+        }
+    }
+    file.bufferEnd = static_cast<std::size_t>(to - file.buffer);
+}
+
+// The bytes at the end of a full read that begin a character which the
+// read cut short: 0-3.
+std::size_t cutCharacter(const unsigned char* bytes, std::size_t count) {
+    for (std::size_t back = 1; back <= 3 && back <= count; ++back) {
+        unsigned char byte = bytes[count - back];
+        if ((byte & 0xC0) == 0x80) continue;
+        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// One read into the empty buffer; its length.
+std::size_t readRaw(TextFile& file) {
     ssize_t n;
     do n = read(file.descriptor, file.buffer, sizeof file.buffer);
     while (n < 0 && errno == EINTR);
@@ -372,7 +500,33 @@ bool fillBuffer(TextFile& file) {
     }
     file.bufferStart = 0;
     file.bufferEnd = static_cast<std::size_t>(n);
-    return n > 0;
+    return file.bufferEnd;
+}
+
+void seekTo(TextFile& file, off_t offset, int whence) {
+    if (lseek(file.descriptor, offset, whence) < 0) fail(ioErrorCode(errno, IoOperation::ReadFile), IoOperation::ReadFile);
+}
+
+// The next read of a UTF-8 text: a character that the end of a full read
+// cuts short is left for the next read.
+bool fillDecoded(TextFile& file) {
+    std::size_t count = readRaw(file);
+    if (count == sizeof file.buffer)
+        if (std::size_t cut = cutCharacter(file.buffer, count); cut > 0) {
+            seekTo(file, -static_cast<off_t>(cut), SEEK_CUR);
+            file.bufferEnd -= cut;
+        }
+    decodeBuffer(file);
+    return file.bufferEnd > 0;
+}
+
+// Whether the next byte is there, reading more of the file when the buffer
+// is used up; false at the end of the file.
+bool fillBuffer(TextFile& file) {
+    if (file.bufferStart < file.bufferEnd) return true;
+    if (file.decoding) [[unlikely]]
+        return fillDecoded(file);
+    return readRaw(file) > 0;
 }
 
 // The one line reader: reads to CR or LF (an LF right after a CR belongs
@@ -447,6 +601,8 @@ void startFile(TextFile& file, bool writing) {
     file.descriptor = -1;
     file.writing = writing;
     file.ended = false;
+    file.decoding = false;
+    file.openedSize = 0;
     file.mode = WriteMode::Plain;
     file.emptyPending = false;
     file.onFailure = nullptr;
@@ -503,6 +659,7 @@ int openRegular(TextFile& file, int& error) {
         error = S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
         return -1;
     }
+    file.openedSize = static_cast<std::uint64_t>(info.st_size);
     return fd;
 }
 
@@ -700,6 +857,36 @@ void openReplaceReporting(TextFile& file, std::string_view name) {
 void endWithFileFault(const FileFault& fault) {
     errno = fault.error;
     fatalIoError(fault.code, fault.where);
+}
+
+TextEncoding takeTextEncoding(TextFile& file) {
+    if (file.writing || file.descriptor < 0 || !fillBuffer(file)) return TextEncoding::Cp437;
+    const bool marked =
+        file.bufferEnd >= sizeof ByteOrderMark && std::memcmp(file.buffer, ByteOrderMark, sizeof ByteOrderMark) == 0;
+    const std::size_t textStart = marked ? sizeof ByteOrderMark : 0;
+    EncodingScan scan;
+    scan.multibyte = marked;
+    // The first read holds the whole of a place file: mostly the look ends
+    // in it, and its bytes are the ones that the lines are read from.
+    ScanVerdict verdict = scanText(scan, file.buffer + textStart, file.buffer + file.bufferEnd);
+    if (verdict == ScanVerdict::More && file.bufferEnd >= file.openedSize) verdict = endOfText(scan);
+    if (verdict == ScanVerdict::More) {
+        // A longer file: looked at to the end of its text, then read again
+        // from the start.
+        while (verdict == ScanVerdict::More)
+            verdict = readRaw(file) == 0 ? endOfText(scan)
+                                         : scanText(scan, file.buffer, file.buffer + file.bufferEnd);
+        const bool utf8 = verdict == ScanVerdict::Utf8;
+        seekTo(file, utf8 ? static_cast<off_t>(textStart) : 0, SEEK_SET);
+        file.bufferStart = file.bufferEnd = 0;
+        if (!utf8) return TextEncoding::Cp437;
+    } else {
+        if (verdict == ScanVerdict::Cp437) return TextEncoding::Cp437;
+        file.bufferStart = textStart;
+        decodeBuffer(file);
+    }
+    file.decoding = true;
+    return marked ? TextEncoding::Utf8WithMark : TextEncoding::Utf8;
 }
 
 std::size_t fileReadLineChars(TextFile& file, char* out, std::size_t capacity) {

@@ -50,6 +50,8 @@ struct TextFile {
     int descriptor = -1;
     bool writing = false;
     bool ended = false;          // reading: Ctrl-Z or the end of the file seen
+    bool decoding = false;       // reading: UTF-8 text, turned into code page 437 as it is read
+    std::uint64_t openedSize = 0;  // reading: the file's size at the open
     WriteMode mode = WriteMode::Plain;
     bool emptyPending = false;   // InPlace: the old content goes at the first write
     FileFailure onFailure = nullptr;  // openReplacePath, openDescriptor: the failure of the caller
@@ -162,6 +164,37 @@ void closeFolderListing(FolderListing& listing);
 // that every replacement of it tries first for its temporary file:
 // ".tarinakone-" and six letters or digits from the file's own name.
 BoundedText<18> ownTemporaryName(std::string_view systemName);
+
+// How the text of a file is written.
+enum class TextEncoding : std::uint8_t {
+    Cp437,        // code page 437: one byte, one character
+    Utf8,         // UTF-8
+    Utf8WithMark, // UTF-8 after a byte-order mark (EF BB BF)
+};
+
+// For a file just opened for reading, before its first line: tells how its
+// text is written, and reads it so from then on. The text is the file's
+// bytes up to the first Ctrl-Z (all of them when there is none). It is
+// UTF-8 when
+//   - it is well-formed UTF-8 (common/utf8.h) from its first byte to its last,
+//   - it holds at least one character of two bytes or more, and
+//   - every character is one of code page 437's: the code points 0-127 as
+//     the bytes 0-127, and the 128 characters of the bytes 128-255
+//     (Cp437ToUnicode; the glyphs of the bytes 1-31 and 127 are not among
+//     them);
+// a byte-order mark at its start is no character of the text, but makes a
+// text of ASCII alone UTF-8 too (Utf8WithMark). Anything else is code page
+// 437, byte for byte, the mark's bytes included.
+//
+// From a UTF-8 text the line reader gives code page 437, one byte for each
+// character: a capacity and a line's length count characters.
+//
+// The look is made on the first read of the file, which the lines are then
+// read from; only a file longer than one read is read twice. It skips
+// ASCII sixteen bytes at a time and ends at the first byte that is no
+// UTF-8, which in code page 437 text is mostly its first letter above 127
+// (ä is 0x84, a lone continuation byte).
+TextEncoding takeTextEncoding(TextFile& file);
 
 // Reads to CR or LF (an LF right after a CR belongs to the same line end),
 // keeps up to `capacity` characters and skips the rest of the line. Ctrl-Z

@@ -154,6 +154,7 @@ bool readPlaceFile(const Project& project, PlaceNumber number, PlaceOpen open, P
     const NameText name = placeFileName(project, number);
     if (open == PlaceOpen::Required) openRead(file, name.view());
     else if (!openReadIfPresent(file, name.view())) return false;
+    place.encoding = takeTextEncoding(file);
     if (form == nullptr) {
         readLines<false>(file, place, targets, nullptr);
     } else {
@@ -230,15 +231,33 @@ Place readPlace(const Project& project, PlaceNumber number) {
     readPlaceFile(project, number, PlaceOpen::Required, text, &place.targets);
     for (int i = 0; i < DescriptionLines; ++i) place.description[i] = text.description[i];
     for (int i = 0; i < ChoiceSlots; ++i) place.choices[i] = text.choices[i];
+    place.encoding = text.encoding;
     return place;
 }
 
 namespace {
 
-// The 35 lines of `place`, then the close.
+// A line of the place in the form of its file.
+void writePlaceLine(TextFile& file, std::string_view line, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp437) {
+        fileWriteLine(file, line);
+        return;
+    }
+    char utf8[LineCapacity * 3];  // a character of code page 437 is at most three bytes
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < line.size() && i < LineCapacity; ++i) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 128) utf8[length++] = static_cast<char>(byte);
+        else length += cp437GlyphUtf8(byte, utf8 + length);
+    }
+    fileWriteLine(file, std::string_view(utf8, length));
+}
+
+// The 35 lines of `place` in the form of its file, then the close.
 void writePlaceLinesAndClose(TextFile& file, const Place& place) {
-    for (const auto& line : place.description) fileWriteLine(file, line.view());
-    for (const auto& line : place.choices) fileWriteLine(file, line.view());
+    if (place.encoding == TextEncoding::Utf8WithMark) fileWrite(file, "\xEF\xBB\xBF");
+    for (const auto& line : place.description) writePlaceLine(file, line.view(), place.encoding);
+    for (const auto& line : place.choices) writePlaceLine(file, line.view(), place.encoding);
     for (PlaceNumber target : place.targets) fileWriteLine(file, formatPlaceNumber(target).view());
     closeFile(file);
 }
@@ -262,6 +281,7 @@ void clearPlace(Place& place) {
     for (auto& line : place.description) line.clear();
     for (auto& line : place.choices) line.clear();
     for (auto& target : place.targets) target = 0;
+    place.encoding = TextEncoding::Cp437;
 }
 
 int countChoices(const Place& place) {

@@ -1,6 +1,9 @@
 // Place files: one file per place, named by the project prefix, a point and
 // the place number; 35 lines with CR LF ends (15 description lines, 10
-// choices, 10 targets).
+// choices, 10 targets), in code page 437, or in UTF-8 where an editor
+// wrote them so (takeTextEncoding of common/text_file.h tells which). Every
+// program holds a place in code page 437, whichever way its file is
+// written; the maker writes a place back in the form that its file had.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +27,18 @@ struct Place {
     LineText description[DescriptionLines];
     LineText choices[ChoiceSlots];
     PlaceNumber targets[ChoiceSlots] = {};
+    // How its file is written, and writePlace writes it again: a new place
+    // in code page 437.
+    TextEncoding encoding = TextEncoding::Cp437;
 };
 
-// The compilers' view of one loaded place: all 35 lines as text.
+// The compilers' view of one loaded place: all 35 lines as text (code page
+// 437), and how its file was written.
 struct PlaceText {
     LineText description[DescriptionLines];
     LineText choices[ChoiceSlots];
     LineText targetTexts[ChoiceSlots];
+    TextEncoding encoding = TextEncoding::Cp437;
 };
 
 using NumberText = DecimalText;
@@ -101,6 +109,11 @@ enum class PlaceOpen : std::uint8_t { Required, IfPresent };
 // the 10 target lines go to `place`, each cut to its first 80 characters (a
 // longer line is cut, a missing line is empty, lines after the 35th never
 // matter to the place); CR, LF or CR LF end a line, Ctrl-Z ends the text.
+// A file in UTF-8 (takeTextEncoding: its whole text well-formed UTF-8 with
+// a character of two bytes or more, and every character one of code page
+// 437's; `place.encoding` tells) reads as its code page 437 twin would: the
+// lines in code page 437, their lengths in characters, its byte-order mark
+// no part of the first line.
 // With `targets`, also the targets as the maker follows them:
 // parsePlaceNumber of each target line up to 255 characters. With `form`,
 // the file is read to the end of its text, and `form` gets what the reader
@@ -121,10 +134,14 @@ bool listPlaceCandidates(const Project& project, bool (&candidates)[EndPlace + 1
 // The maker's reader: readPlaceFile with the targets; fatal when the file
 // is not there.
 Place readPlace(const Project& project, PlaceNumber number);
+// Writes the 35 lines with CR LF ends, in the form `place.encoding` names:
+// code page 437 byte for byte, or each character in UTF-8 (the bytes 0-127
+// as they are), after a byte-order mark for Utf8WithMark.
 void writePlace(const Project& project, PlaceNumber number, const Place& place);
 // writePlace for a writer that keeps the place when the write fails: the
 // failure is given back (code 0: the file was written whole) instead of
 // ending the program, and the old file stays as it was.
 FileFault writePlaceReporting(const Project& project, PlaceNumber number, const Place& place);
+// Empties every slot: a new place, in code page 437.
 void clearPlace(Place& place);
 int countChoices(const Place& place);

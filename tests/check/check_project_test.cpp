@@ -96,9 +96,12 @@ std::vector<Case> cases() {
         {"RivinvaihtonaLF",
          {{0, lfOnly}},
          {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 rivi 1: rivinvaihtona pelkkä LF"}},
+        // The 36th line is UTF-8, and so is the file: the form of a file is
+        // that of its whole text, past the 35th line too.
         {"YliRiviä",
          {{0, place({"Alku."}, {{"Loppuun.", "999"}}) + "Ylimääräinen\r\n"}},
-         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 36 riviä, yli 35: loput jäävät lukematta"}},
+         {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 36 riviä, yli 35: loput jäävät lukematta",
+          "Paikat, joiden tiedostot ovat UTF-8:aa (maker tallentaa ne samoin) (1): 0"}},
         {"AlleRiviä",
          {{0, thirtyLines}},
          {"Tiedostot, joita maker ei olisi kirjoittanut (1):", " - LUOLA.0 vain 30 riviä, ei 35"}},
@@ -205,6 +208,28 @@ TEST(CheckProject, JsonHoldsTheSameReport) {
               "\"kind\":\"notFollowed\",\"reason\":\"paikan 1 valinta 4 tulee tyhj\\u00e4n valinnan j\\u00e4lkeen, "
               "eik\\u00e4 peli seuraa sit\\u00e4\"}],"
               "\"complete\":false}\r\n");
+}
+
+TEST(CheckProject, Utf8FilesAreToldAndAreNoProblem) {
+    // Place 0 as an editor saves it in UTF-8, with a line of 80 characters
+    // that is 160 bytes; place 2 the same with a byte-order mark; place 1
+    // in code page 437.
+    const std::string eighty = repeated("ä", 80);
+    const std::string utf8Place = testing_support::utf8(place({eighty}, {{"Mökkiin.", "1"}, {"Ohi.", "2"}}));
+    TempDir dir;
+    writeProject(dir.path, "LUOLA",
+                 {{0, utf8Place}, {1, place({"Mökki."}, {{"Loppuun.", "999"}})}, {2, "\xEF\xBB\xBF" + utf8Place}});
+    CheckRun run = runCheck(dir.path, {"LUOLA"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(findings(run),
+              std::vector<std::string>{"Paikat, joiden tiedostot ovat UTF-8:aa (maker tallentaa ne samoin) (2): 0, 2"});
+    EXPECT_EQ(run.lines.back(), "Peli on valmis, eikä siinä ole korjattavaa.");
+
+    run = runCheck(dir.path, {"--json", "LUOLA"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find(R"("oddFiles":[],"utf8Places":[0,2],"targetProblems":[],"complete":true})"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST(CheckProject, ProjectNameAsTheMakerWroteItsFiles) {

@@ -1,12 +1,15 @@
 // The place-file readers, the maker's readPlace and the compilers'
 // readPlaceText, on any bytes of a place file: both give the lines that the
-// reading rules, written out once more here, take from the bytes; and the
+// reading rules, written out once more here, take from the bytes; the
 // one reader's form of the file (check-project's) is what a walk over the
-// bytes by the same rules finds.
+// bytes by the same rules finds; and a file in UTF-8 reads as its code page
+// 437 twin, which the maker writes back as the same UTF-8 file.
 #include <array>
 #include <vector>
 
 #include "common/console.h"
+#include "common/cp437.h"
+#include "common/utf8.h"
 #include "game/place_file.h"
 #include "game/place_text.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -102,14 +105,44 @@ std::vector<Note> referenceForm(std::string_view bytes) {
 
 PlaceForm form;
 
+// How the file is written, by the rule: its text (the bytes before the
+// first Ctrl-Z) is UTF-8 when, after a byte-order mark if there is one, it
+// is well-formed, every character is one that code page 437 has for the
+// bytes 0-127 or 128-255, and a character of two bytes or more or the mark
+// is there. `twin` gets the same text in code page 437 (what follows a
+// Ctrl-Z as it is).
+TextEncoding referenceEncoding(std::string_view bytes, std::string& twin) {
+    std::string_view text = bytes.substr(0, bytes.find('\x1a'));
+    const bool marked = text.starts_with("\xEF\xBB\xBF");
+    if (marked) text.remove_prefix(3);
+    bool multibyte = marked;
+    twin.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!utf8Next(text, i, cp)) return TextEncoding::Cp437;
+        const int byte = unicodeToCp437(cp);
+        if (byte < 0 || (i - start > 1 && byte < 128)) return TextEncoding::Cp437;
+        multibyte = multibyte || i - start > 1;
+        twin.push_back(static_cast<char>(byte));
+    }
+    if (!multibyte) return TextEncoding::Cp437;
+    twin.append(bytes.substr(std::min(bytes.size(), text.data() - bytes.data() + text.size())));
+    return marked ? TextEncoding::Utf8WithMark : TextEncoding::Utf8;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    std::string twin;
+    const TextEncoding encoding = referenceEncoding(file, twin);
+    // The reading rules below are those of code page 437 bytes.
+    const std::string_view bytes = encoding == TextEncoding::Cp437 ? file : std::string_view(twin);
     emptyFuzzFolder();
     Project project = fuzzProject();
     constexpr PlaceNumber number = 12;
-    writeWholeFile(std::string(placeFileName(project, number).view()), bytes);
+    writeWholeFile(std::string(placeFileName(project, number).view()), file);
     require(placeExists(placeFileName(project, number).view()), "a written place file is not there");
 
     std::array<std::size_t, FileLines> makerCapacity;
@@ -150,7 +183,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             notes.push_back({form.notes[i].kind, form.notes[i].line, form.notes[i].value});
         std::vector<Note> expected = referenceForm(bytes);
         if (expected.size() > PlaceFormCapacity) expected.resize(PlaceFormCapacity);
-        require(notes == expected, "readPlaceFile: the form of the file", bytes);
+        require(notes == expected, "readPlaceFile: the form of the file", file);
+        require(place.encoding == encoding && measured.encoding == encoding, "how the file is written", file);
+
+        // The maker writes the place back in the form of its file: read
+        // again, it is the same place (but for code page 437 text that is
+        // UTF-8 too, which reads as UTF-8 then), and a file as the maker
+        // writes it (35 lines of up to 80 characters with CR LF, plain
+        // targets) is written byte for byte as it was.
+        const std::string name(placeFileName(project, number).view());
+        writePlace(project, number, place);
+        const std::string written = readWholeFile(name);
+        std::string writtenTwin;
+        const TextEncoding writtenEncoding = referenceEncoding(written, writtenTwin);
+        if (encoding != TextEncoding::Cp437 || writtenEncoding == TextEncoding::Cp437) {
+            const Place again = readPlace(project, number);
+            for (int i = 0; i < DescriptionLines; ++i)
+                require(again.description[i] == place.description[i], "writePlace: a description line changed", file);
+            for (int i = 0; i < ChoiceSlots; ++i) {
+                require(again.choices[i] == place.choices[i], "writePlace: a choice line changed", file);
+                require(again.targets[i] == place.targets[i], "writePlace: a target changed", file);
+            }
+        }
+        bool plainTargets = true;
+        for (int i = 0; i < ChoiceSlots; ++i)
+            plainTargets = plainTargets && formatPlaceNumber(place.targets[i]).view() == textLines[25 + i];
+        if (expected.empty() && plainTargets) require(written == file, "writePlace: a file as the maker writes it changed", file);
     } catch (const ProgramEnd&) {
         finding("a place file that is there could not be read", bytes);
     }

@@ -17,6 +17,7 @@
 
 using testing_support::cp437;
 using testing_support::crlfLines;
+using testing_support::placeFileBytes;
 using testing_support::readBytes;
 using testing_support::TempDir;
 using testing_support::writeBytes;
@@ -418,6 +419,52 @@ TEST(WritePlace, BareProjectNameIsInTheCurrentDirectory) {
     EXPECT_EQ(readBytes(dir.file("LUOLA.3")), workedExampleBytes());
 }
 
+TEST(WritePlace, PlaceReadFromUtf8IsWrittenInUtf8Again) {
+    // Every byte that a line can hold, in UTF-8: the bytes 0-127 as they
+    // are, each of 128-255 as its character.
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n' && b != 26) everyByte += static_cast<char>(b);
+    const std::string worked = testing_support::utf8(workedExampleBytes());
+    struct Case {
+        const char* name;
+        std::string file;
+        TextEncoding encoding;
+    } cases[] = {
+        {"the worked example", worked, TextEncoding::Utf8},
+        {"after a byte-order mark", "\xEF\xBB\xBF" + worked, TextEncoding::Utf8WithMark},
+        {"every byte",
+         testing_support::utf8(placeFileBytes({{everyByte.substr(0, 80), everyByte.substr(80, 80),
+                                                everyByte.substr(160, 80), everyByte.substr(240)},
+                                               {cp437("Mene.")},
+                                               {"3"}})),
+         TextEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("LUOLA.0"), c.file);
+        Place place = readPlace(projectIn(dir), 0);
+        EXPECT_EQ(place.encoding, c.encoding);
+        writePlace(projectIn(dir), 0, place);
+        EXPECT_EQ(readBytes(dir.file("LUOLA.0")), c.file);
+    }
+}
+
+TEST(WritePlace, ChoiceAddedToAUtf8PlaceIsUtf8) {
+    TempDir dir;
+    writeBytes(dir.file("LUOLA.0"), testing_support::utf8(workedExampleBytes()));
+    Place place = readPlace(projectIn(dir), 0);
+    place.choices[1].assign("Pakene metsään."_cp);
+    place.targets[1] = 999;
+    writePlace(projectIn(dir), 0, place);
+    std::string expected = workedExampleBytes();
+    expected.replace(expected.find(cp437("Mene sisään.\r\n\r\n")), cp437("Mene sisään.\r\n\r\n").size(),
+                     cp437("Mene sisään.\r\nPakene metsään.\r\n"));
+    expected.replace(expected.find("1\r\n0\r\n"), 6, "1\r\n999\r\n");
+    EXPECT_EQ(readBytes(dir.file("LUOLA.0")), testing_support::utf8(expected));
+}
+
 TEST(CountChoices, CountsEveryNonEmptySlot) {
     Place place;
     EXPECT_EQ(countChoices(place), 0);
@@ -436,10 +483,12 @@ TEST(ClearPlace, EmptiesEverySlot) {
         place.choices[i].assign("valinta");
         place.targets[i] = 999;
     }
+    place.encoding = TextEncoding::Utf8;
     clearPlace(place);
     expectDescription(place, {});
     expectNoChoices(place);
     EXPECT_EQ(countChoices(place), 0);
+    EXPECT_EQ(place.encoding, TextEncoding::Cp437);  // a new place is written as the kit always wrote them
 }
 
 TEST(WritePlace, PlaceFileThatIsALinkIsWrittenWhereItPoints) {

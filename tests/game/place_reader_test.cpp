@@ -129,6 +129,133 @@ TEST(ReadPlaceFile, NotesPastTheCapacityAreCounted) {
     EXPECT_EQ(form.dropped, 0u);
 }
 
+namespace {
+
+using testing_support::cp437;
+using testing_support::repeated;
+
+struct ReadForm {
+    PlaceText place;
+    PlaceTargets targets = {};
+    std::vector<Note> notes;
+};
+
+// Every reader on the bytes as place file 4: the place, the maker's
+// targets and the form, checked to agree with readPlace and readPlaceText.
+ReadForm readAll(const TempDir& dir, const std::string& bytes) {
+    const Project project = makeText<NameCapacity>(dir.file("LUOLA"));
+    writeBytes(dir.file("LUOLA.4"), bytes);
+    ReadForm read;
+    EXPECT_TRUE(readPlaceFile(project, 4, PlaceOpen::IfPresent, read.place, &read.targets, &form));
+    read.notes = formNotes(form);
+    expectSamePlace(read.place, readPlaceText(project, 4));
+    const Place maker = readPlace(project, 4);
+    EXPECT_EQ(maker.encoding, read.place.encoding);
+    for (int i = 0; i < ChoiceSlots; ++i) EXPECT_EQ(maker.targets[i], read.targets[i]) << i;
+    return read;
+}
+
+const std::string Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+TEST(ReadPlaceFile, Utf8FileReadsAsItsCodePage437Twin) {
+    // Each file in UTF-8 and the same text in code page 437: the same
+    // place, targets and form, the lengths of lines in characters.
+    const std::string place = "Olet pimeässä metsässä.\r\n" + lines(24) + "1\r\n" + lines(9);
+    const std::string eighty = repeated("ä", 80);  // 160 bytes
+    const std::string everyHigh = [] {
+        std::string all;
+        for (int b = 128; b < 256; ++b) all += testing_support::utf8(std::string(1, static_cast<char>(b)));
+        return all;  // 128 characters: one line of 80 and one of 48
+    }();
+    // A line longer than one read of the file, with a character across the
+    // end of the read, and more characters after it.
+    const std::string overRead = "x" + repeated("ä", static_cast<int>(FileBufferSize)) + "\r\n" +
+                                 repeated("ö\r\n", 33) + "ÄÖ\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string twin;
+        TextEncoding encoding;
+    } cases[] = {
+        {"ä in the first line", place, cp437(place), TextEncoding::Utf8},
+        {"ASCII lines, then ä in a target line", lines(30) + " 7ä\r\n" + lines(4),
+         lines(30) + cp437(" 7ä\r\n") + lines(4), TextEncoding::Utf8},
+        {"ASCII lines, then ö after the 35th", lines(35) + "ö\r\n", lines(35) + cp437("ö\r\n"), TextEncoding::Utf8},
+        {"80 characters of two bytes are no long line", eighty + "\n" + lines(34), cp437(eighty) + "\n" + lines(34),
+         TextEncoding::Utf8},
+        {"100 characters are cut at 80", repeated("é", 100) + "\r\n" + lines(34),
+         cp437(repeated("é", 100)) + "\r\n" + lines(34), TextEncoding::Utf8},
+        {"every character of the bytes 128-255", everyHigh + "\r\n" + lines(34),
+         [] {
+             std::string all;
+             for (int b = 128; b < 256; ++b) all += static_cast<char>(b);
+             return all;
+         }() + "\r\n" + lines(34),
+         TextEncoding::Utf8},
+        {"control bytes and 127 as they are", "\x01\x7f═\x1b\r\n" + lines(34), cp437("\x01\x7f═\x1b\r\n") + lines(34),
+         TextEncoding::Utf8},
+        {"a Ctrl-Z ends the text, and what follows is no UTF-8", "ä\r\n\x1a\xff\x84", cp437("ä\r\n") + "\x1a\xff\x84",
+         TextEncoding::Utf8},
+        {"a byte-order mark is no part of the first line", Mark + place, cp437(place), TextEncoding::Utf8WithMark},
+        {"a byte-order mark before ASCII", Mark + lines(35), lines(35), TextEncoding::Utf8WithMark},
+        {"a byte-order mark alone", Mark, "", TextEncoding::Utf8WithMark},
+        {"longer than a read", overRead, cp437(overRead), TextEncoding::Utf8},
+        {"longer than a read, with a byte-order mark", Mark + overRead, cp437(overRead), TextEncoding::Utf8WithMark},
+        {"ASCII for longer than a read, then ö", std::string(FileBufferSize + 10, 'a') + "\r\n" + lines(35) + "ö",
+         std::string(FileBufferSize + 10, 'a') + "\r\n" + lines(35) + cp437("ö"), TextEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ReadForm utf8 = readAll(dir, c.bytes);
+        const ReadForm twin = readAll(dir, c.twin);
+        EXPECT_EQ(utf8.place.encoding, c.encoding);
+        EXPECT_EQ(twin.place.encoding, TextEncoding::Cp437);
+        expectSamePlace(utf8.place, twin.place);
+        for (int i = 0; i < ChoiceSlots; ++i) EXPECT_EQ(utf8.targets[i], twin.targets[i]) << i;
+        EXPECT_EQ(utf8.notes, twin.notes);
+    }
+}
+
+TEST(ReadPlaceFile, AnythingElseReadsAsCodePage437ByteForByte) {
+    struct Case {
+        const char* name;
+        std::string firstLine;  // the bytes of line 1
+        std::string after;      // the bytes after line 1 and its CR LF
+    } cases[] = {
+        {"ASCII alone", "Olet metsassa.", ""},
+        {"code page 437", cp437("Olet pimeässä metsässä."), ""},
+        {"UTF-8 with one code page 437 byte later", "pimeässä", "\x84\r\n"},
+        {"a character that code page 437 lacks", "ä maksaa 5 €", ""},
+        {"the glyph of a control byte", "ä ☺", ""},
+        {"a control character of two bytes (U+0085)", "ä \xc2\x85", ""},
+        {"overlong forms", "ä \xc0\xa4 \xe0\x81\x81", ""},
+        {"a surrogate", "ä \xed\xa0\x80", ""},
+        {"a character cut short by the end of the file", "ä", "\xc3"},
+        {"a character cut short by a line end", "ä \xc3", ""},
+        {"a character cut short by a Ctrl-Z", "ä", "\xe2\x95\x1a"},
+        {"ä only after a Ctrl-Z", "metsa", "\x1aä"},
+        {"a byte-order mark before code page 437", Mark + "\x84", ""},
+        {"a byte-order mark later on", "ä " + Mark, ""},
+        {"two bytes of a mark", "\xEF\xBB", ""},
+        {"UTF-8 longer than a read, then a byte that is none",
+         repeated("ä", static_cast<int>(FileBufferSize)), "\x84"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ReadForm read = readAll(dir, c.firstLine + "\r\n" + c.after);
+        EXPECT_EQ(read.place.encoding, TextEncoding::Cp437);
+        EXPECT_EQ(read.place.description[0].view(), c.firstLine.substr(0, LineCapacity));
+        if (c.firstLine.size() > LineCapacity) {
+            ASSERT_FALSE(read.notes.empty());
+            EXPECT_EQ(read.notes[0], (Note{Kind::LongLine, 1, static_cast<long>(c.firstLine.size())}));
+        }
+    }
+}
+
 TEST(ListPlaceCandidates, NamesAsPlaceFileNameWritesThem) {
     struct Case {
         std::string project;  // code page 437
