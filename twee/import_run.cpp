@@ -1,5 +1,6 @@
 #include "twee/twee_runs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -236,18 +237,20 @@ void writeNote(const ImportNote& note) {
     writeLine();
 }
 
-// The notes of `passage` (-1: of the story as a whole) under a heading.
+// The notes of `passage` (-1: of the story as a whole) under a heading,
+// by the line of the file (notes of no line last).
 void writeNotesOf(int passage, std::string_view heading) {
-    bool headed = false;
-    for (std::size_t i = 0; i < importNotes.count; ++i) {
-        const ImportNote& note = importNotes.items[i];
-        if (note.passage != passage) continue;
-        if (!headed) {
-            writeLine(heading);
-            headed = true;
-        }
-        writeNote(note);
-    }
+    static std::size_t order[ImportNotes::Capacity];
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < importNotes.count; ++i)
+        if (importNotes.items[i].passage == passage) order[count++] = i;
+    if (count == 0) return;
+    std::stable_sort(order, order + count, [](std::size_t a, std::size_t b) {
+        int lineA = importNotes.items[a].line, lineB = importNotes.items[b].line;
+        return lineA != 0 && (lineB == 0 || lineA < lineB);
+    });
+    writeLine(heading);
+    for (std::size_t i = 0; i < count; ++i) writeNote(importNotes.items[order[i]]);
 }
 
 NameText placeHeading(PlaceNumber number, const StoryPassage& passage) {
