@@ -112,6 +112,24 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
         if (at == std::string_view::npos) break;
         ++at;
     }
+    // What Twine's links cannot hold, and links in the text.
+    for (int k = 0; k < ChoiceSlots; ++k) {
+        std::string_view choice = place.choices[k].view();
+        if (choice.find("]]") == std::string_view::npos && choice.find("][") == std::string_view::npos) continue;
+        NameText detail;
+        detail.assign(": valinnan ");
+        detail.append(decimalText(k + 1).view());
+        detail.append(" tekstissä on ]] tai ][, jotka Twinen linkki lukee linkin loppuna");
+        warnTwee(where.view(), detail.view());
+        return false;
+    }
+    for (const LineText& line : place.description) {
+        std::size_t open = line.view().find("[[");
+        if (open != std::string_view::npos && line.view().find("]]", open + 2) != std::string_view::npos) {
+            warnTwee(where.view(), ": kuvauksessa on [[ ]], josta tuonti tekisi valinnan");
+            return false;
+        }
+    }
     static PassageDraft draft;
     draftPassage(text, 1, -1, draft, nullptr);
     for (int i = 0; i < DescriptionLines; ++i) {
@@ -119,7 +137,7 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
         NameText detail;
         detail.assign(": kuvauksen rivi ");
         detail.append(decimalText(i + 1).view());
-        detail.append(" ei palaisi tuonnissa samana (Twinen merkintöjä, tyhjä rivi tai merkki, jota ei voi viedä)");
+        detail.append(" ei palaisi tuonnissa samana (tarinaformaatin merkintöjä, tyhjä rivi tai merkki, jota ei voi viedä)");
         warnTwee(where.view(), detail.view());
         return false;
     }
@@ -143,7 +161,7 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
         NameText detail;
         detail.assign(": valinta ");
         detail.append(decimalText(k + 1).view());
-        detail.append(" ei palaisi tuonnissa samana (tekstissä on ]], ][ tai merkki, jota ei voi viedä)");
+        detail.append(" ei palaisi tuonnissa samana (merkki, jota ei voi viedä)");
         warnTwee(where.view(), detail.view());
         return false;
     }

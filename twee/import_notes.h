@@ -24,6 +24,7 @@ enum class NoteKind : std::uint8_t {
     NoFreeNumber,            // line, text: a passage that no place number was left for
     PassageCut,              // line, value: a passage's text past the reader's limit (bytes)
     // One place.
+    TagsLeftOut,             // line, text: the passage's tags
     CodeLeftOut,             // line, text: story-format code or HTML
     ExternalLink,            // line, text: a link to a web address
     EmptyLink,               // line: [[]]

@@ -175,6 +175,10 @@ void writeNote(const ImportNote& note) {
         writeNumber(note.value);
         writeText(" tavua: loppu jätettiin pois"_cp);
         break;
+    case NoteKind::TagsLeftOut:
+        writeText("kohdan tunnisteet jätettiin pois: "_cp);
+        writeText(shownCp437(text).view());
+        break;
     case NoteKind::CodeLeftOut:
         writeText("tarinaformaatin koodi jätettiin pois: "_cp);
         writeText(shownCp437(text).view());

@@ -286,13 +286,17 @@ std::size_t harloweMacro(std::string_view text, std::size_t at) {
     return 0;
 }
 
+// A letter of a name: an ASCII letter or "_", or any letter beyond ASCII.
+constexpr bool isNameStart(char c) { return isAsciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
+constexpr bool isNamePart(char c) { return isAsciiWord(c) || static_cast<unsigned char>(c) >= 0x80; }
+
 // A variable $name (and its .property parts) from `at`; 0 when none.
 std::size_t variable(std::string_view text, std::size_t at) {
     std::size_t i = at + 1;
-    if (i >= text.size() || !(isAsciiLetter(text[i]) || text[i] == '_')) return 0;
+    if (i >= text.size() || !isNameStart(text[i])) return 0;
     while (true) {
-        while (i < text.size() && isAsciiWord(text[i])) ++i;
-        if (i + 1 < text.size() && text[i] == '.' && (isAsciiLetter(text[i + 1]) || text[i + 1] == '_')) {
+        while (i < text.size() && isNamePart(text[i])) ++i;
+        if (i + 1 < text.size() && text[i] == '.' && isNameStart(text[i + 1])) {
             ++i;
             continue;
         }
@@ -443,7 +447,8 @@ bool takeCode(Draft& d) {
     }
     if (length == 0) return false;
     const int line = d.line;
-    noteCode(d, NoteKind::CodeLeftOut, line, text.substr(at, length));
+    // A <br> is kept as the line break it is.
+    if (!lineBreak) noteCode(d, NoteKind::CodeLeftOut, line, text.substr(at, length));
     skipCode(d, length);
     if (opensHook) {
         ++d.hookDepth;

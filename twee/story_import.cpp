@@ -53,6 +53,7 @@ void draft(const StoryFile& story, StoryImport& result, ImportNotes& notes, int 
     bool cut = false;
     std::string_view text = passageText(story, p, buffer, cut);
     if (cut) addNote(notes, NoteKind::PassageCut, passage, p.textLine, {}, static_cast<long>(PassageBuffer::capacity));
+    if (!p.tags.empty()) addNote(notes, NoteKind::TagsLeftOut, passage, p.headerLine, p.tags.view());
     int index = result.draftCount++;
     result.draftPassages[index] = passage;
     draftPassage(text, p.textLine, passage, result.drafts[index], &notes);
