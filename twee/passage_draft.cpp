@@ -374,7 +374,7 @@ void takeLink(Draft& d, std::string_view content, int line) {
         noteCode(d, NoteKind::CodeLeftOut, line, content.substr(setter));
         content = content.substr(0, setter);
     }
-    if (content.empty()) {
+    if (isBlankText(content)) {
         note(d, NoteKind::EmptyLink, line);
         return;
     }
@@ -392,20 +392,21 @@ void takeLink(Draft& d, std::string_view content, int line) {
     DraftLink& link = d.out->links[d.out->linkCount++];
     link.line = line;
     link.target.clear();
-    BoundedText<PassageName::capacity> target;
-    std::size_t fits = parts.target.size() < target.capacity ? parts.target.size() : target.capacity;
+    std::size_t fits = parts.target.size() < PassageName::capacity ? parts.target.size() : PassageName::capacity;
     while (fits > 0 && fits < parts.target.size() && (static_cast<unsigned char>(parts.target[fits]) & 0xC0) == 0x80)
         --fits;
     link.target.assign(parts.target.substr(0, fits));
 
-    std::string_view text = parts.text;
-    if (isBlankText(text)) {
-        noteCode(d, NoteKind::LinkTextEmpty, line, parts.target);
-        text = parts.target;
-    }
+    // A choice needs a text that shows: else its target's name, else "?".
     WorkText cp437;
-    toCp437(d, text, cp437);
-    if (cp437.length > LineCapacity) noteCode(d, NoteKind::LinkTextCut, line, text);
+    toCp437(d, parts.text, cp437);
+    if (isBlankText(cp437.view())) {
+        noteCode(d, NoteKind::LinkTextEmpty, line, parts.target);
+        toCp437(d, parts.target, cp437);
+        if (isBlankText(cp437.view())) cp437.assign("?");
+    } else if (cp437.length > LineCapacity) {
+        noteCode(d, NoteKind::LinkTextCut, line, parts.text);
+    }
     link.text.assign(cp437.view());
 }
 
