@@ -227,6 +227,10 @@ void runExport(std::string_view projectArgument, std::string_view fileArgument, 
     case LayoutSource::DotFailed:
         warnTwee("Graphvizin dot-ohjelma ei asetellut karttaa: kohdat ovat Twinen kartalla ruudukossa");
         break;
+    case LayoutSource::DotTooSlow:
+        warnTwee("Graphvizin dot-ohjelma ei saanut karttaa valmiiksi 20 sekunnissa: kohdat ovat Twinen kartalla "
+                 "ruudukossa");
+        break;
     }
 
     openReplace(tweeFile, file.view());

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -23,6 +25,7 @@ constexpr long BoxSide = 100;                // Twine's passage box
 constexpr long Grid = 25;                    // Twine's grid
 constexpr double CentreDistance = 150;       // between two boxes' centres, in x or in y
 constexpr long Margin = 100;
+constexpr long DotSeconds = 20;
 
 // ---- The walks of the map's marks --------------------------------------------------
 
@@ -149,17 +152,24 @@ bool findDot(PathText& program) {
 
 using PlainText = BoundedText<16 * 1024 * 1024>;
 
+long millisecondsSince(const timespec& start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
 // dot -Tplain, run without a shell: the DOT text into its standard input,
 // its standard output into `plain`, both at once so that neither pipe
-// fills; its standard error goes nowhere. False when it could not run,
-// failed or said more than `plain` holds.
-bool runDot(const PathText& program, std::string_view dot, PlainText& plain) {
+// fills; its standard error goes nowhere. A dot that is not done within
+// DotSeconds (a game of hundreds of places with ten choices each can take
+// it many minutes) is stopped. Tells whether dot gave its positions.
+LayoutSource runDot(const PathText& program, std::string_view dot, PlainText& plain) {
     int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    if (pipe2(in, O_CLOEXEC) != 0) return LayoutSource::DotFailed;
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]);
         close(in[1]);
-        return false;
+        return LayoutSource::DotFailed;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -177,8 +187,11 @@ bool runDot(const PathText& program, std::string_view dot, PlainText& plain) {
     if (spawned != 0) {
         close(in[1]);
         close(out[0]);
-        return false;
+        return LayoutSource::DotFailed;
     }
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool late = false;
 
     // A dot that stops reading must not end this program.
     struct sigaction ignore = {}, before = {};
@@ -194,7 +207,14 @@ bool runDot(const PathText& program, std::string_view dot, PlainText& plain) {
             writing = false;
         }
         pollfd fds[2] = {{out[0], POLLIN, 0}, {writing ? in[1] : -1, POLLOUT, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        long left = DotSeconds * 1000 - millisecondsSince(start);
+        int ready = left > 0 ? poll(fds, 2, static_cast<int>(left)) : 0;
+        if (ready == 0) {
+            late = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -224,7 +244,8 @@ bool runDot(const PathText& program, std::string_view dot, PlainText& plain) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     sigaction(SIGPIPE, &before, nullptr);
-    return !overflow && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (late) return LayoutSource::DotTooSlow;
+    return !overflow && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? LayoutSource::Dot : LayoutSource::DotFailed;
 }
 
 // ---- Reading -Tplain ------------------------------------------------------------------
@@ -438,9 +459,9 @@ LayoutSource layOutPassages(ExportGame& game) {
         layOutGrid(game);
         return LayoutSource::NoDot;
     }
-    if (writeGameDot(game, dot) && runDot(program, dot.view(), plain) && readPlainPositions(plain.view(), positions) &&
-        layOutFromDot(game, positions))
+    LayoutSource source = writeGameDot(game, dot) ? runDot(program, dot.view(), plain) : LayoutSource::DotFailed;
+    if (source == LayoutSource::Dot && readPlainPositions(plain.view(), positions) && layOutFromDot(game, positions))
         return LayoutSource::Dot;
     layOutGrid(game);
-    return LayoutSource::DotFailed;
+    return source == LayoutSource::Dot ? LayoutSource::DotFailed : source;
 }

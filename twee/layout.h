@@ -4,8 +4,9 @@
 // go to Graphviz's dot as a graph with the map's own graph, node and edge
 // attributes and labels; dot, run without a shell, gives the nodes'
 // positions (-Tplain), which are scaled so that no two passage boxes of
-// Twine (100 by 100) meet, and put on Twine's grid of 25. Without dot the
-// passages lie in a plain grid, ten to a row, by number.
+// Twine (100 by 100) meet, and put on Twine's grid of 25. Without dot, or
+// when dot fails or takes more than 20 seconds, the passages lie in a plain
+// grid, ten to a row, by number.
 #pragma once
 
 #include "game/place_file.h"
@@ -28,6 +29,7 @@ enum class LayoutSource : unsigned char {
     Dot,       // Graphviz laid the map out
     NoDot,     // no dot on PATH: the grid
     DotFailed, // dot failed or gave no positions: the grid
+    DotTooSlow,// dot was not done in 20 seconds: the grid
 };
 
 // Fills game.positions; tells where they came from.

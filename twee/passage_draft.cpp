@@ -400,12 +400,15 @@ void takeLink(Draft& d, std::string_view content, int line) {
     // A choice needs a text that shows: else its target's name, else "?".
     WorkText cp437;
     toCp437(d, parts.text, cp437);
+    if (cp437.length > LineCapacity) {
+        noteCode(d, NoteKind::LinkTextCut, line, parts.text);
+        cp437.cut(LineCapacity);
+    }
     if (isBlankText(cp437.view())) {
         noteCode(d, NoteKind::LinkTextEmpty, line, parts.target);
         toCp437(d, parts.target, cp437);
+        cp437.cut(LineCapacity);
         if (isBlankText(cp437.view())) cp437.assign("?");
-    } else if (cp437.length > LineCapacity) {
-        noteCode(d, NoteKind::LinkTextCut, line, parts.text);
     }
     link.text.assign(cp437.view());
 }

@@ -332,6 +332,23 @@ TEST(TweeExport, StoryMapHasTheShapeOfTheKitsMapOrAGridWithoutDot) {
     EXPECT_EQ(grid["0"].left, 100);
     EXPECT_EQ(grid["3"].left, 550);
     EXPECT_EQ(grid["999"].top, 100);
+
+    // A dot that fails, and one that never ends (as on a game of hundreds
+    // of places with ten choices each): the grid, and the export is done.
+    struct Case {
+        std::string dot, told;
+    };
+    for (const Case& c : {Case{"exit 1", "twee: Graphvizin dot-ohjelma ei asetellut karttaa"},
+                          Case{"exec sleep 120", "twee: Graphvizin dot-ohjelma ei saanut karttaa valmiiksi 20 sekunnissa"}}) {
+        TempDir tools;
+        writeBytes(tools.path / "dot", "#!/bin/sh\n" + c.dot + "\n");
+        fs::permissions(tools.path / "dot", fs::perms::owner_all);
+        fs::remove(dir.path / "ruudukko.twee");
+        TweeRun run = twee(dir.path, {"export", "PELI", "ruudukko.twee"}, "PATH=" + shellQuote(tools.path) + ":/usr/bin:/bin");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.err.starts_with(c.told)) << run.err;
+        EXPECT_EQ(positionsOf(readBytes(dir.path / "ruudukko.twee"))["3"].left, 550);
+    }
 }
 
 TEST(TweeImport, NeverWritesIntoAProjectThatHasPlaces) {
