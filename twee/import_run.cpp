@@ -290,7 +290,7 @@ void writeNumberRuns() {
 
 void writeListing(std::string_view file, const Project& project) {
     writeText("Tuotu: "_cp);
-    writeText(shownCp437(file, 200).view());
+    writeText(file == "-" ? "vakiosyöte"_cp : shownCp437(file, 200).view());
     writeText(" -> projekti "_cp);
     writeText(project.view());
     writeLine();
@@ -298,7 +298,7 @@ void writeListing(std::string_view file, const Project& project) {
     writeQuoted(storyFile.title.view());
     writeText(storyFile.format == StoryFormat::Twee3 ? " (Twee 3, "_cp : " (Twine 2 HTML, "_cp);
     writeNumber(static_cast<long>(storyFile.count));
-    writeLine(" kohtaa)"_cp);
+    writeLine(storyFile.count == 1 ? " kohta)"_cp : " kohtaa)"_cp);
     writeText("Paikat ("_cp);
     writeNumber(storyImport.placeCount);
     writeText("): ");
