@@ -165,6 +165,10 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
         warnTwee(where.view(), detail.view());
         return false;
     }
+    if (link == 0) {
+        warnTwee(where.view(), ": paikassa ei ole valintaa, ja tuonti antaa sille valinnan \"Loppu.\"");
+        return false;
+    }
     if (draft.linkCount != link) {
         warnTwee(where.view(), ": kuvauksessa on [[ ]], josta tuonti tekisi valinnan");
         return false;

@@ -272,12 +272,15 @@ TEST(TweeExport, TextsThatWouldNotComeBackAreTold) {
         {"(huom: tämä)", "Eteen.", "twee: paikka 0: kuvauksen rivi 1 ei palaisi"},
         {"Kuvaus.", "a]]b", "twee: paikka 0: valinnan 1 tekstissä on ]] tai ]["},
         {"Kuvaus.", "\x01", "twee: paikka 0: valinta 1 ei palaisi"},
+        {"Kuvaus.", "", "twee: paikka 0: paikassa ei ole valintaa"},
         {"Kuvaus.", "Eteen.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description + " / " + c.choice);
         TempDir dir;
-        writeBytes(dir.path / "PELI.0", placeBytes({c.description}, {{c.choice, "999"}}));
+        std::vector<std::pair<std::string, std::string>> choices;
+        if (!c.choice.empty()) choices.push_back({c.choice, "999"});
+        writeBytes(dir.path / "PELI.0", placeBytes({c.description}, choices));
         TweeRun exported = twee(dir.path, {"export", "PELI"});
         EXPECT_EQ(exported.exitCode, c.told.empty() ? 0 : 1);
         EXPECT_TRUE(c.told.empty() ? exported.err.empty() : exported.err.starts_with(c.told)) << exported.err;
