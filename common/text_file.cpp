@@ -504,7 +504,10 @@ std::size_t readRaw(TextFile& file) {
 }
 
 void seekTo(TextFile& file, off_t offset, int whence) {
-    if (lseek(file.descriptor, offset, whence) < 0) fail(ioErrorCode(errno, IoOperation::ReadFile), IoOperation::ReadFile);
+    if (lseek(file.descriptor, offset, whence) < 0) {
+        int error = errno;
+        fail(ioErrorCode(error, IoOperation::ReadFile), IoOperation::ReadFile, error);
+    }
 }
 
 // The next read of a UTF-8 text: a character that the end of a full read

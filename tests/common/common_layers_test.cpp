@@ -132,6 +132,7 @@ TEST(HouseLayers, EachLayerIncludesOnlyTheLayersUnderIt) {
     EXPECT_EQ(includesOutside("game", {"common/", "game/"}), none);
     EXPECT_EQ(includesOutside("check", {"common/", "game/", "check/"}), none);
     EXPECT_EQ(includesOutside("maker", {"common/", "game/", "maker/"}), none);
+    EXPECT_EQ(includesOutside("twee", {"common/", "game/", "twee/"}), none);
     for (const char* compiler : {"frontend", "report", "pascal", "basic", "html", "calculator"}) {
         SCOPED_TRACE(compiler);
         // The page and the BASIC program share the front end, never the

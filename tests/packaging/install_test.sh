@@ -49,7 +49,7 @@ check_manual_page() {
             next
         }
         /^Käyttö: / { inUsage = 1; for (i = 3; i <= NF; i++) if (!($i in usage)) print "(usage) " $i; next }
-        inUsage && /^ / { for (i = 1; i <= NF; i++) if (!($i in usage)) print "(usage) " $i; next }
+        inUsage && /^ / { for (i = 1; i <= NF; i++) if ($i != short && !($i in usage)) print "(usage) " $i; next }
         {
             inUsage = 0
             for (i = 1; i <= NF; i++) {

@@ -1,0 +1,279 @@
+#include "twee/twee_runs.h"
+
+#include "common/console.h"
+#include "common/cp437.h"
+#include "common/text_file.h"
+#include "game/place_text.h"
+#include "twee/ifid.h"
+#include "twee/layout.h"
+#include "twee/passage_draft.h"
+#include "twee/story_import.h"
+#include "twee/twee_cli.h"
+
+namespace {
+
+// The story format named in StoryData: Twine's default, whose plain links
+// [[text->target]] every common story format reads the same.
+constexpr std::string_view ExportFormat = "Harlowe";
+constexpr std::string_view ExportFormatVersion = "3.3.9";
+
+// The records of the one export of a run.
+ExportGame game;
+TextFile tweeFile;
+
+using PassageText = BoundedText<16 * 1024>;  // UTF-8: 15 lines and 10 links at most
+
+void put(std::string_view utf8) { fileWrite(tweeFile, utf8); }
+
+void putNumber(long value) { put(decimalText(value).view()); }
+
+// The project's name without its folder.
+NameText titleOf(const Project& project) {
+    std::string_view name = project.view();
+    std::size_t slash = name.rfind('/');
+    NameText title;
+    title.assign(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    return title;
+}
+
+// A JSON string of UTF-8 text.
+void putJsonString(std::string_view utf8) {
+    put("\"");
+    for (char c : utf8) {
+        if (c == '"' || c == '\\') {
+            char escaped[2] = {'\\', c};
+            put(std::string_view(escaped, 2));
+        } else {
+            put(std::string_view(&c, 1));
+        }
+    }
+    put("\"");
+}
+
+IfidText gameIfid() {
+    BoundedText<8192> name;
+    appendUtf8(name, game.title.view());
+    name.push('\n');
+    for (const LineText& line : game.places[StartPlace].description) {
+        appendUtf8(name, line.view());
+        name.push('\n');
+    }
+    return nameBasedUuid(IfidNamespace, name.view());
+}
+
+void putHeader(PlaceNumber number) {
+    put(":: ");
+    putNumber(number);
+    put(" {\"position\":\"");
+    putNumber(game.positions[number].left);
+    put(",");
+    putNumber(game.positions[number].top);
+    put("\",\"size\":\"100,100\"}\n");
+}
+
+// The passage text of a place: its description lines up to the last one
+// that holds anything, as they are; then, after an empty line, a link for
+// each choice in slot order.
+void passageTextOf(const PlaceText& place, PassageText& text) {
+    text.clear();
+    int lastLine = 0;
+    for (int i = 0; i < DescriptionLines; ++i)
+        if (!place.description[i].empty()) lastLine = i + 1;
+    for (int i = 0; i < lastLine; ++i) {
+        appendUtf8(text, place.description[i].view());
+        text.push('\n');
+    }
+    bool separated = lastLine == 0;
+    for (int k = 0; k < ChoiceSlots; ++k) {
+        if (place.choices[k].empty()) continue;
+        if (!separated) text.push('\n');
+        separated = true;
+        text.append("[[");
+        appendUtf8(text, place.choices[k].view());
+        text.append("->");
+        text.append(decimalText(choiceTarget(place.targetTexts[k].view())).view());
+        text.append("]]\n");
+    }
+}
+
+// What an import of the passage would make of it, against the place: a
+// text that does not come back the same is told, and counted.
+bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text) {
+    NameText where;
+    where.assign("paikka ");
+    where.append(decimalText(number).view());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 2, "::") == 0) {
+            warnTwee(where.view(), ": rivi alkaa merkeillä ::, jotka aloittavat Twee-tiedostossa uuden kohdan");
+            return false;
+        }
+        at = text.find('\n', at);
+        if (at == std::string_view::npos) break;
+        ++at;
+    }
+    // What Twine's links cannot hold, and links in the text.
+    for (int k = 0; k < ChoiceSlots; ++k) {
+        std::string_view choice = place.choices[k].view();
+        if (choice.find("]]") == std::string_view::npos && choice.find("][") == std::string_view::npos) continue;
+        NameText detail;
+        detail.assign(": valinnan ");
+        detail.append(decimalText(k + 1).view());
+        detail.append(" tekstissä on ]] tai ][, jotka Twinen linkki lukee linkin loppuna");
+        warnTwee(where.view(), detail.view());
+        return false;
+    }
+    for (const LineText& line : place.description) {
+        std::size_t open = line.view().find("[[");
+        if (open != std::string_view::npos && line.view().find("]]", open + 2) != std::string_view::npos) {
+            warnTwee(where.view(), ": kuvauksessa on [[ ]], josta tuonti tekisi valinnan");
+            return false;
+        }
+    }
+    static PassageDraft draft;
+    draftPassage(text, 1, -1, draft, nullptr);
+    for (int i = 0; i < DescriptionLines; ++i) {
+        if (draft.description[i] == place.description[i]) continue;
+        NameText detail;
+        detail.assign(": kuvauksen rivi ");
+        detail.append(decimalText(i + 1).view());
+        detail.append(" ei palaisi tuonnissa samana (tarinaformaatin merkintöjä, tyhjä rivi tai merkki, jota ei voi viedä)");
+        warnTwee(where.view(), detail.view());
+        return false;
+    }
+    int link = 0;
+    for (int k = 0; k < ChoiceSlots; ++k) {
+        if (place.choices[k].empty()) continue;
+        if (placeNumberName(place.targetTexts[k].view()) < 0) {
+            NameText detail;
+            detail.assign(": valinnan ");
+            detail.append(decimalText(k + 1).view());
+            detail.append(" kohde ei ole paikan numero makerin muodossa, vaan se viedään numerona ");
+            detail.append(decimalText(choiceTarget(place.targetTexts[k].view())).view());
+            warnTwee(where.view(), detail.view());
+            return false;
+        }
+        const DraftLink* got = link < draft.linkCount ? &draft.links[link] : nullptr;
+        ++link;
+        if (got != nullptr && got->text == place.choices[k] &&
+            got->target == decimalText(choiceTarget(place.targetTexts[k].view())).view())
+            continue;
+        NameText detail;
+        detail.assign(": valinta ");
+        detail.append(decimalText(k + 1).view());
+        detail.append(" ei palaisi tuonnissa samana (merkki, jota ei voi viedä)");
+        warnTwee(where.view(), detail.view());
+        return false;
+    }
+    if (link == 0) {
+        warnTwee(where.view(), ": paikassa ei ole valintaa, ja tuonti antaa sille valinnan \"Loppu.\"");
+        return false;
+    }
+    if (draft.linkCount != link) {
+        warnTwee(where.view(), ": kuvauksessa on [[ ]], josta tuonti tekisi valinnan");
+        return false;
+    }
+    return true;
+}
+
+// Reads the project's places; a choice into 999 (or a target outside
+// 0-999, which ends the game too) makes the end passage.
+int readGame(const Project& project) {
+    int count = 0;
+    for (int n = 0; n <= HighestPlace; ++n) {
+        game.present[n] = readPlaceTextIfPresent(project, static_cast<PlaceNumber>(n), game.places[n]);
+        if (!game.present[n]) continue;
+        ++count;
+        for (int k = 0; k < ChoiceSlots; ++k)
+            if (!game.places[n].choices[k].empty() && choiceTarget(game.places[n].targetTexts[k].view()) == EndPlace)
+                game.endLinked = true;
+    }
+    return count;
+}
+
+}  // namespace
+
+void runExport(std::string_view projectArgument, std::string_view fileArgument, bool fileGiven) {
+    Project project = cp437Name(projectArgument, "projektin nimi");
+    takeProjectName(project);
+    if (project.empty()) failTwee("anna projektin nimi (katso --help)");
+    bool toStandardOutput = fileGiven && fileArgument == "-";
+    NameText file;
+    if (toStandardOutput) {
+        file.assign("/dev/stdout");
+    } else if (fileGiven) {
+        file = cp437Name(fileArgument, "tiedoston nimi");
+    } else {
+        file = project;
+        file.append(".twee");
+    }
+    if (file.empty()) failTwee("anna tiedoston nimi (katso --help)");
+    if (file.length > FileNameLimit) {
+        NameText detail;
+        appendUtf8(detail, file.view());
+        failTwee("tiedoston nimi on yli 79 merkkiä pitkä: ", detail.view());
+    }
+
+    game.title = titleOf(project);
+    int count = readGame(project);
+    if (!game.present[StartPlace]) {
+        NameText name;
+        appendUtf8(name, project.view());
+        failTwee(count == 0 ? "projektissa ei ole yhtään paikkaa: " : "projektissa ei ole paikkaa 0, josta peli alkaa: ",
+                 name.view());
+    }
+
+    switch (layOutPassages(game)) {
+    case LayoutSource::Dot: break;
+    case LayoutSource::NoDot:
+        warnTwee("Graphvizin dot-ohjelmaa ei löydy: kohdat ovat Twinen kartalla ruudukossa (asenna graphviz)");
+        break;
+    case LayoutSource::DotFailed:
+        warnTwee("Graphvizin dot-ohjelma ei asetellut karttaa: kohdat ovat Twinen kartalla ruudukossa");
+        break;
+    case LayoutSource::DotTooSlow:
+        warnTwee("Graphvizin dot-ohjelma ei saanut karttaa valmiiksi 20 sekunnissa: kohdat ovat Twinen kartalla "
+                 "ruudukossa");
+        break;
+    }
+
+    openReplace(tweeFile, file.view());
+    NameText title;
+    appendUtf8(title, game.title.view());
+    put(":: StoryTitle\n");
+    put(title.view());
+    put("\n\n:: StoryData\n{\n  \"ifid\": \"");
+    put(gameIfid().view());
+    put("\",\n  \"format\": ");
+    putJsonString(ExportFormat);
+    put(",\n  \"format-version\": ");
+    putJsonString(ExportFormatVersion);
+    put(",\n  \"start\": \"0\",\n  \"zoom\": 1\n}\n");
+
+    int different = 0;
+    static PassageText text;
+    for (int n = 0; n <= HighestPlace; ++n) {
+        if (!game.present[n]) continue;
+        put("\n");
+        putHeader(static_cast<PlaceNumber>(n));
+        passageTextOf(game.places[n], text);
+        put(text.view());
+        if (!comesBack(static_cast<PlaceNumber>(n), game.places[n], text.view())) ++different;
+    }
+    if (game.endLinked) {
+        put("\n");
+        putHeader(EndPlace);
+        put(EndWords);
+        put("\n");
+    }
+    closeFile(tweeFile);
+
+    if (!toStandardOutput) {
+        writeText("Viety "_cp);
+        writeText(decimalText(count).view());
+        writeText(count == 1 ? " paikka tiedostoon "_cp : " paikkaa tiedostoon "_cp);
+        writeText(file.view());
+        writeLine(".");
+    }
+    if (different > 0) endProgram(1);
+}

@@ -1,0 +1,99 @@
+// twee export PROJECT [FILE]
+// twee import FILE PROJECT
+//
+// Takes a game of the kit to Twine and back: `export` writes a project as
+// a story in the Twee 3 format, `import` reads a story in the Twee 3 format
+// or the Twine 2 HTML format (an archive or a published story) into the
+// place files of a new project. Exit code 0: all went; 1: something was
+// left out or changed (listed); 2: bad usage, a file that is no story, or
+// a project that already has places.
+#include <cerrno>
+#include <string_view>
+#include <unistd.h>
+
+#include "common/console.h"
+#include "common/cp437.h"
+#include "common/fatal_error.h"
+#include "common/program_options.h"
+#include "twee/twee_cli.h"
+#include "twee/twee_runs.h"
+
+namespace {
+
+int argumentCount;
+char** arguments;
+
+constexpr std::string_view Usage[] = {
+    "Käyttö: twee export PROJEKTI [TIEDOSTO]"_cp,
+    "        twee import TIEDOSTO PROJEKTI"_cp,
+    "Vie Tarinakoneen pelin Twineen ja tuo Twinen tarinan peliksi. PROJEKTI on"_cp,
+    "projektin nimi kuten makerin alkuruudulla, polku saa olla edessä."_cp,
+    ""_cp,
+    "  export     kirjoittaa pelin Twee 3 -muodossa (UTF-8) tiedostoon TIEDOSTO,"_cp,
+    "             oletuksena PROJEKTI.twee; - on vakiotuloste. Kohdat ovat Twinen"_cp,
+    "             kartalla kuten pelin kartta (Graphvizin dot-ohjelmalla)."_cp,
+    "  import     lukee Twee 3 -tarinan tai Twine 2 HTML -tarinan (arkisto tai"_cp,
+    "             julkaistu tarina) tiedostosta TIEDOSTO (- on vakiosyöte) ja"_cp,
+    "             kirjoittaa projektin paikat. Projektissa ei saa olla paikkoja."_cp,
+    "             Luettelee paikka paikalta, mikä jäi pois, lyheni tai korvattiin."_cp,
+    "  --help     näyttää tämän ohjeen"_cp,
+    "  --version  näyttää version"_cp,
+    ""_cp,
+    "Paluuarvo: 0 kaikki meni mukaan, 1 jotain jäi pois tai muuttui (tuonnin"_cp,
+    "luettelossa, viennissä vakiovirheessä), 2 väärä käyttö, tiedosto ei ole"_cp,
+    "tarina tai projektissa on jo paikkoja."_cp,
+};
+
+// --help and --version go out as those of the kit's other programs.
+void answer(std::string_view text) {
+    if (!writeOptionText(STDOUT_FILENO, text))
+        fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
+}
+
+void run() {
+    std::string_view words[3];
+    int count = 0;
+    bool optionsEnded = false;
+    for (int i = 1; i < argumentCount; ++i) {
+        std::string_view arg = arguments[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            for (std::string_view line : Usage) {
+                answer(line);
+                answer("\n");
+            }
+            return;
+        }
+        if (!optionsEnded && arg == "--version") {
+            answer("twee (Tarinakone) ");
+            answer(kitVersion());
+            answer("\n");
+            return;
+        }
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') failTwee("tuntematon valitsin (katso --help): ", arg);
+        if (count == 3) failTwee("liikaa argumentteja (katso --help): ", arg);
+        words[count++] = arg;
+    }
+    startStreamsConsole();
+    if (count == 0) failTwee("anna komento export tai import (katso --help)");
+    if (words[0] == "export") {
+        if (count < 2) failTwee("anna vietävän projektin nimi (katso --help)");
+        runExport(words[1], count == 3 ? words[2] : std::string_view(), count == 3);
+    } else if (words[0] == "import") {
+        if (count < 3) failTwee("anna tuotava tiedosto ja projektin nimi (katso --help)");
+        runImport(words[1], words[2]);
+    } else {
+        failTwee("tuntematon komento (katso --help): ", words[0]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    argumentCount = argc;
+    arguments = argv;
+    return runProgram(run);
+}

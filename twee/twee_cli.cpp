@@ -1,0 +1,86 @@
+#include "twee/twee_cli.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "common/console.h"
+#include "common/cp437.h"
+#include "common/utf8.h"
+#include "twee/transliteration.h"
+
+namespace {
+
+void writeError(std::string_view message, std::string_view detail) {
+    char text[8192];
+    std::size_t length = 0;
+    auto add = [&](std::string_view part, bool shown) {
+        for (char c : part) {
+            auto byte = static_cast<unsigned char>(c);
+            if (length + 1 < sizeof text) text[length++] = shown && (byte < 32 || byte == 127) ? '?' : c;
+        }
+    };
+    add("twee: ", false);
+    add(message, false);
+    add(detail, true);
+    add("\n", false);
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = write(STDERR_FILENO, text + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+void warnTwee(std::string_view message, std::string_view detail) { writeError(message, detail); }
+
+void failTwee(std::string_view message, std::string_view detail) {
+    writeError(message, detail);
+    endProgram(2);
+}
+
+NameText cp437Name(std::string_view utf8, std::string_view what) {
+    NameText name;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        if (!utf8Next(utf8, i, cp)) failTwee(what, ": ei ole UTF-8-tekstiä");
+        int byte = unicodeToCp437(cp);
+        if (byte < 32 || byte == 127) {
+            NameText detail;
+            detail.assign(": siinä on merkki, jota Tarinakone ei voi käyttää nimessä: ");
+            detail.append(utf8);
+            failTwee(what, detail.view());
+        }
+        name.push(static_cast<char>(byte));
+    }
+    return name;
+}
+
+NameText shownCp437(std::string_view utf8, std::size_t limit) {
+    NameText shown;
+    std::size_t i = 0;
+    std::size_t count = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        std::size_t start = i;
+        if (!utf8Next(utf8, i, cp)) {
+            i = start + 1;
+            cp = '?';
+        }
+        if (count == limit) {
+            shown.append("...");
+            break;
+        }
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+            shown.push('?');
+        } else {
+            Cp437Char c = cp437Char(cp);
+            shown.append(c.text.view());
+        }
+        ++count;
+    }
+    return shown;
+}
