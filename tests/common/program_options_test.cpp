@@ -3,6 +3,7 @@
 // page 437 by the locale, and no program started, no file written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/test_files.h"
@@ -63,6 +64,38 @@ TEST_P(ProgramOptionsTest, HelpIsAUsageTextOnStandardOutput) {
 
     // The first answer counts: later arguments are not looked at.
     EXPECT_EQ(run("--help --ei-tällaista").out, help.out);
+    // -h is --help.
+    EXPECT_EQ(run("-h").out, help.out);
+}
+
+// Installed, a program is run under a longer name: it names itself by that
+// name wherever it names itself, its examples too.
+TEST_P(ProgramOptionsTest, NamesItselfByTheNameItWasRunAs) {
+    const std::string name = GetParam().name;
+    const std::string longName = "tarinakone-" + name;
+    std::string help = run("--help").out;
+    std::string expectedHelp;
+    for (std::size_t from = 0;;) {
+        std::size_t at = help.find(name, from);
+        expectedHelp += help.substr(from, at - from);
+        if (at == std::string::npos) break;
+        expectedHelp += longName;
+        from = at + name.size();
+    }
+    testing_support::TempDir bin;
+    std::filesystem::create_symlink(testing_support::binaryDir() / name, bin.path / longName);
+    Answer answer;
+    for (const char* option : {"--help", "-h"}) {
+        answer.status = testing_support::runCommand(
+            bin.path, "LC_ALL=C.UTF-8 ./" + longName + " " + option + " </dev/null >out 2>err");
+        EXPECT_EQ(answer.status, 0) << option;
+        EXPECT_EQ(readBytes(bin.path / "out"), expectedHelp) << option;
+    }
+    testing_support::runCommand(bin.path, "LC_ALL=C.UTF-8 ./" + longName + " --version </dev/null >out 2>err");
+    EXPECT_EQ(readBytes(bin.path / "out"), longName + " (Tarinakone) " TARINAKONE_VERSION "\n");
+    answer.status = testing_support::runCommand(bin.path, "LC_ALL=C.UTF-8 ./" + longName + " -x </dev/null >out 2>err");
+    EXPECT_EQ(answer.status, 2);
+    EXPECT_EQ(readBytes(bin.path / "err"), longName + ": tuntematon argumentti: -x\n\n" + expectedHelp);
 }
 
 TEST_P(ProgramOptionsTest, VersionIsTheKitsVersion) {
@@ -76,7 +109,7 @@ TEST_P(ProgramOptionsTest, VersionIsTheKitsVersion) {
 TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
     std::string usage = run("--help").out;
     std::string name = GetParam().name;
-    for (const std::string& argument : {std::string("LUOLA"), std::string("-h"), std::string("--"),
+    for (const std::string& argument : {std::string("LUOLA"), std::string("-x"), std::string("--"),
                                         std::string("--HELP"), std::string("--help=1"), std::string("''")}) {
         Answer wrong = run(argument);
         EXPECT_EQ(wrong.status, 2) << argument;
