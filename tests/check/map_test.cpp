@@ -435,13 +435,13 @@ TEST(CheckProjectMapFiles, AMapWriteCleansUpTheTemporaryFileOfAKilledWriter) {
     // may belong to a writer still at work and stays.
     TempDir dir;
     writeProject(dir.path, "LUOLA", SmallProject);
-    testing_support::writeBytes(dir.path / ".tarinakone-Ab3dE9", "kesken");
-    ageFile(dir.path / ".tarinakone-Ab3dE9");
-    testing_support::writeBytes(dir.path / ".tarinakone-tuore1", "kesken");
+    testing_support::writeBytes(dir.path / ".tarinakone-Ab3dE9.tmp", "kesken");
+    ageFile(dir.path / ".tarinakone-Ab3dE9.tmp");
+    testing_support::writeBytes(dir.path / ".tarinakone-tuore1.tmp", "kesken");
     ChildCheck run =
         runCheckInChild(dir.path, {"--dot", "kartta.dot", "LUOLA"}, Keep::Root, child_run::refuseUnnamedFiles);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.dot"), plainDot());
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
-              (std::vector<std::string>{".tarinakone-tuore1", "LUOLA.0", "LUOLA.1", "kartta.dot"}));
+              (std::vector<std::string>{".tarinakone-tuore1.tmp", "LUOLA.0", "LUOLA.1", "kartta.dot"}));
 }
