@@ -25,20 +25,33 @@ bool utf8Locale() {
 }
 
 // Code page 437 text to `fd`, each byte above 127 as the UTF-8 of its glyph
-// when `utf8`; false (errno set) when the write fails.
+// when `utf8`; false (errno set) when the write fails. Outside a UTF-8
+// locale the bytes go as they are, except on a terminal: there a byte
+// above 127 (0x80-0x9F are C1 control bytes to a terminal) shows as its
+// glyph in the locale's own character set, or "?".
 bool writeText(int fd, std::string_view text, bool utf8) {
+    bool terminal = !utf8 && isatty(fd) != 0;
+    if (terminal) std::setlocale(LC_CTYPE, "");
     char out[512];
     std::size_t length = 0;
+    bool written = true;
     for (char c : text) {
-        if (length + 3 > sizeof out) {
-            if (!writeWhole(fd, std::string_view(out, length))) return false;
+        if (length + 7 > sizeof out) {
+            written = writeWhole(fd, std::string_view(out, length));
+            if (!written) break;
             length = 0;
         }
         auto byte = static_cast<unsigned char>(c);
         if (utf8 && byte >= 0x80) length += cp437GlyphUtf8(byte, out + length);
+        else if (terminal && byte >= 0x80) length += localGlyphBytes(byte, out + length);
         else out[length++] = c;
     }
-    return writeWhole(fd, std::string_view(out, length));
+    if (terminal) {
+        int error = errno;  // of a failed write
+        std::setlocale(LC_CTYPE, "C");
+        errno = error;
+    }
+    return written && writeWhole(fd, std::string_view(out, length));
 }
 
 // --help and --version: the exit code once the text is out.

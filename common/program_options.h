@@ -10,7 +10,9 @@
 // before a wrong argument, and wherever its usage text names it.
 //
 // The texts go out as UTF-8 in a UTF-8 locale (piped too), otherwise as
-// code page 437 bytes like everything else the kit writes.
+// code page 437 bytes like everything else the kit writes; but never a C1
+// control byte to a terminal: there, outside a UTF-8 locale, a letter
+// shows as the locale's own character or "?".
 #pragma once
 
 #include <optional>

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 
@@ -139,6 +143,38 @@ TEST_P(ProgramOptionsTest, AWrongArgumentIsShownWithoutControlBytes) {
     EXPECT_EQ(firstLine, std::string(GetParam().name) + ": tuntematon argumentti: x?]0;t??yä");
     Answer plain = run("\"$(printf 'x\\033y\\303\\244')\"", "C");
     EXPECT_EQ(plain.err.substr(0, plain.err.find('\n')), std::string(GetParam().name) + ": tuntematon argumentti: x?y??");
+}
+
+// The bytes that `command` (a shell command) writes to the terminal it runs
+// on, standard output and error both.
+std::string onATerminal(const std::string& command) {
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string bytes;
+    if (pid < 0) return bytes;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(terminal, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    close(terminal);
+    waitpid(pid, nullptr, 0);
+    return bytes;
+}
+
+// No C1 control byte (0x80-0x9F) reaches a terminal outside a UTF-8
+// locale, where the usage texts would otherwise go out as code page 437
+// bytes (ä is 0x84); the text is the same in its ASCII.
+TEST_P(ProgramOptionsTest, NoC1ControlByteReachesATerminal) {
+    const std::string program = shellQuote(testing_support::binaryDir() / GetParam().name);
+    for (const std::string& arguments : {std::string("--help"), std::string("-x")}) {
+        std::string shown = onATerminal("LC_ALL=C " + program + " " + arguments + " </dev/null");
+        ASSERT_NE(shown.find("Ctrl-C lopettaa heti"), std::string::npos) << arguments << ": " << shown;
+        for (char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)
+            << arguments << ": " << shown;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramOptionsTest,
