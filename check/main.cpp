@@ -3,8 +3,9 @@
 // Reads the place files of PROJECT (the name as the maker's title screen
 // takes it, a path in front allowed) and reports in Finnish what the game
 // still lacks and what would break it. Exit code 0: the game is complete
-// and clean; 1: the report lists a problem; 2: bad usage, or a map that
-// could not be written.
+// and clean; 1: the report lists a problem; 2: bad usage, a project with
+// no place file at all, or a map that could not be written. A map file
+// "-" is standard output, and the report is then left out.
 #include <cerrno>
 #include <string_view>
 #include <unistd.h>
@@ -53,11 +54,13 @@ constexpr std::string_view Usage[] = {
     "  --dot TIEDOSTO   pelin kartta Graphviz-muodossa (DOT)"_cp,
     "  --svg TIEDOSTO   kartta SVG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
     "  --png TIEDOSTO   kartta PNG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
-    "  --help           näyttää tämän ohjeen"_cp,
+    "                   (TIEDOSTO - on vakiotuloste, eikä raporttia silloin näytetä)"_cp,
+    "  --help, -h       näyttää tämän ohjeen"_cp,
     "  --version        näyttää version"_cp,
     ""_cp,
     "Paluuarvo: 0 peli on valmis eikä siinä ole korjattavaa, 1 raportissa on"_cp,
-    "huomautuksia, 2 väärä käyttö tai karttaa ei saatu kirjoitetuksi."_cp,
+    "huomautuksia, 2 väärä käyttö, projektilla ei ole yhtään paikkatiedostoa tai"_cp,
+    "karttaa ei saatu kirjoitetuksi."_cp,
 };
 
 void setFileOption(std::string_view name, std::string_view& slot, std::string_view value) {
@@ -129,17 +132,59 @@ void answer(std::string_view text) {
                                                             IoOperation::ConsoleOutput);
 }
 
+// The short name, as the usage names the program.
+constexpr std::string_view ShortName = "check-project";
+
+// The usage under the name the program was run as; the second line stays
+// under the options of the first.
+void answerUsage(std::string_view invoked) {
+    if (!writeUsageText(STDOUT_FILENO, Usage[0], ShortName, invoked))
+        fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
+    answer("\n");
+    std::size_t width = 0;  // characters, not bytes
+    for (char c : invoked) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    std::string_view rest = Usage[1];
+    std::size_t indent = rest.find_first_not_of(' ') + width;
+    rest.remove_prefix(rest.find_first_not_of(' '));
+    for (std::size_t i = ShortName.size(); i < indent; ++i) answer(" ");
+    answer(rest);
+    answer("\n");
+    for (std::size_t i = 2; i < std::size(Usage); ++i) {
+        answer(Usage[i]);
+        answer("\n");
+    }
+}
+
+// The end of a project with no place file at all. An argument that ends in
+// a place number (what completion gives for a place file) is most likely
+// the project's name with that number after it.
+[[noreturn]] void failNoProject(std::string_view argument) {
+    BoundedText<8192> detail;
+    detail.assign(argument);
+    detail.append(" (ei yhtään paikkatiedostoa)");
+    std::size_t dot = argument.rfind('.');
+    std::string_view number = dot == std::string_view::npos ? std::string_view() : argument.substr(dot + 1);
+    bool placeNumber = !number.empty() && number.size() <= 3 &&
+                       number.find_first_not_of("0123456789") == std::string_view::npos &&
+                       dot > 0 && argument[dot - 1] != '/';
+    if (placeNumber) {
+        detail.append("; tarkoititko ");
+        detail.append(argument.substr(0, dot));
+        detail.append("?");
+    }
+    failCheck("projektia ei ole: ", detail.view());
+}
+
 void run() {
     parseArguments();
+    NameText invoked = invokedName(argumentCount, arguments, ShortName);
     if (options.help) {
-        for (std::string_view line : Usage) {
-            answer(line);
-            answer("\n");
-        }
+        answerUsage(invoked.view());
         return;
     }
     if (options.version) {
-        answer("check-project (Tarinakone) ");
+        answer(invoked.view());
+        answer(" (Tarinakone) ");
         answer(kitVersion());
         answer("\n");
         return;
@@ -154,9 +199,15 @@ void run() {
     if ((!options.svg.empty() || !options.png.empty()) && !findDotProgram(dot))
         failCheck("Graphvizin dot-ohjelmaa ei löydy, joten --svg ja --png eivät toimi; asenna graphviz");
 
+    int toStandardOutput = (options.dot == "-") + (options.svg == "-") + (options.png == "-");
+    if (toStandardOutput > 1) failCheck("vain yksi kartta kerrallaan vakiotulosteeseen (-)");
+
     checkProject(check, project);
-    if (options.json) writeJsonReport(check);
-    else writeReport(check);
+    if (placeCount(check) == 0) failNoProject(options.project);
+    if (toStandardOutput == 0) {
+        if (options.json) writeJsonReport(check);
+        else writeReport(check);
+    }
 
     if (!options.dot.empty()) writeMapFile(check, options.dot);
     if (!options.svg.empty()) renderMap(check, dot, "svg", options.svg);

@@ -13,6 +13,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/text_file.h"
+#include "common/utf8.h"
 #include "game/place_text.h"
 
 extern char** environ;
@@ -62,7 +63,9 @@ std::string_view shownMapName() {
 
 void openMap(std::string_view path) {
     mapName = path;
-    openReplacePath(mapFile, path, mapFileFailed);
+    // "-" is standard output, written as it is.
+    if (path == "-") openDescriptor(mapFile, STDOUT_FILENO, mapFileFailed);
+    else openReplacePath(mapFile, path, mapFileFailed);
 }
 
 // Waits for dot; true when it made the picture (exit code 0).
@@ -232,7 +235,15 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
     };
     add("check-project: ", false);
     add(message, false);
-    add(detail, true);
+    // The detail (UTF-8 from the command line) with every control
+    // character, C1 included, and each byte of broken UTF-8 as "?".
+    for (std::size_t i = 0; i < detail.size();) {
+        std::size_t start = i;
+        char32_t cp = 0;
+        bool whole = utf8Next(detail, i, cp);
+        if (!whole) i = start + 1;
+        add(whole && shownAsIs(cp) ? detail.substr(start, i - start) : "?", false);
+    }
     add("\n", false);
     std::size_t done = 0;
     while (done < length) {

@@ -25,38 +25,33 @@ bool utf8Locale() {
 }
 
 // Code page 437 text to `fd`, each byte above 127 as the UTF-8 of its glyph
-// when `utf8`; false (errno set) when the write fails.
+// when `utf8`; false (errno set) when the write fails. Outside a UTF-8
+// locale the bytes go as they are, except on a terminal: there a byte
+// above 127 (0x80-0x9F are C1 control bytes to a terminal) shows as its
+// glyph in the locale's own character set, or "?".
 bool writeText(int fd, std::string_view text, bool utf8) {
+    bool terminal = !utf8 && isatty(fd) != 0;
+    if (terminal) std::setlocale(LC_CTYPE, "");
     char out[512];
     std::size_t length = 0;
+    bool written = true;
     for (char c : text) {
-        if (length + 3 > sizeof out) {
-            if (!writeWhole(fd, std::string_view(out, length))) return false;
+        if (length + 7 > sizeof out) {
+            written = writeWhole(fd, std::string_view(out, length));
+            if (!written) break;
             length = 0;
         }
         auto byte = static_cast<unsigned char>(c);
         if (utf8 && byte >= 0x80) length += cp437GlyphUtf8(byte, out + length);
+        else if (terminal && byte >= 0x80) length += localGlyphBytes(byte, out + length);
         else out[length++] = c;
     }
-    return writeWhole(fd, std::string_view(out, length));
-}
-
-// An argument as it may be shown on a terminal: printable ASCII, and in a
-// UTF-8 locale whole UTF-8 characters from U+00A0 up. A control character
-// (C0, DEL, C1) shows as one "?", and so does each byte of broken UTF-8 or,
-// outside a UTF-8 locale, each byte above 127.
-NameText shownArgument(std::string_view argument, bool utf8) {
-    NameText shown;
-    for (std::size_t i = 0; i < argument.size();) {
-        std::size_t start = i;
-        char32_t cp = static_cast<unsigned char>(argument[i]);
-        bool whole = utf8 ? utf8Next(argument, i, cp) : (++i, cp < 0x80);
-        if (!whole) i = start + 1;
-        bool printable = whole && ((cp >= 0x20 && cp < 0x7F) || cp >= 0xA0);
-        if (printable) shown.append(argument.substr(start, i - start));
-        else shown.push('?');
+    if (terminal) {
+        int error = errno;  // of a failed write
+        std::setlocale(LC_CTYPE, "C");
+        errno = error;
     }
-    return shown;
+    return written && writeWhole(fd, std::string_view(out, length));
 }
 
 // --help and --version: the exit code once the text is out.
@@ -65,18 +60,68 @@ int answer(std::string_view text, bool utf8) {
     return ioErrorCode(errno, IoOperation::ConsoleOutput);
 }
 
+// A character of a name that goes on around a program's name: a word
+// with the name in it is another word.
+bool nameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+}  // namespace
+
+NameText shownArgument(std::string_view argument, bool utf8) {
+    NameText shown;
+    for (std::size_t i = 0; i < argument.size();) {
+        std::size_t start = i;
+        char32_t cp = static_cast<unsigned char>(argument[i]);
+        bool whole = utf8 ? utf8Next(argument, i, cp) : (++i, cp < 0x80);
+        if (!whole) i = start + 1;
+        if (whole && shownAsIs(cp)) shown.append(argument.substr(start, i - start));
+        else shown.push('?');
+    }
+    return shown;
+}
+
+NameText invokedName(int argc, const char* const* argv, std::string_view name) {
+    std::string_view invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    invoked.remove_prefix(invoked.rfind('/') + 1);  // npos + 1 is 0
+    if (invoked.empty()) invoked = name;
+    return shownArgument(invoked, utf8Locale());
+}
+
+bool writeUsageText(int fd, std::string_view text, std::string_view name, std::string_view invoked) {
+    bool utf8 = utf8Locale();
+    std::size_t from = 0;
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        std::size_t end = at + name.size();
+        bool word = (at == 0 || (!nameCharacter(text[at - 1]) && text[at - 1] != '.' && text[at - 1] != '/')) &&
+                    (end == text.size() || !nameCharacter(text[end]));
+        if (!word) continue;
+        if (!writeText(fd, text.substr(from, at - from), utf8) || !writeText(fd, invoked, false)) return false;
+        from = end;
+    }
+    return writeText(fd, text.substr(from), utf8);
+}
+
+namespace {
+
+// --help: the exit code once the usage is out.
+int answerUsage(const ProgramUsage& program, std::string_view invoked) {
+    if (writeUsageText(STDOUT_FILENO, program.usage, program.name, invoked)) return 0;
+    return ioErrorCode(errno, IoOperation::ConsoleOutput);
+}
+
 // "<program>: <what>" and the argument as shown, then the usage, on
 // standard error: exit code 2.
-int refuse(const ProgramUsage& program, std::string_view what, std::string_view argument) {
+int refuse(const ProgramUsage& program, std::string_view invoked, std::string_view what, std::string_view argument) {
     bool utf8 = utf8Locale();
     NameText message;
-    message.assign(program.name);
+    message.assign(invoked);
     message.append(": ");
     message.append(what);
     writeText(STDERR_FILENO, message.view(), utf8);
     writeText(STDERR_FILENO, shownArgument(argument, utf8).view(), false);
     writeText(STDERR_FILENO, "\n\n", false);
-    writeText(STDERR_FILENO, program.usage, utf8);
+    writeUsageText(STDERR_FILENO, program.usage, program.name, invoked);
     return 2;
 }
 
@@ -113,12 +158,13 @@ bool writeOptionText(int fd, std::string_view text) { return writeText(fd, text,
 
 std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program,
                                         ProgramOptions& options) {
+    NameText invoked = invokedName(argc, argv, program.name);
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--help") return answer(program.usage, utf8Locale());
+        if (argument == "--help" || argument == "-h") return answerUsage(program, invoked.view());
         if (argument == "--version") {
             NameText version;
-            version.assign(program.name);
+            version.assign(invoked.view());
             version.append(" (Tarinakone) ");
             version.append(kitVersion());
             version.push('\n');
@@ -131,16 +177,16 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
         if (argument == "--place" && program.takesProject) {
             std::string_view number = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
             options.place = placeArgument(number);
-            if (options.place < 0) return refuse(program, "--place vaatii paikan numeron 0-999: ", number);
+            if (options.place < 0) return refuse(program, invoked.view(), "--place vaatii paikan numeron 0-999: ", number);
             ++i;
             continue;
         }
         if (program.takesProject && !options.projectGiven && !argument.empty() && argument[0] != '-') {
-            if (!projectFromArgument(argument, options.project)) return refuse(program, "tuntematon argumentti: ", argument);
+            if (!projectFromArgument(argument, options.project)) return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
             options.projectGiven = true;
             continue;
         }
-        return refuse(program, "tuntematon argumentti: ", argument);
+        return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
     }
     return std::nullopt;
 }

@@ -1,13 +1,19 @@
 // The command line of the kit's programs. Everything else is asked on
-// their screens; the command line only answers --help (the program's short
+// their screens; the command line only answers --help or -h (the program's short
 // usage text in Finnish) and --version (the kit's version), both on
 // standard output with exit code 0. Any other argument gets the usage on
 // standard error and exit code 2. In none of these cases does the program
 // start or write a file. A program may also take --play, and a project name
 // (an argument that does not begin with "-") with --place N.
 //
+// A program names itself by the name it was run as (the last part of
+// argv[0]: "tarinakone-maker" once installed): in its --version line,
+// before a wrong argument, and wherever its usage text names it.
+//
 // The texts go out as UTF-8 in a UTF-8 locale (piped too), otherwise as
-// code page 437 bytes like everything else the kit writes.
+// code page 437 bytes like everything else the kit writes; but never a C1
+// control byte to a terminal: there, outside a UTF-8 locale, a letter
+// shows as the locale's own character or "?".
 #pragma once
 
 #include <optional>
@@ -24,7 +30,7 @@
 
 // What a program's command line shows of it; each program has its own.
 struct ProgramUsage {
-    std::string_view name;   // in the --version line and before a wrong argument
+    std::string_view name;   // its short name, as the usage text names it; also argv[0]'s stand-in
     std::string_view usage;  // the --help text, code page 437
     bool takesPlay = false;  // --play is one of its options
     bool takesProject = false;  // a project name, and --place N (0-999)
@@ -55,3 +61,19 @@ std::string_view kitVersion();
 // locale, otherwise the bytes as they are. False (errno set) when the write
 // fails.
 bool writeOptionText(int fd, std::string_view text);
+
+// A text from the command line or the file system as it may be shown on a
+// terminal: printable ASCII, and in a UTF-8 locale whole UTF-8 characters
+// from U+00A0 up. A control character (C0, DEL, C1) shows as one "?", and
+// so does each byte of broken UTF-8 or, outside a UTF-8 locale, each byte
+// above 127.
+NameText shownArgument(std::string_view argument, bool utf8);
+
+// The name the program was run as, shown as an argument is: the last part
+// of argv[0], or `name` where that is empty.
+NameText invokedName(int argc, const char* const* argv, std::string_view name);
+
+// A usage text (code page 437) on `fd` as writeOptionText writes it, with
+// each word `name` in it written as `invoked` (shown text, as it is).
+// False (errno set) when the write fails.
+bool writeUsageText(int fd, std::string_view text, std::string_view name, std::string_view invoked);

@@ -193,6 +193,12 @@ void streamsStop() {
     std::signal(SIGINT, SIG_DFL);
 }
 
+std::size_t localGlyphBytes(unsigned char byte, char* out) {
+    ShownByte glyph = localGlyph(byte);
+    std::memcpy(out, glyph.bytes, glyph.length);
+    return glyph.length;
+}
+
 bool isUtf8Locale() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;

@@ -9,6 +9,7 @@
 // decides what follows.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "common/key_decoder.h"
@@ -35,6 +36,10 @@ bool streamsFlush();
 bool writeWhole(int fd, std::string_view bytes);
 // The character set of the current LC_CTYPE locale is UTF-8.
 bool isUtf8Locale();
+// The bytes (up to 7, into `out`) of a code page 437 byte's glyph in the
+// character set of the current LC_CTYPE locale, or "?" where the locale
+// has none or would show it with a control byte; gives their number.
+std::size_t localGlyphBytes(unsigned char byte, char* out);
 // A SIGINT arrived since the start.
 bool streamsBreakPending();
 // The SIGINT handler back to the default; buffered bytes are dropped, so

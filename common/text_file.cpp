@@ -29,14 +29,18 @@ namespace {
 using SystemName = BoundedText<FileNameLimit * 3>;
 using SystemPath = decltype(TextFile::systemName);
 static_assert(SystemPath::capacity == PathLimit + 1, "a path and the NUL after it");
-static_assert(decltype(TextFile::tempName)::capacity > PathLimit + 1 + 18,
+static_assert(decltype(TextFile::tempName)::capacity > PathLimit + 1 + 22,
               "a temporary name beside any name, its directory, a slash and ownTemporaryName's text, and a NUL");
 
 // Hidden, and with letters after its point, so that no probe for a place
-// file can ever take a temporary file for one.
+// file can ever take a temporary file for one; the ending sets the kit's
+// temporary files apart from a person's own files that start the same
+// way, which the clean-up of leftovers never touches.
 constexpr std::string_view TemporaryPrefix = ".tarinakone-";
 constexpr std::size_t TemporaryRandomChars = 6;
-static_assert(TemporaryPrefix.size() + TemporaryRandomChars == 18, "the size of ownTemporaryName's text");
+constexpr std::string_view TemporarySuffix = ".tmp";
+static_assert(TemporaryPrefix.size() + TemporaryRandomChars + TemporarySuffix.size() == 22,
+              "the size of ownTemporaryName's text");
 // A temporary file that nobody holds locked and that has not changed for
 // this long was left by a writer that was killed. (A writer locks its
 // temporary file from the moment it has one; the age covers the instant
@@ -177,18 +181,22 @@ void flushBuffer(TextFile& file) {
     file.bufferEnd = 0;
 }
 
-// Whether `name` has the form of the writers' temporary files: the prefix
-// and six letters or digits.
+// Whether `name` has the exact form of the writers' temporary files: the
+// prefix, six letters or digits and the ending.
 bool isTemporaryName(std::string_view name) {
-    if (name.size() != TemporaryPrefix.size() + TemporaryRandomChars || !name.starts_with(TemporaryPrefix))
+    if (name.size() != TemporaryPrefix.size() + TemporaryRandomChars + TemporarySuffix.size() ||
+        !name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix))
         return false;
-    for (char c : name.substr(TemporaryPrefix.size()))
+    for (char c : name.substr(TemporaryPrefix.size(), TemporaryRandomChars))
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     return true;
 }
 
-// Removes the temporary files in `dir` that writers killed in the middle of
-// a write left behind. One that a running writer holds is locked and stays.
+// Removes the temporary files in `dir` that writers of this user killed in
+// the middle of a write left behind: a name of the writers' exact form, a
+// regular file of the running user, unlocked and unchanged for long. One
+// that a running writer holds is locked and stays; anything else stays
+// too (another user's file, a pipe, a folder, a link).
 void removeStaleTemporaries(const char* dir) {
     DIR* listing = opendir(dir);
     if (listing == nullptr) return;
@@ -199,7 +207,8 @@ void removeStaleTemporaries(const char* dir) {
         int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat opened, named;
-        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && now - opened.st_mtime >= StaleTemporarySeconds &&
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+            now - opened.st_mtime >= StaleTemporarySeconds &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             unlinkat(dirFd, entry->d_name, 0);
@@ -209,7 +218,7 @@ void removeStaleTemporaries(const char* dir) {
 }
 
 constexpr char NameLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-using TemporaryName = BoundedText<TemporaryPrefix.size() + TemporaryRandomChars>;
+using TemporaryName = BoundedText<TemporaryPrefix.size() + TemporaryRandomChars + TemporarySuffix.size()>;
 
 // The temporary file `hidden` in the directory of the file.
 void placeTemporary(TextFile& file, std::string_view hidden) {
@@ -235,6 +244,7 @@ void chooseTemporaryName(TextFile& file) {
     TemporaryName hidden;
     hidden.assign(TemporaryPrefix);
     for (unsigned char byte : random) hidden.push(NameLetters[byte % (sizeof NameLetters - 1)]);
+    hidden.append(TemporarySuffix);
     placeTemporary(file, hidden.view());
 }
 
@@ -262,11 +272,13 @@ int createTemporary(TextFile& file) {
     // Named temporary files are left behind by every writer killed in the
     // middle of a write: the folder is cleaned of them first.
     removeStaleTemporaries(dir);
-    TemporaryName pattern;  // mkostemp's form: the prefix and XXXXXX
+    TemporaryName pattern;  // mkostemps's form: the prefix, XXXXXX and the ending
     pattern.assign(TemporaryPrefix);
     appendRepeated(pattern, "X", TemporaryRandomChars);
+    pattern.append(TemporarySuffix);
     placeTemporary(file, pattern.view());
-    int fd = mkostemp(systemText(file.tempName), O_CLOEXEC);  // the letters go in place
+    // The letters go in place.
+    int fd = mkostemps(systemText(file.tempName), static_cast<int>(TemporarySuffix.size()), O_CLOEXEC);
     if (fd < 0) {
         file.tempName.clear();
         return -1;
@@ -681,6 +693,7 @@ TemporaryName ownTemporaryName(std::string_view systemName) {
         name.push(NameLetters[hash % (sizeof NameLetters - 1)]);
         hash /= sizeof NameLetters - 1;
     }
+    name.append(TemporarySuffix);
     return name;
 }
 
@@ -738,6 +751,34 @@ namespace {
     return assignPath(name, joined.view()) ? 0 : ENAMETOOLONG;
 }
 
+// Whether the link `name` (its lstat in `link`) may be followed as the
+// kernel's protection of shared folders has it, whether or not that is
+// switched on: in a sticky folder that others may write (/tmp), only a
+// link of the user's own or of the folder's owner; elsewhere any link.
+bool linkTrusted(SystemPath& name, const struct stat& link) {
+    struct stat folder;
+    SystemPath dir;
+    dir.assign(directoryPart(name.view()));
+    if (stat(systemText(dir), &folder) != 0) return true;  // then nothing can be opened through it either
+    bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Refuses the name (005) when a link of its chain lies in a shared folder
+// and belongs to neither the user nor the folder's owner: another user
+// may have planted it there to make the write land in a file of theirs
+// choosing.
+[[gnu::noinline]] void refuseUntrustedLinks(TextFile& file) {  // (its buffers only on this rare way)
+    SystemPath name;
+    name.assign(file.systemName.view());
+    for (int links = 0; links <= LinkLimit; ++links) {
+        struct stat info;
+        if (lstat(systemText(name), &info) != 0 || !S_ISLNK(info.st_mode)) return;
+        if (!linkTrusted(name, info)) failOpen(file, EACCES, IoOperation::OpenWrite);
+        if (followLink(name) != 0) return;
+    }
+}
+
 // openReplace of the file named by file.systemName.
 void replaceFile(TextFile& file) {
     // A name that is a symbolic link is replaced where the link points, so
@@ -751,6 +792,7 @@ void replaceFile(TextFile& file) {
         bool link = lstat(systemText(file.systemName), &info) == 0 && S_ISLNK(info.st_mode);
         bool resolved = false;
         if (link) {
+            refuseUntrustedLinks(file);
             char* whole = realpath(systemText(file.systemName), nullptr);
             resolved = whole != nullptr;
             bool fits = resolved && assignPath(file.systemName, whole);
@@ -760,7 +802,10 @@ void replaceFile(TextFile& file) {
         // The writer replaces only a file that it could have written in
         // place: an open for writing tells, without changing the file and
         // without blocking on a pipe.
-        existing = openRetrying(systemText(file.systemName), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // A name that was no link (or the end of a resolved chain) is
+        // not followed should a link appear there meanwhile.
+        int follow = link && !resolved ? 0 : O_NOFOLLOW;
+        existing = openRetrying(systemText(file.systemName), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow);
         unresolved = link && !resolved;
         if (existing >= 0 || errno != ENOENT || !link || resolved) break;
         if (links == LinkLimit) failOpen(file, ELOOP, IoOperation::OpenWrite);

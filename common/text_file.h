@@ -91,7 +91,11 @@ void openWrite(TextFile& file, std::string_view name);  // creates or empties
 // way the program ends. A name that is a symbolic link is replaced where
 // the link points (through every link of a chain, and a link to no file yet
 // names the file to create), so that the link stays; a link that only the
-// open can follow (/dev/stdout to a deleted file) is written in place. A
+// open can follow (/dev/stdout to a deleted file) is written in place. In a
+// sticky folder that others may write (/tmp), a link is followed only when
+// it belongs to the user or to the folder's owner, whatever the kernel's
+// own protection says: a link that another user planted there is refused
+// with 005 and the file it names stays as it was. A
 // name that stands for a device or a pipe is written in place: its open
 // never blocks (a pipe with no reader fails at once), and once a reader is
 // there the writes wait for it as for any reader; so is a writable file
@@ -100,7 +104,9 @@ void openWrite(TextFile& file, std::string_view name);  // creates or empties
 // the next replacement of the same file (that finds it under the file's own
 // temporary name), or at the next one in that directory where the temporary
 // files are named ones (which are left far more often); the directory is
-// listed only then.
+// listed only then. Only a leftover of the writer's own name form that is a
+// regular file of the running user, held by no writer and a minute old
+// goes.
 void openReplace(TextFile& file, std::string_view name);
 
 // openReplace of `path`, a name for the file system as it is (UTF-8, up to
@@ -162,8 +168,9 @@ void closeFolderListing(FolderListing& listing);
 
 // The hidden name beside the file `systemName` (a name for the file system)
 // that every replacement of it tries first for its temporary file:
-// ".tarinakone-" and six letters or digits from the file's own name.
-BoundedText<18> ownTemporaryName(std::string_view systemName);
+// ".tarinakone-", six letters or digits from the file's own name and
+// ".tmp". The clean-up of leftovers takes only names of this form.
+BoundedText<22> ownTemporaryName(std::string_view systemName);
 
 // How the text of a file is written.
 enum class TextEncoding : std::uint8_t {

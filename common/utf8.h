@@ -92,6 +92,12 @@ constexpr bool utf8Next(std::string_view text, std::size_t& position, char32_t& 
     return false;  // no character, or one cut short by the end
 }
 
+// Whether a character may reach a terminal as it is: printable ASCII, or
+// U+00A0 and up (never a C0 or C1 control character, nor DEL).
+constexpr bool shownAsIs(char32_t codePoint) {
+    return (codePoint >= 0x20 && codePoint < 0x7F) || codePoint >= 0xA0;
+}
+
 // Writes the bytes of `codePoint` (at most 0x10FFFF) to `out`, which has
 // room for them (at most four); gives their number.
 constexpr std::size_t utf8Encode(char32_t codePoint, char* out) {

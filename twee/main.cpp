@@ -60,15 +60,19 @@ void run() {
             optionsEnded = true;
             continue;
         }
+        // Named as run, as the kit's other programs name themselves.
+        const NameText invoked = invokedName(argumentCount, arguments, "twee");
         if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             for (std::string_view line : Usage) {
-                answer(line);
+                if (!writeUsageText(STDOUT_FILENO, line, "twee", invoked.view()))
+                    fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
                 answer("\n");
             }
             return;
         }
         if (!optionsEnded && arg == "--version") {
-            answer("twee (Tarinakone) ");
+            answer(invoked.view());
+            answer(" (Tarinakone) ");
             answer(kitVersion());
             answer("\n");
             return;

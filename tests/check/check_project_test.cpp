@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/utf8.h"
 #include "game/place_file.h"
 #include "tests/check/check_test_support.h"
 #include "tests/support/test_files.h"
@@ -285,6 +286,82 @@ TEST(CheckProject, Usage) {
         EXPECT_EQ(run.output, "");
     }
     EXPECT_TRUE(testing_support::directoryEntries(dir.path).empty());
+}
+
+// -h is --help; run under its installed name, the program names itself so,
+// and the usage's second line stays under the options of the first.
+TEST(CheckProject, NamesItselfByTheNameItWasRunAs) {
+    TempDir dir;
+    CheckRun help = runCheck(dir.path, {"--help"});
+    EXPECT_EQ(runCheck(dir.path, {"-h"}).output, help.output);
+    std::filesystem::create_symlink(testing_support::binaryDir() / "check-project", dir.path / "tarinakone-check");
+    EXPECT_EQ(testing_support::runCommand(dir.path, "LC_ALL=C.UTF-8 ./tarinakone-check -h >out 2>err"), 0);
+    std::string expected = help.output;
+    expected.replace(0, help.output.find('\n'),
+                     "Käyttö: tarinakone-check [--json] [--dot TIEDOSTO] [--svg TIEDOSTO]");
+    expected.insert(expected.find('\n') + 1, std::string(std::string("tarinakone-check").size() -
+                                                          std::string("check-project").size(), ' '));
+    EXPECT_EQ(testing_support::readBytes(dir.path / "out"), expected);
+    EXPECT_EQ(testing_support::runCommand(dir.path, "LC_ALL=C.UTF-8 ./tarinakone-check --version >out 2>err"), 0);
+    EXPECT_TRUE(testing_support::readBytes(dir.path / "out").starts_with("tarinakone-check (Tarinakone) "));
+}
+
+// A name with no place file at all is no project: exit 2 and a line that
+// says so, nothing on standard output; a name that ends in a place number
+// gets the name without it suggested.
+TEST(CheckProject, AProjectWithNoPlaceFileIsNoProject) {
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", {{0, place({"Alku."}, {{"Loppuun.", "999"}})}});
+    std::filesystem::create_directory(dir.path / "kansio");
+    const struct {
+        const char* argument;
+        const char* line;
+    } cases[] = {
+        {"NOPE", "check-project: projektia ei ole: NOPE (ei yhtään paikkatiedostoa)\n"},
+        {"LUOLA.0", "check-project: projektia ei ole: LUOLA.0 (ei yhtään paikkatiedostoa); tarkoititko LUOLA?\n"},
+        {"./LUOLA.998", "check-project: projektia ei ole: ./LUOLA.998 (ei yhtään paikkatiedostoa); tarkoititko ./LUOLA?\n"},
+        {"LUOLA.x", "check-project: projektia ei ole: LUOLA.x (ei yhtään paikkatiedostoa)\n"},
+        {"kansio/.0", "check-project: projektia ei ole: kansio/.0 (ei yhtään paikkatiedostoa)\n"},
+    };
+    for (const auto& c : cases) {
+        CheckRun run = runCheck(dir.path, {"--dot", "kartta.dot", c.argument});
+        EXPECT_EQ(run.exitCode, 2) << c.argument;
+        EXPECT_EQ(run.output, "") << c.argument;
+        EXPECT_EQ(run.errors, c.line);
+    }
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "kansio"}));
+    EXPECT_EQ(runCheck(dir.path, {"LUOLA"}).exitCode, 0);
+}
+
+// "-" as a map file is standard output: the map alone goes there (no
+// report, no file named "-"), and the exit code still tells.
+TEST(CheckProject, AMapFileDashIsStandardOutput) {
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", {{0, place({"Alku."}, {{"Loppuun.", "999"}})}});
+    CheckRun file = runCheck(dir.path, {"--dot", "kartta.dot", "LUOLA"});
+    CheckRun dash = runCheck(dir.path, {"--dot", "-", "LUOLA"});
+    EXPECT_EQ(dash.exitCode, 0) << dash.errors;
+    EXPECT_EQ(dash.output, testing_support::readBytes(dir.path / "kartta.dot"));
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "kartta.dot"}));
+    CheckRun two = runCheck(dir.path, {"--dot", "-", "--svg", "-", "LUOLA"});
+    EXPECT_EQ(two.exitCode, 2);
+    EXPECT_EQ(two.output, "");
+}
+
+// No control character reaches the terminal from an argument: neither a
+// C1 byte on its own nor a C1 character in UTF-8.
+TEST(CheckProject, AnArgumentIsShownWithoutControlCharacters) {
+    TempDir dir;
+    for (const char* argument : {"A\x9b" "31mB", "A\xc2\x9b" "31mB", "A\x1b[31mB"}) {
+        CheckRun run = runCheck(dir.path, {argument});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.ends_with(": A?31mB\n") || run.errors.ends_with(": A?[31mB\n")) << run.errors;
+        for (std::size_t i = 0; i < run.errors.size();) {
+            char32_t cp = 0;
+            ASSERT_TRUE(utf8Next(run.errors, i, cp)) << i;
+            EXPECT_TRUE(cp == '\n' || (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0))) << i;
+        }
+    }
 }
 
 TEST(CheckProject, MapFilesAreWrittenWholeOrNotAtAll) {

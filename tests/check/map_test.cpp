@@ -435,13 +435,37 @@ TEST(CheckProjectMapFiles, AMapWriteCleansUpTheTemporaryFileOfAKilledWriter) {
     // may belong to a writer still at work and stays.
     TempDir dir;
     writeProject(dir.path, "LUOLA", SmallProject);
-    testing_support::writeBytes(dir.path / ".tarinakone-Ab3dE9", "kesken");
-    ageFile(dir.path / ".tarinakone-Ab3dE9");
-    testing_support::writeBytes(dir.path / ".tarinakone-tuore1", "kesken");
+    testing_support::writeBytes(dir.path / ".tarinakone-Ab3dE9.tmp", "kesken");
+    ageFile(dir.path / ".tarinakone-Ab3dE9.tmp");
+    testing_support::writeBytes(dir.path / ".tarinakone-tuore1.tmp", "kesken");
     ChildCheck run =
         runCheckInChild(dir.path, {"--dot", "kartta.dot", "LUOLA"}, Keep::Root, child_run::refuseUnnamedFiles);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.dot"), plainDot());
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
-              (std::vector<std::string>{".tarinakone-tuore1", "LUOLA.0", "LUOLA.1", "kartta.dot"}));
+              (std::vector<std::string>{".tarinakone-tuore1.tmp", "LUOLA.0", "LUOLA.1", "kartta.dot"}));
+}
+
+// A map name that another user linked, in a sticky folder that everybody
+// may write, to a file of the user's: status 2 and the line that names the
+// link; the file stays as it was.
+TEST(CheckProjectMapFiles, AnotherUsersLinkInASharedFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the test runs the check as one user and plants as another";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    writeProject(dir.path, "LUOLA", SmallProject);
+    const std::filesystem::path shared = dir.path / "jaettu", own = dir.path / "oma";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+    testing_support::writeBytes(own / "salainen", "salaisuus");
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);  // the child's user
+    ASSERT_EQ(chown((own / "salainen").c_str(), 65534, 65534), 0);
+    std::filesystem::create_symlink(own / "salainen", shared / "kartta.dot");
+    ASSERT_EQ(lchown((shared / "kartta.dot").c_str(), 65533, 65533), 0);  // another user's
+    ChildCheck run = runCheckInChild(dir.path, {"--dot", "jaettu/kartta.dot", "LUOLA"});
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    EXPECT_EQ(run.errors, "check-project: tiedostoa ei voi kirjoittaa: jaettu/kartta.dot (Permission denied)\n");
+    EXPECT_EQ(testing_support::readBytes(own / "salainen"), "salaisuus");
+    EXPECT_TRUE(std::filesystem::is_symlink(shared / "kartta.dot"));
 }

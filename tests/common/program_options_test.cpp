@@ -3,7 +3,12 @@
 // page 437 by the locale, and no program started, no file written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
@@ -63,6 +68,38 @@ TEST_P(ProgramOptionsTest, HelpIsAUsageTextOnStandardOutput) {
 
     // The first answer counts: later arguments are not looked at.
     EXPECT_EQ(run("--help --ei-tällaista").out, help.out);
+    // -h is --help.
+    EXPECT_EQ(run("-h").out, help.out);
+}
+
+// Installed, a program is run under a longer name: it names itself by that
+// name wherever it names itself, its examples too.
+TEST_P(ProgramOptionsTest, NamesItselfByTheNameItWasRunAs) {
+    const std::string name = GetParam().name;
+    const std::string longName = "tarinakone-" + name;
+    std::string help = run("--help").out;
+    std::string expectedHelp;
+    for (std::size_t from = 0;;) {
+        std::size_t at = help.find(name, from);
+        expectedHelp += help.substr(from, at - from);
+        if (at == std::string::npos) break;
+        expectedHelp += longName;
+        from = at + name.size();
+    }
+    testing_support::TempDir bin;
+    std::filesystem::create_symlink(testing_support::binaryDir() / name, bin.path / longName);
+    Answer answer;
+    for (const char* option : {"--help", "-h"}) {
+        answer.status = testing_support::runCommand(
+            bin.path, "LC_ALL=C.UTF-8 ./" + longName + " " + option + " </dev/null >out 2>err");
+        EXPECT_EQ(answer.status, 0) << option;
+        EXPECT_EQ(readBytes(bin.path / "out"), expectedHelp) << option;
+    }
+    testing_support::runCommand(bin.path, "LC_ALL=C.UTF-8 ./" + longName + " --version </dev/null >out 2>err");
+    EXPECT_EQ(readBytes(bin.path / "out"), longName + " (Tarinakone) " TARINAKONE_VERSION "\n");
+    answer.status = testing_support::runCommand(bin.path, "LC_ALL=C.UTF-8 ./" + longName + " -x </dev/null >out 2>err");
+    EXPECT_EQ(answer.status, 2);
+    EXPECT_EQ(readBytes(bin.path / "err"), longName + ": tuntematon argumentti: -x\n\n" + expectedHelp);
 }
 
 TEST_P(ProgramOptionsTest, VersionIsTheKitsVersion) {
@@ -76,7 +113,7 @@ TEST_P(ProgramOptionsTest, VersionIsTheKitsVersion) {
 TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
     std::string usage = run("--help").out;
     std::string name = GetParam().name;
-    for (const std::string& argument : {std::string("LUOLA"), std::string("-h"), std::string("--"),
+    for (const std::string& argument : {std::string("LUOLA"), std::string("-x"), std::string("--"),
                                         std::string("--HELP"), std::string("--help=1"), std::string("''")}) {
         if (name == "maker" && argument == "LUOLA") continue;  // the maker's project: below
         Answer wrong = run(argument);
@@ -144,6 +181,38 @@ TEST_P(ProgramOptionsTest, AWrongArgumentIsShownWithoutControlBytes) {
     EXPECT_EQ(firstLine, std::string(GetParam().name) + ": tuntematon argumentti: x?]0;t??yä");
     Answer plain = run("\"$(printf 'x\\033y\\303\\244')\"", "C");
     EXPECT_EQ(plain.err.substr(0, plain.err.find('\n')), std::string(GetParam().name) + ": tuntematon argumentti: x?y??");
+}
+
+// The bytes that `command` (a shell command) writes to the terminal it runs
+// on, standard output and error both.
+std::string onATerminal(const std::string& command) {
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string bytes;
+    if (pid < 0) return bytes;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(terminal, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    close(terminal);
+    waitpid(pid, nullptr, 0);
+    return bytes;
+}
+
+// No C1 control byte (0x80-0x9F) reaches a terminal outside a UTF-8
+// locale, where the usage texts would otherwise go out as code page 437
+// bytes (ä is 0x84); the text is the same in its ASCII.
+TEST_P(ProgramOptionsTest, NoC1ControlByteReachesATerminal) {
+    const std::string program = shellQuote(testing_support::binaryDir() / GetParam().name);
+    for (const std::string& arguments : {std::string("--help"), std::string("-x")}) {
+        std::string shown = onATerminal("LC_ALL=C " + program + " " + arguments + " </dev/null");
+        ASSERT_NE(shown.find("Ctrl-C lopettaa heti"), std::string::npos) << arguments << ": " << shown;
+        for (char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)
+            << arguments << ": " << shown;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramOptionsTest,

@@ -569,3 +569,80 @@ TEST(FolderListings, NamesAsCodePage437) {
     EXPECT_FALSE(openFolderListing(listing, dir.file("puuttuu")));
     EXPECT_FALSE(nextFolderName(listing, name));
 }
+
+namespace {
+
+// Two unprivileged users of one machine (no account needed for either).
+constexpr uid_t Planter = 65534;
+constexpr uid_t Writer = 65533;
+uid_t gUser = 0;
+
+// replaceWithText as gUser, standard error on the output too.
+void replaceAsUser() {
+    child_run::becomeUser(gUser);
+    dup2(STDOUT_FILENO, STDERR_FILENO);
+    replaceWithText();
+}
+
+}  // namespace
+
+// In a sticky folder that others may write, the writer follows a link only
+// when it is the user's own or the folder owner's, as the kernel's
+// protection would have it whether or not that is switched on; elsewhere,
+// any link. A refused link: 005 and a line naming it, the file that it
+// names as it was, the link in place.
+TEST(FileReplace, InASharedFolderOnlyALinkOfTheUserOrTheFolderOwnerIsFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the test runs the writer as two other users";
+    const struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t firstLink;    // GAME.txt, to the writer's private file
+        uid_t secondLink;   // 0: none; else GAME.txt -> hop -> the private file, hop of this user
+        bool followed;
+    } cases[] = {
+        {"another user's link in /tmp's mode", 01777, Planter, 0, false},
+        {"the user's own link", 01777, Writer, 0, true},
+        {"the folder owner's link", 01777, 0, 0, true},
+        {"another user's link further along the chain", 01777, Writer, Planter, false},
+        {"another user's link in a folder that is not sticky", 0777, Planter, 0, true},
+        {"another user's link in a sticky folder that only its group may write", 01770, Planter, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+        std::filesystem::path shared = dir.path / "jaettu", own = dir.path / "oma";
+        ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+        ASSERT_EQ(chown(shared.c_str(), 0, Writer), 0);  // the writer is in the folder's group
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+        writeBytes(own / "salainen", "salaisuus");
+        ASSERT_EQ(chown(own.c_str(), Writer, Writer), 0);
+        ASSERT_EQ(chown((own / "salainen").c_str(), Writer, Writer), 0);
+        if (c.secondLink != 0) {
+            std::filesystem::create_symlink(own / "salainen", shared / "hop");
+            ASSERT_EQ(lchown((shared / "hop").c_str(), c.secondLink, c.secondLink), 0);
+            std::filesystem::create_symlink("hop", shared / "GAME.txt");
+        } else {
+            std::filesystem::create_symlink(own / "salainen", shared / "GAME.txt");
+        }
+        ASSERT_EQ(lchown((shared / "GAME.txt").c_str(), c.firstLink, c.firstLink), 0);
+
+        gName = (shared / "GAME.txt").string();
+        gText = "peli";
+        gUser = Writer;
+        child_run::Outcome outcome = child_run::run(replaceAsUser);
+        EXPECT_TRUE(std::filesystem::is_symlink(shared / "GAME.txt"));
+        if (c.followed) {
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+            EXPECT_EQ(readBytes(own / "salainen"), "peli");
+        } else {
+            EXPECT_EQ(outcome.exitCode, 5) << outcome.output;
+            std::size_t lineEnd = outcome.output.find("\r\n") + 2;
+            EXPECT_TRUE(child_run::isFatalMessage(outcome.output.substr(0, lineEnd), 5)) << outcome.output;
+            EXPECT_NE(outcome.output.find(gName + ": ", lineEnd), std::string::npos) << outcome.output;
+            EXPECT_EQ(readBytes(own / "salainen"), "salaisuus");
+            EXPECT_EQ(directoryEntries(own), std::vector<std::string>{"salainen"});
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // a write that fails (a real resource limit) or a process killed in the
 // middle of writing leaves either the old file whole or the new one whole,
 // and no stray file that a probe could take for a place.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -230,15 +231,15 @@ TEST(WritePlaceSafely, StaleTemporaryGoesOnlyWhenNobodyHoldsIt) {
         gProject = makeText<NameCapacity>(dir.file("LUOLA"));
         const std::string own(ownTemporaryName(dir.file("LUOLA.0")).view());
         writeBytes(dir.file(own), "LUOLA.0 of a writer killed long ago");
-        writeBytes(dir.file(".tarinakone-vanha1"), "killed long ago");
-        writeBytes(dir.file(".tarinakone-kiinni"), "a live writer's");
+        writeBytes(dir.file(".tarinakone-vanha1.tmp"), "killed long ago");
+        writeBytes(dir.file(".tarinakone-kiinni.tmp"), "a live writer's");
         std::filesystem::create_directory(dir.file(".tarinakone-kansio"));
         writeBytes(dir.file("tarinakone-oma"), "the user's own file");
         writeBytes(dir.file(".tarinakone-muistiinpanot"), "and another one");
         ageTemporaries(dir);
-        writeBytes(dir.file(".tarinakone-uusi12"), "written a moment ago");
+        writeBytes(dir.file(".tarinakone-uusi12.tmp"), "written a moment ago");
         // A running writer holds its temporary file locked.
-        int held = open(dir.file(".tarinakone-kiinni").c_str(), O_RDONLY | O_CLOEXEC);
+        int held = open(dir.file(".tarinakone-kiinni.tmp").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
         gSetUp = kind.setUp;
@@ -251,8 +252,65 @@ TEST(WritePlaceSafely, StaleTemporaryGoesOnlyWhenNobodyHoldsIt) {
         close(held);
         EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
         EXPECT_EQ(otherEntries(dir, "LUOLA.0"),
-                  (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-kiinni", ".tarinakone-muistiinpanot",
-                                            ".tarinakone-uusi12", "tarinakone-oma"}));
+                  (std::vector<std::string>{".tarinakone-kansio", ".tarinakone-kiinni.tmp",
+                                            ".tarinakone-muistiinpanot", ".tarinakone-uusi12.tmp", "tarinakone-oma"}));
+    }
+}
+
+// Sets the modification time of `name` `seconds` back.
+void age(const std::string& name, int seconds) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+uid_t gUser = 0;
+
+// The clean-up takes only what the kit left, also where others may write:
+// a pipe that another user planted at the file's own temporary name makes
+// the writer clean the folder, and even then only the user's own regular
+// files of the writer's exact name form go. A file of the user's own that
+// starts like one (two minutes old) stays, and so do another user's
+// leftovers, in a sticky folder or not.
+TEST(WritePlaceSafely, TheCleanUpTakesOnlyTheKitsOwnLeftovers) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: the test runs the writer as two other users";
+    constexpr uid_t Planter = 65534, Writer = 65533;
+    for (mode_t folderMode : {mode_t{01777}, mode_t{0777}}) {
+        for (const TemporaryKind& kind : TemporaryKinds) {
+            SCOPED_TRACE(std::string(kind.name) + (folderMode == 01777 ? ", sticky folder" : ", plain folder"));
+            TempDir dir;
+            ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+            const std::string shared = dir.file("jaettu");
+            ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+            ASSERT_EQ(chmod(shared.c_str(), folderMode), 0);
+            auto make = [&](const std::string& name, uid_t owner, int seconds) {
+                writeBytes(shared + "/" + name, "tekstiä");
+                ASSERT_EQ(chown((shared + "/" + name).c_str(), owner, owner), 0);
+                age(shared + "/" + name, seconds);
+            };
+            gProject = makeText<NameCapacity>(shared + "/LUOLA");
+            const std::string own(ownTemporaryName(shared + "/LUOLA.0").view());
+            ASSERT_EQ(mkfifo((shared + "/" + own).c_str(), 0666), 0);
+            ASSERT_EQ(chown((shared + "/" + own).c_str(), Planter, Planter), 0);
+            make(".tarinakone-abc123", Writer, 120);
+            make(".tarinakone-Vier4s.tmp", Planter, 3600);
+            make(".tarinakone-Oma123.tmp", Writer, 3600);
+            gSetUp = kind.setUp;
+            gUser = Writer;
+            gNew = filledPlace('n', 1, 2);
+            child_run::Outcome outcome = child_run::run([] {
+                child_run::becomeUser(gUser);
+                gSetUp();
+                startStreamsConsole();
+                writePlace(gProject, 0, gNew);
+            });
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+            std::vector<std::string> expected{".tarinakone-Vier4s.tmp", ".tarinakone-abc123", own, "LUOLA.0"};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(testing_support::directoryEntries(shared), expected);
+        }
     }
 }
 

@@ -37,14 +37,14 @@ check_files() {
 }
 
 # check_starts PROGRAM_FILE NAME VERSION: `--version` names the program
-# and the kit's version; and the program runs and ends by itself when its
+# by the name it was installed under (tarinakone-NAME) and the kit's version; and the program runs and ends by itself when its
 # input is at an end (the screen programs stop with "Runtime error 100",
 # the calculator compilers after asking): it was not killed, it was found
 # and could be executed, and it wrote its first screen. It runs in an empty
 # folder of its own (a calculator compiler writes ".txt" there).
 check_starts() {
     shown="$("$1" --version 2>&1)" || fail "$1 --version: $shown"
-    [ "$shown" = "$2 (Tarinakone) $3" ] || fail "$1 --version gave: $shown"
+    [ "$shown" = "tarinakone-$2 (Tarinakone) $3" ] || fail "$1 --version gave: $shown"
     rm -rf "$tmp/run"
     mkdir "$tmp/run"
     status=0

@@ -14,6 +14,7 @@
 #include <cstddef>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -106,6 +107,12 @@ inline void lowerDescriptorLimit() {
 // (or ends with code 199 when it cannot).
 inline void giveUpRoot() {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(199);
+}
+
+// A child run as root becomes the unprivileged user `id` (its group too,
+// no other groups), or ends with code 197 when it cannot.
+inline void becomeUser(uid_t id) {
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(197);
 }
 
 // The file system of a child has no unnamed files: the kernel refuses
