@@ -512,3 +512,114 @@ TEST(CheckProjectMapFiles, AMapWriteCleansUpTheTemporaryFileOfAKilledWriter) {
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
               (std::vector<std::string>{".tarinakone-tuore1", "LUOLA.0", "LUOLA.1", "kartta.dot"}));
 }
+
+namespace {
+
+// A dot that never finishes: it notes its process id in `pidFile` (whole,
+// by a rename) and sleeps.
+void writeSleepingDot(const TempDir& tools) {
+    std::string pidFile = testing_support::shellQuote(tools.path / "dot.pid");
+    testing_support::writeBytes(tools.path / "dot", "#!/bin/sh\necho $$ >" + pidFile + ".new && mv " + pidFile +
+                                                        ".new " + pidFile + "\nexec sleep 30\n");
+    std::filesystem::permissions(tools.path / "dot", std::filesystem::perms::owner_all);
+}
+
+// The sleeping dot's process id once it has started (-1 after 10 s).
+pid_t sleepingDotPid(const TempDir& tools) {
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(tools.path / "dot.pid"))
+            return static_cast<pid_t>(std::stoi(testing_support::readBytes(tools.path / "dot.pid")));
+        usleep(10'000);
+    }
+    return -1;
+}
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet),
+// waited for up to 5 s.
+bool processEnds(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        std::filesystem::path file = "/proc/" + std::to_string(pid) + "/stat";
+        std::string stat;
+        try {
+            stat = testing_support::readBytes(file);
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+        std::size_t close = stat.rfind(')');
+        if (stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0)) return true;
+        usleep(10'000);
+    }
+    return false;
+}
+
+pid_t gCheckPid = -1;
+std::filesystem::path gPidFile;
+
+// In the child, before check-project starts: a helper process that sends
+// SIGTERM to check-project alone once dot has started.
+void termWhenDotRuns() {
+    child_run::refuseUnnamedFiles();
+    gCheckPid = getpid();
+    if (fork() != 0) return;
+    for (int i = 0; i < 1000 && access(gPidFile.c_str(), F_OK) != 0; ++i) usleep(10'000);
+    kill(gCheckPid, SIGTERM);
+    _exit(0);
+}
+
+}  // namespace
+
+TEST(CheckProjectMap, ATerminalSeesTheMapDrawnAndCtrlCEndsDotAndLeavesTheOldPicture) {
+    // Ctrl-C reaches the whole foreground job; SIGTERM from another
+    // terminal only check-project, which must end dot itself.
+    struct Ending {
+        const char* name;
+        bool ctrlC;
+        int status;
+    };
+    for (const Ending& ending : {Ending{"Ctrl-C", true, 128 + SIGINT}, Ending{"SIGTERM", false, 128 + SIGTERM}}) {
+        SCOPED_TRACE(ending.name);
+        TempDir dir;
+        writeProject(dir.path, "LUOLA", SmallProject);
+        testing_support::writeBytes(dir.path / "kartta.svg", "vanha");
+        TempDir tools;
+        writeSleepingDot(tools);
+        testing_support::TmuxSession s("env PATH=" + testing_support::shellQuote(tools.path.string() + ":/usr/bin:/bin") +
+                                           " " + testing_support::shellQuote(testing_support::binaryDir() / "check-project") +
+                                           " --svg kartta.svg LUOLA",
+                                       dir.path);
+        ASSERT_TRUE(s.waitForText("Piirretään karttaa (2 paikkaa, 3 valintaa, svg)...")) << s.screenText();
+        pid_t dot = sleepingDotPid(tools);
+        ASSERT_GT(dot, 0);
+        if (ending.ctrlC) s.sendKey("C-c");
+        else s.signal(SIGTERM);
+        EXPECT_EQ(s.waitForExit(), ending.status) << s.screenText();
+        EXPECT_TRUE(processEnds(dot));
+        if (!processEnds(dot)) kill(dot, SIGKILL);
+        EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.svg"), "vanha");
+        EXPECT_EQ(testing_support::directoryEntries(dir.path),
+                  (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta.svg"}));
+    }
+}
+
+TEST(CheckProjectMapFiles, ASignalWhileDotDrawsEndsDotAndDropsTheNamedTemporaryFile) {
+    // No terminal: no progress line; the named temporary file of the
+    // picture goes with the run, not at some later write.
+    TempDir dir;
+    openToAll(dir);
+    writeProject(dir.path, "LUOLA", SmallProject);
+    TempDir tools;
+    writeSleepingDot(tools);
+    gPidFile = tools.path / "dot.pid";
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (tools.path.string() + ":" + path).c_str(), 1);
+    ChildCheck run = runCheckInChild(dir.path, {"--svg", "kartta.svg", "LUOLA"}, Keep::Root, termWhenDotRuns);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(run.exited);
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_EQ(run.errors, "");
+    pid_t dot = sleepingDotPid(tools);
+    ASSERT_GT(dot, 0);
+    EXPECT_TRUE(processEnds(dot));
+    if (!processEnds(dot)) kill(dot, SIGKILL);
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
+}
