@@ -229,8 +229,8 @@ MapSize mapSize(const ProjectCheck& check) {
 // a lower resolution for its PNG (at full resolution a picture of 70 MB).
 constexpr int FullSearchChoices = 200;
 constexpr int FullSearchPlaces = 60;
-constexpr int ShortSearchChoices = 1200;
-constexpr int ShortSearchPlaces = 150;
+constexpr int ShortSearchChoices = 600;
+constexpr int ShortSearchPlaces = 120;
 
 void putLayout(TextFile& out, MapSize size) {
     if (size.choices <= FullSearchChoices && size.places <= FullSearchPlaces) return;
