@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -39,6 +40,43 @@ std::string_view mapName;  // the map file as the command line names it
 TextFile mapFile;          // the map file being written
 TextFile dotInput;         // the DOT text on its way into dot's pipe
 pid_t dotChild = -1;
+volatile std::sig_atomic_t stopSignal = 0;  // the signal that ends a render (Ctrl-C), 0 while none
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The signals that end a render are caught while dot runs, without
+// restarting the wait for dot, so that dot and the picture's file go with
+// check-project.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : StopSignals) sigaction(signal, &action, nullptr);
+}
+
+void releaseStopSignals() {
+    for (int signal : StopSignals) std::signal(signal, SIG_DFL);
+}
+
+// A render ended by a signal: dot is ended, the picture's temporary file
+// dropped (the old file stays as it was), and check-project ends by the
+// same signal, as it would have without the render.
+[[noreturn]] void stopRender() {
+    int signal = stopSignal;
+    if (dotChild > 0) {
+        kill(dotChild, SIGTERM);
+        while (waitpid(dotChild, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        dotChild = -1;
+    }
+    discardFile(mapFile);
+    releaseStopSignals();
+    raise(signal);
+    endProgram(128 + signal);
+}
 
 // The map file as a message shows it: whole, unless it is far longer than
 // any name the system takes.
@@ -72,9 +110,12 @@ void openMap(std::string_view path) {
 bool dotSucceeded() {
     int status = 0;
     pid_t waited;
-    do waited = waitpid(dotChild, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    do {
+        if (stopSignal != 0) stopRender();
+        waited = waitpid(dotChild, &status, 0);
+    } while (waited < 0 && errno == EINTR);
     dotChild = -1;
+    if (stopSignal != 0) stopRender();
     return waited >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -98,7 +139,10 @@ void putNumber(TextFile& out, long value) { put(out, decimalText(value).view());
 
 // A code page 437 text inside a DOT string: UTF-8, the quote and the
 // backslash escaped, control bytes as "?", cut after `limit` characters.
-void putDotText(TextFile& out, std::string_view cp437, std::size_t limit = ShownTextLength) {
+// In a label (`label`), Graphviz also reads "&name;" as a character
+// entity, so "&" goes as "&amp;" there: "&lt;" in a place stays "&lt;" on
+// the map ("<" and ">" Graphviz escapes itself in an SVG).
+void putDotText(TextFile& out, std::string_view cp437, std::size_t limit = ShownTextLength, bool label = true) {
     std::size_t count = 0;
     for (char c : cp437) {
         if (count++ == limit) {
@@ -106,7 +150,9 @@ void putDotText(TextFile& out, std::string_view cp437, std::size_t limit = Shown
             return;
         }
         auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        if (c == '&' && label) {
+            put(out, "&amp;");
+        } else if (c == '"' || c == '\\') {
             put(out, "\\");
             put(out, std::string_view(&c, 1));
         } else if (byte < 32 || byte == 127) {
@@ -153,9 +199,61 @@ void putPlaceNode(TextFile& out, const ProjectCheck& check, PlaceNumber number) 
     put(out, "];\n");
 }
 
+// The size of a map: its places (unwritten targets among them) and its
+// choices.
+struct MapSize {
+    int places = 0;
+    int choices = 0;
+};
+
+MapSize mapSize(const ProjectCheck& check) {
+    MapSize size;
+    bool counted[PlaceNumberCount] = {};
+    for (std::size_t i = 0; i < check.unwritten.count; ++i) {
+        PlaceNumber target = check.unwritten.items[i].target;
+        if (!counted[target]) ++size.places;
+        counted[target] = true;
+    }
+    for (int n = 0; n < PlaceNumberCount; ++n) {
+        if (!check.present[n] || n == EndPlace) continue;
+        ++size.places;
+        for (int k = 1; k <= ChoiceSlots; ++k)
+            if (choiceFilled(check, static_cast<PlaceNumber>(n), k)) ++size.choices;
+    }
+    return size;
+}
+
+// Graphviz's layout for the size of the map. dot's crossing minimisation
+// and network simplex grow far faster than the graph: a densely linked map
+// of 50 places took minutes, of 100 places hours. A small map (the size of
+// a game written by hand) gets dot's full search; a middle one dot with the
+// searches cut short and straight lines; a big one sfdp, a force-directed
+// layout that takes seconds for a thousand places, with straight lines and
+// a lower resolution for its PNG (at full resolution a picture of 70 MB).
+constexpr int FullSearchChoices = 200;
+constexpr int FullSearchPlaces = 60;
+constexpr int ShortSearchChoices = 600;
+constexpr int ShortSearchPlaces = 120;
+
+void putLayout(TextFile& out, MapSize size) {
+    if (size.choices <= FullSearchChoices && size.places <= FullSearchPlaces) return;
+    if (size.choices <= ShortSearchChoices && size.places <= ShortSearchPlaces) {
+        put(out, "  nslimit=2; nslimit1=2; mclimit=0.1; remincross=false; searchsize=10; splines=line;\n");
+        return;
+    }
+    put(out, "  layout=sfdp; overlap=prism; splines=false; dpi=36;\n");
+}
+
+// The end mark of the choices of `number` that end the game: a small node
+// of its own just under the place.
+void putEndId(TextFile& out, PlaceNumber number) {
+    put(out, "end");
+    putNumber(out, number);
+}
+
 void writeDot(TextFile& out, const ProjectCheck& check) {
     put(out, "digraph \"");
-    putDotText(out, check.project.view(), NameCapacity);
+    putDotText(out, check.project.view(), NameCapacity, false);
     put(out, "\" {\n");
     put(out, "  charset=\"UTF-8\";\n");
     put(out, "  label=\"Tarinakone: ");
@@ -163,12 +261,13 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
     put(out, "\"; labelloc=t; fontname=\"Helvetica\";\n");
     put(out, "  node [shape=box, style=\"rounded,filled\", fillcolor=\"#ffffff\", fontname=\"Helvetica\", fontsize=10];\n");
     put(out, "  edge [fontname=\"Helvetica\", fontsize=9];\n");
+    putLayout(out, mapSize(check));
 
     for (int n = 0; n < PlaceNumberCount; ++n)
         if (check.present[n] && n != EndPlace) putPlaceNode(out, check, static_cast<PlaceNumber>(n));
 
-    // The end node, and one node for every unwritten target.
-    put(out, "  p999 [label=\"999\\nLoppu\", shape=doubleoctagon, fillcolor=\"#c8e6c9\"];\n");
+    // One node for every unwritten target, an end mark for every place
+    // with a choice that ends the game.
     bool drawn[PlaceNumberCount] = {};
     for (std::size_t i = 0; i < check.unwritten.count; ++i) {
         PlaceNumber target = check.unwritten.items[i].target;
@@ -179,6 +278,18 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
         put(out, " [label=\"");
         putNumber(out, target);
         put(out, "\\nkirjoittamatta\", style=\"rounded,dashed,filled\", fillcolor=\"#fff4c2\"];\n");
+    }
+    for (int n = 0; n < PlaceNumberCount; ++n) {
+        if (!check.present[n] || n == EndPlace) continue;
+        auto number = static_cast<PlaceNumber>(n);
+        bool ends = false;
+        for (int k = 1; k <= ChoiceSlots && !ends; ++k)
+            ends = choiceFilled(check, number, k) && targetOf(check, number, k) == EndPlace;
+        if (!ends) continue;
+        put(out, "  ");
+        putEndId(out, number);
+        put(out, " [label=\"Loppu\", shape=doubleoctagon, fillcolor=\"#c8e6c9\", fontsize=8, width=0, height=0,"
+                 " margin=\"0.04,0.02\"];\n");
     }
 
     for (int n = 0; n < PlaceNumberCount; ++n) {
@@ -206,6 +317,8 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
                 putNumber(out, number);
                 put(out, "_");
                 putNumber(out, k);
+            } else if (target == EndPlace) {
+                putEndId(out, number);
             } else {
                 putNodeId(out, target);
             }
@@ -255,6 +368,32 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
     endProgram(2);
 }
 
+namespace {
+
+// While dot draws (seconds on a big map), a line on standard error says
+// so, only when that is a terminal: a script sees the same output as
+// before.
+void showProgress(MapSize size, std::string_view format) {
+    if (isatty(STDERR_FILENO) != 1) return;
+    BoundedText<128> line;
+    line.assign("Piirretään karttaa (");
+    line.append(decimalText(size.places).view());
+    line.append(" paikkaa, ");
+    line.append(decimalText(size.choices).view());
+    line.append(" valintaa, ");
+    line.append(format);
+    line.append(")...\n");
+    std::size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = write(STDERR_FILENO, line.chars + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
 void writeMapFile(const ProjectCheck& check, std::string_view path) {
     openMap(path);
     writeDot(mapFile, check);
@@ -284,6 +423,8 @@ void renderMap(const ProjectCheck& check, const PathText& program, std::string_v
     // file itself, emptied first, where it is written in place).
     openMap(path);
     fileFlush(mapFile);
+    showProgress(mapSize(check), format);
+    catchStopSignals();
     int dotPipe[2];
     if (pipe2(dotPipe, O_CLOEXEC) != 0) {
         int error = errno;
@@ -318,4 +459,6 @@ void renderMap(const ProjectCheck& check, const PathText& program, std::string_v
     closeFile(dotInput);
     if (!dotSucceeded()) dotFailed();
     closeFile(mapFile);
+    releaseStopSignals();
+    if (stopSignal != 0) raise(stopSignal);  // came as the picture was named: it stays
 }

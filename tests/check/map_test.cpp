@@ -1,6 +1,6 @@
 // The map rendered by the real Graphviz dot: the SVG, read as XML, holds a
-// node for every place, unwritten target and the end, and an edge for
-// every choice. The map files keep every rule of the kit's files (written
+// node for every place, unwritten target and end mark, and an edge for
+// every choice, at any size. The map files keep every rule of the kit's files (written
 // by common/text_file.cpp): what the user may not write is refused, a
 // FIFO or a device is never blocked on nor replaced, links stay, the mode
 // stays, a name too long is refused, and nothing is left behind.
@@ -32,6 +32,7 @@ struct SvgGraph {
     std::set<std::string> nodes;
     std::multiset<std::string> edges;
     std::vector<std::string> edgeTexts;
+    std::vector<std::string> nodeTexts;
     bool wellFormed = false;
 };
 
@@ -60,6 +61,7 @@ void XMLCALL endElement(void* data, const XML_Char* name) {
     if (element == "title" && reader.groupClass == "node") reader.graph.nodes.insert(reader.text);
     if (element == "title" && reader.groupClass == "edge") reader.graph.edges.insert(reader.text);
     if (element == "text" && reader.groupClass == "edge") reader.graph.edgeTexts.push_back(reader.text);
+    if (element == "text" && reader.groupClass == "node") reader.graph.nodeTexts.push_back(reader.text);
     reader.text.clear();
 }
 
@@ -181,10 +183,10 @@ TEST(CheckProjectMap, SvgFromTheRealDotHoldsEveryPlaceAndChoice) {
 
     SvgGraph graph = readSvg(testing_support::readBytes(dir.path / "kartta.svg"));
     ASSERT_TRUE(graph.wellFormed);
-    // Places 0, 1 and 3, the unwritten 2, the end, the target that is no
-    // place number (-5; "abc" reads as 0 and leads there).
-    EXPECT_EQ(graph.nodes, (std::set<std::string>{"p0", "p1", "p2", "p3", "p999", "bad1_3"}));
-    EXPECT_EQ(graph.edges, (std::multiset<std::string>{"p0->p1", "p0->p2", "p0->p999", "p1->p0", "p1->p0",
+    // Places 0, 1 and 3, the unwritten 2, the end mark of 0, the target
+    // that is no place number (-5; "abc" reads as 0 and leads there).
+    EXPECT_EQ(graph.nodes, (std::set<std::string>{"p0", "p1", "p2", "p3", "end0", "bad1_3"}));
+    EXPECT_EQ(graph.edges, (std::multiset<std::string>{"p0->p1", "p0->p2", "p0->end0", "p1->p0", "p1->p0",
                                                        "p1->bad1_3", "p3->p3"}));
     // Edge labels are the key and the choice text, quotes and backslash
     // as they are.
@@ -197,12 +199,77 @@ TEST(CheckProjectMap, SvgFromTheRealDotHoldsEveryPlaceAndChoice) {
     EXPECT_NE(dot.find("p3 [label=\"3\\nErillinen.\\n(ei pääse paikasta 0)\\n(umpikuja: ei tietä loppuun)\""),
               std::string::npos)
         << dot;
-    EXPECT_NE(dot.find("p0 [label=\"0\\nAlku <täällä> & \\\"nyt\\\".\""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("p0 [label=\"0\\nAlku <täällä> &amp; \\\"nyt\\\".\""), std::string::npos) << dot;
     EXPECT_NE(dot.find("p1 -> p0 [label=\"2) Kummaan.\", color=\"#c62828\""), std::string::npos) << dot;
 
     EXPECT_TRUE(testing_support::readBytes(dir.path / "kartta.png").starts_with("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(testing_support::directoryEntries(dir.path),
               (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.3", "kartta.dot", "kartta.png", "kartta.svg"}));
+}
+
+TEST(CheckProjectMap, EveryCharacterThatGraphvizOrSvgReadsShowsAsTyped) {
+    ASSERT_TRUE(dotInstalled()) << "Graphviz dot is missing: run scripts/install-packages";
+    // Graphviz reads "&name;" and "&#n;" as entities and "\N", "\G" as
+    // escapes; SVG is XML. Each text must come out of the SVG as it was
+    // typed.
+    const std::vector<std::string> texts = {"A &lt; B", "x & y", "<b>lihava</b>", "\\N ja \\G ja \\",
+                                            "\"lainaus\"", "&#38; &amp;", "{a|b} <c> 'd'"};
+    std::vector<Choice> choices;
+    for (const std::string& text : texts) choices.push_back({text, "999"});
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", {{0, place({"Alku &lt; & <x>."}, choices)}});
+    CheckRun run = runCheck(dir.path, {"--svg", "kartta.svg", "LUOLA"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    SvgGraph graph = readSvg(testing_support::readBytes(dir.path / "kartta.svg"));
+    ASSERT_TRUE(graph.wellFormed);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::string label = std::to_string(i + 1) + ") " + texts[i];
+        EXPECT_NE(std::find(graph.edgeTexts.begin(), graph.edgeTexts.end(), label), graph.edgeTexts.end())
+            << label;
+    }
+    EXPECT_NE(std::find(graph.nodeTexts.begin(), graph.nodeTexts.end(), "Alku &lt; & <x>."), graph.nodeTexts.end());
+}
+
+TEST(CheckProjectMap, EveryEndingPlaceHasAnEndMarkOfItsOwn) {
+    ASSERT_TRUE(dotInstalled()) << "Graphviz dot is missing: run scripts/install-packages";
+    TempDir dir;
+    writeProject(dir.path, "LUOLA",
+                 {{0, place({"Alku."}, {{"Itään.", "1"}, {"Loppuun.", "999"}, {"Toiseen loppuun.", "999"}})},
+                  {1, place({"Itä."}, {{"Länteen.", "0"}, {"Loppuun.", "999"}})},
+                  {2, place({"Erillinen."}, {{"Loppuun.", "999"}})}});
+    CheckRun run = runCheck(dir.path, {"--svg", "kartta.svg", "LUOLA"});
+    ASSERT_EQ(run.exitCode, 1) << run.errors;  // 2 is out of reach
+    SvgGraph graph = readSvg(testing_support::readBytes(dir.path / "kartta.svg"));
+    ASSERT_TRUE(graph.wellFormed);
+    EXPECT_EQ(graph.nodes, (std::set<std::string>{"p0", "p1", "p2", "end0", "end1", "end2"}));
+    EXPECT_EQ(graph.edges, (std::multiset<std::string>{"p0->p1", "p0->end0", "p0->end0", "p1->p0", "p1->end1",
+                                                       "p2->end2"}));
+}
+
+TEST(CheckProjectMap, TheMapOf999DenselyLinkedPlacesIsDrawn) {
+    ASSERT_TRUE(dotInstalled()) << "Graphviz dot is missing: run scripts/install-packages";
+    // Ten choices in every place, to places spread over the project (as
+    // scripts/bench-map builds it): dot's full layout would take hours.
+    ProjectFiles files;
+    for (int n = 0; n < 999; ++n) {
+        std::vector<Choice> choices;
+        for (int k = 1; k <= 10; ++k)
+            choices.push_back({"Valinta " + std::to_string(k) + ".", std::to_string((n * 7 + k * 13 + 1) % 999)});
+        choices.back().target = n % 50 == 0 ? "999" : choices.back().target;
+        files[n] = place({"Paikka " + std::to_string(n) + "."}, choices);
+    }
+    TempDir dir;
+    writeProject(dir.path, "LUOLA", files);
+    CheckRun run = runCheck(dir.path, {"--svg", "kartta.svg", "LUOLA"});
+    ASSERT_LE(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    SvgGraph graph = readSvg(testing_support::readBytes(dir.path / "kartta.svg"));
+    ASSERT_TRUE(graph.wellFormed);
+    std::set<std::string> expected;
+    for (int n = 0; n < 999; ++n) expected.insert("p" + std::to_string(n));
+    for (int n = 0; n < 999; n += 50) expected.insert("end" + std::to_string(n));
+    EXPECT_EQ(graph.nodes, expected);
+    EXPECT_EQ(graph.edges.size(), 9990u);
 }
 
 TEST(CheckProjectMap, WithoutDotThePicturesSaySoAndWriteNothing) {
@@ -468,4 +535,115 @@ TEST(CheckProjectMapFiles, AnotherUsersLinkInASharedFolderIsRefused) {
     EXPECT_EQ(run.errors, "check-project: tiedostoa ei voi kirjoittaa: jaettu/kartta.dot (Permission denied)\n");
     EXPECT_EQ(testing_support::readBytes(own / "salainen"), "salaisuus");
     EXPECT_TRUE(std::filesystem::is_symlink(shared / "kartta.dot"));
+}
+
+namespace {
+
+// A dot that never finishes: it notes its process id in `pidFile` (whole,
+// by a rename) and sleeps.
+void writeSleepingDot(const TempDir& tools) {
+    std::string pidFile = testing_support::shellQuote(tools.path / "dot.pid");
+    testing_support::writeBytes(tools.path / "dot", "#!/bin/sh\necho $$ >" + pidFile + ".new && mv " + pidFile +
+                                                        ".new " + pidFile + "\nexec sleep 30\n");
+    std::filesystem::permissions(tools.path / "dot", std::filesystem::perms::owner_all);
+}
+
+// The sleeping dot's process id once it has started (-1 after 10 s).
+pid_t sleepingDotPid(const TempDir& tools) {
+    for (int i = 0; i < 1000; ++i) {
+        if (std::filesystem::exists(tools.path / "dot.pid"))
+            return static_cast<pid_t>(std::stoi(testing_support::readBytes(tools.path / "dot.pid")));
+        usleep(10'000);
+    }
+    return -1;
+}
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet),
+// waited for up to 5 s.
+bool processEnds(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        std::filesystem::path file = "/proc/" + std::to_string(pid) + "/stat";
+        std::string stat;
+        try {
+            stat = testing_support::readBytes(file);
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+        std::size_t close = stat.rfind(')');
+        if (stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0)) return true;
+        usleep(10'000);
+    }
+    return false;
+}
+
+pid_t gCheckPid = -1;
+std::filesystem::path gPidFile;
+
+// In the child, before check-project starts: a helper process that sends
+// SIGTERM to check-project alone once dot has started.
+void termWhenDotRuns() {
+    child_run::refuseUnnamedFiles();
+    gCheckPid = getpid();
+    if (fork() != 0) return;
+    for (int i = 0; i < 1000 && access(gPidFile.c_str(), F_OK) != 0; ++i) usleep(10'000);
+    kill(gCheckPid, SIGTERM);
+    _exit(0);
+}
+
+}  // namespace
+
+TEST(CheckProjectMap, ATerminalSeesTheMapDrawnAndCtrlCEndsDotAndLeavesTheOldPicture) {
+    // Ctrl-C reaches the whole foreground job; SIGTERM from another
+    // terminal only check-project, which must end dot itself.
+    struct Ending {
+        const char* name;
+        bool ctrlC;
+        int status;
+    };
+    for (const Ending& ending : {Ending{"Ctrl-C", true, 128 + SIGINT}, Ending{"SIGTERM", false, 128 + SIGTERM}}) {
+        SCOPED_TRACE(ending.name);
+        TempDir dir;
+        writeProject(dir.path, "LUOLA", SmallProject);
+        testing_support::writeBytes(dir.path / "kartta.svg", "vanha");
+        TempDir tools;
+        writeSleepingDot(tools);
+        testing_support::TmuxSession s("env PATH=" + testing_support::shellQuote(tools.path.string() + ":/usr/bin:/bin") +
+                                           " " + testing_support::shellQuote(testing_support::binaryDir() / "check-project") +
+                                           " --svg kartta.svg LUOLA",
+                                       dir.path);
+        ASSERT_TRUE(s.waitForText("Piirretään karttaa (2 paikkaa, 3 valintaa, svg)...")) << s.screenText();
+        pid_t dot = sleepingDotPid(tools);
+        ASSERT_GT(dot, 0);
+        if (ending.ctrlC) s.sendKey("C-c");
+        else s.signal(SIGTERM);
+        EXPECT_EQ(s.waitForExit(), ending.status) << s.screenText();
+        EXPECT_TRUE(processEnds(dot));
+        if (!processEnds(dot)) kill(dot, SIGKILL);
+        EXPECT_EQ(testing_support::readBytes(dir.path / "kartta.svg"), "vanha");
+        EXPECT_EQ(testing_support::directoryEntries(dir.path),
+                  (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "kartta.svg"}));
+    }
+}
+
+TEST(CheckProjectMapFiles, ASignalWhileDotDrawsEndsDotAndDropsTheNamedTemporaryFile) {
+    // No terminal: no progress line; the named temporary file of the
+    // picture goes with the run, not at some later write.
+    TempDir dir;
+    openToAll(dir);
+    writeProject(dir.path, "LUOLA", SmallProject);
+    TempDir tools;
+    writeSleepingDot(tools);
+    gPidFile = tools.path / "dot.pid";
+    std::string path = std::getenv("PATH");
+    setenv("PATH", (tools.path.string() + ":" + path).c_str(), 1);
+    ChildCheck run = runCheckInChild(dir.path, {"--svg", "kartta.svg", "LUOLA"}, Keep::Root, termWhenDotRuns);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(run.exited);
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_EQ(run.errors, "");
+    pid_t dot = sleepingDotPid(tools);
+    ASSERT_GT(dot, 0);
+    EXPECT_TRUE(processEnds(dot));
+    if (!processEnds(dot)) kill(dot, SIGKILL);
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
 }
