@@ -1,0 +1,118 @@
+#include "compilers/html/zip_file.h"
+
+#include <cstddef>
+
+namespace {
+
+const auto CrcTable = [] {
+    struct Table {
+        std::uint32_t entries[256];
+    } table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table.entries[n] = c;
+    }
+    return table;
+}();
+
+constexpr std::uint16_t VersionNeeded = 20;      // 2.0: a data descriptor
+constexpr std::uint16_t MadeByUnix = 0x0314;     // Unix, 2.0
+constexpr std::uint16_t SizesAfterData = 0x0008; // flag: CRC and sizes in the data descriptor
+constexpr std::uint16_t DosDate = 0x0021;        // 1980-01-01
+constexpr std::uint32_t RegularFileRwRR = 0100644u << 16;
+
+// Little-endian fields into a header being built.
+struct Header {
+    char bytes[64];
+    std::size_t used = 0;
+};
+
+void put16(Header& header, std::uint16_t value) {
+    header.bytes[header.used++] = static_cast<char>(value & 0xFF);
+    header.bytes[header.used++] = static_cast<char>(value >> 8);
+}
+
+void put32(Header& header, std::uint32_t value) {
+    put16(header, static_cast<std::uint16_t>(value & 0xFFFF));
+    put16(header, static_cast<std::uint16_t>(value >> 16));
+}
+
+void writeHeader(TextFile& zip, const Header& header) { fileWrite(zip, std::string_view(header.bytes, header.used)); }
+
+constexpr std::uint32_t LocalHeaderSize = 30;
+
+}  // namespace
+
+std::uint32_t crc32(std::uint32_t crc, std::string_view bytes) {
+    crc = ~crc;
+    for (char c : bytes) crc = CrcTable.entries[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void startZipEntry(TextFile& zip, ZipEntry& entry, std::string_view name) {
+    entry = {};
+    Header h;
+    put32(h, 0x04034b50);
+    put16(h, VersionNeeded);
+    put16(h, SizesAfterData);
+    put16(h, 0);  // stored
+    put16(h, 0);  // 00:00
+    put16(h, DosDate);
+    put32(h, 0);  // CRC and sizes: in the data descriptor
+    put32(h, 0);
+    put32(h, 0);
+    put16(h, static_cast<std::uint16_t>(name.size()));
+    put16(h, 0);  // no extra field
+    writeHeader(zip, h);
+    fileWrite(zip, name);
+}
+
+void writeZipBytes(TextFile& zip, ZipEntry& entry, std::string_view bytes) {
+    entry.crc = crc32(entry.crc, bytes);
+    entry.size += static_cast<std::uint32_t>(bytes.size());
+    fileWrite(zip, bytes);
+}
+
+void finishZip(TextFile& zip, const ZipEntry& entry, std::string_view name) {
+    const auto nameSize = static_cast<std::uint16_t>(name.size());
+    Header descriptor;
+    put32(descriptor, 0x08074b50);
+    put32(descriptor, entry.crc);
+    put32(descriptor, entry.size);
+    put32(descriptor, entry.size);
+    writeHeader(zip, descriptor);
+
+    const std::uint32_t directoryStart = LocalHeaderSize + nameSize + entry.size + 16;
+    Header central;
+    put32(central, 0x02014b50);
+    put16(central, MadeByUnix);
+    put16(central, VersionNeeded);
+    put16(central, SizesAfterData);
+    put16(central, 0);
+    put16(central, 0);
+    put16(central, DosDate);
+    put32(central, entry.crc);
+    put32(central, entry.size);
+    put32(central, entry.size);
+    put16(central, nameSize);
+    put16(central, 0);  // extra field
+    put16(central, 0);  // comment
+    put16(central, 0);  // disk
+    put16(central, 0);  // internal attributes
+    put32(central, RegularFileRwRR);
+    put32(central, 0);  // the local header's offset
+    writeHeader(zip, central);
+    fileWrite(zip, name);
+
+    Header end;
+    put32(end, 0x06054b50);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, 1);
+    put16(end, 1);
+    put32(end, 46 + nameSize);
+    put32(end, directoryStart);
+    put16(end, 0);  // comment
+    writeHeader(zip, end);
+}
