@@ -427,6 +427,25 @@
         return text;
     }
 
+    // The description of a place as paragraphs: its lines joined by a
+    // space, a written line of blanks ending a paragraph (an empty line is
+    // not written, as in the game, and ends none).
+    function placeParagraphs(place) {
+        const paragraphs = [];
+        let words = [];
+        for (const line of place.description) {
+            const text = bytesText(line).trim();
+            if (text.length > 0) {
+                words.push(text);
+            } else if (line.length > 0 && words.length > 0) {
+                paragraphs.push(words.join(' '));
+                words = [];
+            }
+        }
+        if (words.length > 0) paragraphs.push(words.join(' '));
+        return paragraphs;
+    }
+
     // What a screen reader hears of a place: its description and its
     // choices with their key labels.
     function placeSpeech(game, place) {
@@ -442,7 +461,7 @@
     const api = {
         Columns, Rows, EndPlace, Cp437: Glyphs, textBytes,
         createCrt, resetCrt, textColor, textBackground, clrScr, write, writeln, screenCells,
-        loadGame, createSession, startSession, pressBytes, keyBytes, gameUsesKey, keyName, placeButtons, placeSpeech,
+        loadGame, createSession, startSession, pressBytes, keyBytes, gameUsesKey, keyName, placeButtons, placeSpeech, placeParagraphs,
         resumeKey, resumePlace,
     };
 
@@ -531,10 +550,15 @@
             }
         }
 
+        // The description as paragraphs of flowing text: the lines of a
+        // paragraph joined, a blank line between paragraphs.
         function showPlaceText(session, place) {
-            const lines = [];
-            for (const line of place.description) if (line.length > 0) lines.push(bytesText(line));
-            readerText.textContent = lines.join('\n');
+            readerText.textContent = '';
+            for (const paragraph of placeParagraphs(place)) {
+                const p = doc.createElement('p');
+                p.textContent = paragraph;
+                readerText.appendChild(p);
+            }
         }
 
         const session = createSession(data, (s, place) => {
@@ -615,9 +639,9 @@
         // as high as wide. Worked out when the window changes, not when the
         // controls do: the screen keeps its size when the end bar appears.
         function fit() {
-            const bar = byId('bar');
+            const used = byId('bar').offsetHeight + byId('controls').offsetHeight + resume.offsetHeight;
             const width = doc.documentElement.clientWidth - 8;
-            const height = doc.documentElement.clientHeight - bar.offsetHeight - 80;
+            const height = doc.documentElement.clientHeight - used - 8;
             const ratio = win.devicePixelRatio || 1;
             const fitting = Math.min(width / Columns, height / Rows / 2);
             const cellWidth = Math.max(3, Math.floor(fitting * ratio)) / ratio;

@@ -265,3 +265,17 @@ test('texts: every code page 437 byte survives the data, and the engine holds no
     const source = fs.readFileSync(enginePath, 'utf8');
     assert.doesNotMatch(source, /<\/script|<!--/i);
 });
+
+test('the reading view flows the description into paragraphs', () => {
+    const cases = [
+        [['Olet luolan suulla.', ' ', 'Sisältä kuuluu ääniä.'], ['Olet luolan suulla.', 'Sisältä kuuluu ääniä.']],
+        [['Pitkä lause jatkuu', 'toisella rivillä.'], ['Pitkä lause jatkuu toisella rivillä.']],
+        [['Yksi', '', 'rivi'], ['Yksi rivi']],
+        [[' ', 'Alku  ', '   ', '   ', 'Loppu\u0007'], ['Alku', 'Loppu']],
+        [[], []],
+    ];
+    for (const [description, paragraphs] of cases) {
+        const game = E.loadGame(luola({ places: [{ number: 0, description, choices: [], targets: [] }] }));
+        assert.deepEqual(E.placeParagraphs(game.places.get(0)), paragraphs, JSON.stringify(description));
+    }
+});
