@@ -486,9 +486,8 @@
         return number !== 0 && game.places.has(number) ? number : null;
     }
 
-    // How long the cursor and blinking text stay shown and hidden, as the
-    // PC's text screen blinks them.
-    const CursorHalfPeriod = 265;
+    // How long blinking text stays shown and hidden, as the PC's text
+    // screen blinks it.
     const BlinkHalfPeriod = 535;
 
     function startPage(doc, win) {
@@ -509,11 +508,16 @@
         // The 25 rows as HTML in one go: building 2000 cells one by one
         // costs more than the whole first frame should.
         const cellHtml = '<span class="f7 b0"> </span>'.repeat(Columns);
-        screen.innerHTML = ('<div class="row">' + cellHtml + '</div>').repeat(Rows);
+        screen.innerHTML = ('<div class="row">' + cellHtml + '</div>').repeat(Rows) + '<div id="cursor"></div>';
+        const cursorMark = byId('cursor');
         const cells = Array.from(screen.getElementsByTagName('span'));
+        const cellTexts = cells.map((cell) => cell.firstChild);
         const shownChars = new Int16Array(Columns * Rows).fill(Blank);
         const shownAttrs = new Int16Array(Columns * Rows).fill(StartAttribute);
         let shownCursor = -1;
+        let blinking = false;  // some cell blinks
+        let blinkShown = true;
+        let blinkTimer = null;
 
         let storage = null;
         try {
@@ -597,13 +601,21 @@
                     shownAttrs[i] = a;
                 }
                 if (shownChars[i] !== crt.chars[i]) {
-                    cells[i].textContent = glyph(crt.chars[i]);
+                    cellTexts[i].nodeValue = glyph(crt.chars[i]);
                     shownChars[i] = crt.chars[i];
                 }
             }
-            if (shownCursor !== cursor && shownCursor >= 0) cells[shownCursor].classList.remove('cur');
-            if (cursor >= 0) cells[cursor].classList.add('cur');
+            // The cursor is one mark over the screen, in its cell's colour.
+            if (cursor >= 0) {
+                const a = crt.attrs[cursor];
+                cursorMark.className = 'f' + (a & 15);
+                cursorMark.style.setProperty('--cx', String(crt.x - 1));
+                cursorMark.style.setProperty('--cy', String(crt.y - 1));
+            }
+            cursorMark.hidden = cursor < 0;
             shownCursor = cursor;
+            blinking = crt.attrs.some((a) => a >= 0x80);
+            blinkText();
             if (session.state === 'waiting') {
                 status.hidden = true;
             } else {
@@ -694,18 +706,22 @@
         again.addEventListener('click', () => restart(0));
         win.addEventListener('resize', fit);
 
-        // The cursor and blinking text blink by a class on the screen, a
-        // few style changes a second (an animation restyles every frame).
-        let cursorShown = true;
-        let blinkShown = true;
-        win.setInterval(() => {
-            cursorShown = !cursorShown;
-            screen.classList.toggle('cursor-off', !cursorShown);
-        }, CursorHalfPeriod);
-        win.setInterval(() => {
-            blinkShown = !blinkShown;
-            screen.classList.toggle('blink-off', !blinkShown);
-        }, BlinkHalfPeriod);
+        // Blinking text blinks by a class on the screen, and only while
+        // some cell blinks: an idle page does no work. (The cursor blinks
+        // by its opacity, which the compositor animates.)
+        function blinkText() {
+            const on = blinking || !blinkShown;
+            if (on && blinkTimer === null) {
+                blinkTimer = win.setInterval(() => {
+                    blinkShown = !blinkShown;
+                    screen.classList.toggle('blink-off', !blinkShown);
+                    if (!blinking && blinkShown) blinkText();
+                }, BlinkHalfPeriod);
+            } else if (!on && blinkTimer !== null) {
+                win.clearInterval(blinkTimer);
+                blinkTimer = null;
+            }
+        }
 
         render();
         const narrow = win.matchMedia && win.matchMedia('(max-width: 640px) and (orientation: portrait)').matches;
