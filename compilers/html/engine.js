@@ -486,8 +486,40 @@
         return number !== 0 && game.places.has(number) ? number : null;
     }
 
-    // How long blinking text stays shown and hidden, as the PC's text
-    // screen blinks it.
+    // The advance of the screen's font at its present size: the width of
+    // a line of 100 zeros, over 100.
+    function fontAdvance(doc, screen) {
+        const probe = doc.createElement('span');
+        probe.className = 'probe';
+        probe.textContent = '0'.repeat(100);
+        screen.appendChild(probe);
+        const advance = probe.getBoundingClientRect().width / 100;
+        probe.remove();
+        return advance;
+    }
+
+    // The bytes whose glyph the screen's font draws wider or narrower than
+    // a zero (a glyph that a fallback font draws): those get a cell of
+    // their own.
+    function glyphsOfOtherWidth(doc, screen) {
+        const other = new Uint8Array(256);
+        const probe = doc.createElement('span');
+        probe.className = 'probe';
+        probe.style.setProperty('font-size', '100px');
+        screen.appendChild(probe);
+        probe.textContent = '0'.repeat(10);
+        const zero = probe.getBoundingClientRect().width;
+        for (let b = 0; b < 256; ++b) {
+            probe.textContent = glyph(b).repeat(10);
+            other[b] = Math.abs(probe.getBoundingClientRect().width - zero) > 0.5 ? 1 : 0;
+        }
+        probe.remove();
+        return other;
+    }
+
+    // How long the cursor and blinking text stay shown and hidden, as the
+    // PC's text screen blinks them.
+    const CursorHalfPeriod = 265;
     const BlinkHalfPeriod = 535;
 
     function startPage(doc, win) {
@@ -505,20 +537,51 @@
         const contrastButton = byId('contrast');
         const resume = byId('resume');
 
-        // The 25 rows as HTML in one go: building 2000 cells one by one
-        // costs more than the whole first frame should.
-        const cellHtml = '<span class="f7 b0"> </span>'.repeat(Columns);
-        screen.innerHTML = ('<div class="row">' + cellHtml + '</div>').repeat(Rows) + '<div id="cursor"></div>';
+        // The screen is drawn by rows: a row that changed is drawn anew as
+        // runs of cells of one colour, each run one element of text (some
+        // 25 elements for a screen of text rather than 2000). The text of a
+        // run keeps to the cells by a letter spacing that makes the font's
+        // advance one cell; a glyph that the font draws at another width
+        // (one from a fallback font) gets an element of its own cell.
+        let rowsHtml = '';
+        for (let y = 0; y < Rows; ++y) rowsHtml += '<div class="row"></div>';
+        screen.innerHTML = rowsHtml + '<div id="cursor"></div>';
         const cursorMark = byId('cursor');
-        const cells = Array.from(screen.getElementsByTagName('span'));
-        const cellTexts = cells.map((cell) => cell.firstChild);
-        const shownChars = new Int16Array(Columns * Rows).fill(Blank);
-        const shownAttrs = new Int16Array(Columns * Rows).fill(StartAttribute);
+        const rows = Array.from(screen.getElementsByClassName('row'));
+        const shownChars = new Int16Array(Columns * Rows).fill(-1);
+        const shownAttrs = new Int16Array(Columns * Rows).fill(-1);
+        const ownCell = glyphsOfOtherWidth(doc, screen);
+
+        function drawRow(crt, y) {
+            const row = rows[y];
+            const parts = [];
+            let x = 0;
+            while (x < Columns) {
+                const at = y * Columns + x;
+                const a = crt.attrs[at];
+                let end = x + 1;
+                if (!ownCell[crt.chars[at]]) {
+                    while (end < Columns && crt.attrs[at + end - x] === a && !ownCell[crt.chars[at + end - x]]) ++end;
+                }
+                let text = '';
+                for (let i = at; i < at + end - x; ++i) text += glyph(crt.chars[i]);
+                const run = doc.createElement('span');
+                run.className = 'f' + (a & 15) + ' b' + ((a >> 4) & 7) + (a & 0x80 ? ' k' : '') +
+                                (ownCell[crt.chars[at]] ? ' own' : '');
+                if (end - x > 1) run.style.setProperty('--n', String(end - x));
+                run.textContent = text;
+                parts.push(run);
+                x = end;
+            }
+            row.replaceChildren(...parts);
+        }
+
         let shownCursor = -1;
         let blinking = false;  // some cell blinks
         let blinkShown = true;
         let blinkTimer = null;
 
+        let reading = false;  // the reading view is shown
         let storage = null;
         try {
             storage = win.localStorage;
@@ -529,14 +592,22 @@
         let offered = null;  // the place offered to continue at
         let loading = true;  // the first place is drawn before the offer is known
 
-        function remember(number) {
-            if (!storage || loading || offered !== null) return;
+        // The place is stored as the game comes to it.
+        let unstored = undefined;  // the place to store, null to forget it
+        function store() {
+            if (unstored === undefined) return;
             try {
-                if (number === null) storage.removeItem(key);
-                else storage.setItem(key, JSON.stringify({ place: number }));
+                if (unstored === null) storage.removeItem(key);
+                else storage.setItem(key, JSON.stringify({ place: unstored }));
             } catch (e) {
                 // full or refused: the game plays on without
             }
+            unstored = undefined;
+        }
+        function remember(number) {
+            if (!storage || loading || offered !== null) return;
+            unstored = number;
+            store();
         }
 
         function showButtons(session, place) {
@@ -567,7 +638,7 @@
 
         const session = createSession(data, (s, place) => {
             speech.textContent = placeSpeech(s.game, place);
-            showPlaceText(s, place);
+            if (reading) showPlaceText(s, place);
             showButtons(s, place);
             remember(place.number);
         });
@@ -594,16 +665,15 @@
         function render() {
             const crt = session.crt;
             const cursor = session.state === 'waiting' ? (crt.y - 1) * Columns + (crt.x - 1) : -1;
-            for (let i = 0; i < cells.length; ++i) {
-                const a = crt.attrs[i];
-                if (shownAttrs[i] !== a) {
-                    cells[i].className = 'f' + (a & 15) + ' b' + ((a >> 4) & 7) + (a & 0x80 ? ' k' : '');
-                    shownAttrs[i] = a;
+            for (let y = 0; y < Rows; ++y) {
+                let changed = false;
+                for (let i = y * Columns; i < (y + 1) * Columns && !changed; ++i) {
+                    changed = shownChars[i] !== crt.chars[i] || shownAttrs[i] !== crt.attrs[i];
                 }
-                if (shownChars[i] !== crt.chars[i]) {
-                    cellTexts[i].nodeValue = glyph(crt.chars[i]);
-                    shownChars[i] = crt.chars[i];
-                }
+                if (!changed) continue;
+                drawRow(crt, y);
+                shownChars.set(crt.chars.subarray(y * Columns, (y + 1) * Columns), y * Columns);
+                shownAttrs.set(crt.attrs.subarray(y * Columns, (y + 1) * Columns), y * Columns);
             }
             // The cursor is one mark over the screen, in its cell's colour.
             if (cursor >= 0) {
@@ -660,13 +730,15 @@
             const style = doc.documentElement.style;
             style.setProperty('--cell-w', cellWidth + 'px');
             style.setProperty('--cell-h', 2 * cellWidth + 'px');
+            const advance = fontAdvance(doc, screen);  // 0 while the screen is hidden
+            if (advance > 0) style.setProperty('--gap', cellWidth - advance + 'px');
         }
 
         // The reading view: the place's text as flowing text and its
         // choices as buttons, for a screen too narrow for 80 columns.
-        let reading = false;
         function setReading(on) {
             reading = on;
+            if (on && session.place) showPlaceText(session, session.place);
             doc.body.classList.toggle('reading', on);
             reader.hidden = !on;
             screen.hidden = on;
@@ -706,9 +778,16 @@
         again.addEventListener('click', () => restart(0));
         win.addEventListener('resize', fit);
 
-        // Blinking text blinks by a class on the screen, and only while
-        // some cell blinks: an idle page does no work. (The cursor blinks
-        // by its opacity, which the compositor animates.)
+        // The cursor blinks by a timer that shows and hides its one mark (an
+        // animation, even one of the compositor, keeps the browser drawing
+        // frames, and a key's frame then waits for the next one). Blinking
+        // text blinks by a class on the screen, and only while some cell
+        // blinks.
+        let cursorShown = true;
+        win.setInterval(() => {
+            cursorShown = !cursorShown;
+            cursorMark.classList.toggle('off', !cursorShown);
+        }, CursorHalfPeriod);
         function blinkText() {
             const on = blinking || !blinkShown;
             if (on && blinkTimer === null) {

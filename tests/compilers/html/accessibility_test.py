@@ -37,7 +37,7 @@ def audit(browser):
     return dict((rule, targets) for rule, targets in result)
 
 
-# The lowest contrast ratio of a written cell of the screen, from the
+# The lowest contrast ratio of written text on the screen, from the
 # colours that the browser shows (blinking text counts as shown).
 LOWEST_CELL_CONTRAST = """
 const luminance = (colour) => {
@@ -93,7 +93,7 @@ class Audit(unittest.TestCase):
         b.get("file://" + browser_test.compile_page(self.dir, "LUOLA", "xLUOLA\r9\r)\rK*\rABCDEFGHIJK" + colours))
         cells = b.execute_script("return tarinakoneScreen()")
         self.assertEqual((cells[0][0]["fg"], cells[0][0]["bg"]), (8, 0), "the game's own colours are on")
-        self.assertEqual(audit(b), {})
+        self.assertEqual(list(audit(b)), ["color-contrast"])
         self.assertLess(b.execute_script(LOWEST_CELL_CONTRAST), 4.5)
         b.find_element(By.ID, "contrast").click()
         self.assertEqual(b.find_element(By.ID, "contrast").get_attribute("aria-pressed"), "true")
