@@ -4,17 +4,27 @@
 
 namespace {
 
+// The CRC of a byte (entries[0]) and of a byte followed by 1 to 7 zero
+// bytes (entries[1] to [7]): with them eight bytes go at a time.
 const auto CrcTable = [] {
     struct Table {
-        std::uint32_t entries[256];
+        std::uint32_t entries[8][256];
     } table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table.entries[n] = c;
+        table.entries[0][n] = c;
+    }
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        for (int k = 1; k < 8; ++k) {
+            const std::uint32_t c = table.entries[k - 1][n];
+            table.entries[k][n] = table.entries[0][c & 0xFF] ^ (c >> 8);
+        }
     }
     return table;
 }();
+
+std::uint32_t byteAt(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
 constexpr std::uint16_t VersionNeeded = 20;      // 2.0: a data descriptor
 constexpr std::uint16_t MadeByUnix = 0x0314;     // Unix, 2.0
@@ -45,8 +55,17 @@ constexpr std::uint32_t LocalHeaderSize = 30;
 }  // namespace
 
 std::uint32_t crc32(std::uint32_t crc, std::string_view bytes) {
+    const auto& t = CrcTable.entries;
     crc = ~crc;
-    for (char c : bytes) crc = CrcTable.entries[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const std::uint32_t low = crc ^ (byteAt(bytes, at) | byteAt(bytes, at + 1) << 8 | byteAt(bytes, at + 2) << 16 |
+                                         byteAt(bytes, at + 3) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][byteAt(bytes, at + 4)] ^ t[2][byteAt(bytes, at + 5)] ^ t[1][byteAt(bytes, at + 6)] ^
+              t[0][byteAt(bytes, at + 7)];
+    }
+    for (; at < bytes.size(); ++at) crc = t[0][(crc ^ byteAt(bytes, at)) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

@@ -254,7 +254,10 @@ TEST(HtmlPage, Crc32OfKnownTexts) {
     const struct {
         std::string_view text;
         std::uint32_t crc;
-    } cases[] = {{"", 0}, {"a", 0xE8B7BE43u}, {"123456789", 0xCBF43926u}};
+    } cases[] = {{"", 0},
+                 {"a", 0xE8B7BE43u},
+                 {"123456789", 0xCBF43926u},
+                 {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
     for (const auto& c : cases) EXPECT_EQ(crc32(0, c.text), c.crc) << c.text;
     // Piece by piece as the page is written: the same as in one go.
     EXPECT_EQ(crc32(crc32(0, "1234"), "56789"), 0xCBF43926u);
