@@ -253,9 +253,15 @@ class BrowserKeysAndResume(unittest.TestCase):
         self.press(Keys.TAB)
         self.assertNotEqual(b.execute_script("return document.activeElement.id"), "screen")
         self.assertEqual(screen_rows(b)[0], LUOLA_CAVE_ROW)
-        focused = b.execute_script("return document.activeElement === document.body ? null : "
-                                   "getComputedStyle(document.activeElement).outlineStyle")
-        self.assertIn(focused, (None, "solid"), "a focused element of the page shows its focus")
+        # Back into the page, the focus shows: a ring on the button before
+        # the screen, then on the screen.
+        b.find_element(By.ID, "screen").click()
+        ActionChains(b).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        ring = "const s = getComputedStyle(document.activeElement);" \
+               "return [document.activeElement.id, s.outlineStyle, parseFloat(s.outlineWidth)];"
+        self.assertEqual(b.execute_script(ring), ["contrast", "solid", 3])
+        self.press(Keys.TAB)
+        self.assertEqual(b.execute_script(ring), ["screen", "solid", 3])
 
         # The reload (F5 is left to the browser above; headless Chromium has
         # no keys of its own, so the driver reloads) offers to continue at
