@@ -189,24 +189,32 @@
             commandKeys: textBytes(data.commandKeys || '').concat(new Array(10).fill(0)).slice(0, 10),
             labels: [],
             colours,
-            places: new Map(),
+            places: null,
         };
         for (let i = 0; i < 10; ++i) game.labels.push(textBytes((data.labels || [])[i] || ''));
-        for (const p of data.places || []) {
-            const lines = (list, count) => {
-                const out = [];
-                for (let i = 0; i < count; ++i) out.push(textBytes((list || [])[i] || ''));
-                return out;
-            };
-            const targets = [];
-            for (let i = 0; i < 10; ++i) targets.push(((p.targets || [])[i] | 0));
-            game.places.set(p.number | 0, {
-                number: p.number | 0,
-                description: lines(p.description, 15),
-                choices: lines(p.choices, 10),
-                targets,
-            });
-        }
+        // Each place in bytes when the game first comes to it: a game of
+        // 999 places starts without converting them all.
+        const raw = new Map();
+        for (const p of data.places || []) raw.set(p.number | 0, p);
+        const converted = new Map();
+        const lines = (list, count) => {
+            const out = [];
+            for (let i = 0; i < count; ++i) out.push(textBytes((list || [])[i] || ''));
+            return out;
+        };
+        game.places = {
+            get(number) {
+                let place = converted.get(number);
+                if (place !== undefined || !raw.has(number)) return place;
+                const p = raw.get(number);
+                const targets = [];
+                for (let i = 0; i < 10; ++i) targets.push(((p.targets || [])[i] | 0));
+                place = { number, description: lines(p.description, 15), choices: lines(p.choices, 10), targets };
+                converted.set(number, place);
+                return place;
+            },
+            has(number) { return raw.has(number); },
+        };
         return game;
     }
 
@@ -317,10 +325,11 @@
         }
     }
 
-    function startSession(session) {
+    // From place 0, or from place `from` (a game resumed where it was left).
+    function startSession(session, from) {
         resetCrt(session.crt);
         session.queue.length = 0;
-        session.paikka = 0;
+        session.paikka = from === undefined ? 0 : from;
         session.place = null;
         session.needsKey = false;
         session.iterator = mainProgram(session);
@@ -344,27 +353,41 @@
     };
     const NamedKeys = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
 
+    // Keys that stay the browser's whatever the game: Tab moves the focus
+    // (a keyboard user can leave the page), F5 reloads, F11 goes full
+    // screen, F12 opens the developer tools.
+    const BrowserKeys = new Set(['Tab', 'F5', 'F11', 'F12']);
+
     // The bytes that readkey gives for a keydown event ({key, ctrlKey,
-    // altKey, metaKey}); null for a key that the game cannot read (a
-    // modifier alone, a character without a code page 437 byte, Alt or
-    // Meta combinations, which stay the browser's). Ctrl and Alt together
-    // are AltGr, which types characters such as @ on Finnish keyboards.
+    // altKey, metaKey}); null for a key that the page leaves to the browser
+    // or that the game cannot read (a modifier alone, a character without a
+    // code page 437 byte). Every Ctrl, Alt and Meta combination stays the
+    // browser's, except Ctrl and Alt together without Meta: that is AltGr,
+    // which types characters such as @ on Finnish keyboards.
     function keyBytes(event) {
-        const altGr = event.ctrlKey && event.altKey;
-        if ((event.altKey || event.metaKey) && !altGr) return null;
+        const altGr = event.ctrlKey && event.altKey && !event.metaKey;
+        if ((event.ctrlKey || event.altKey || event.metaKey) && !altGr) return null;
         const key = event.key;
-        if (typeof key !== 'string') return null;
+        if (typeof key !== 'string' || BrowserKeys.has(key)) return null;
         if (Object.prototype.hasOwnProperty.call(ScanCodes, key)) return [0, ScanCodes[key]];
         if (Object.prototype.hasOwnProperty.call(NamedKeys, key)) return [NamedKeys[key]];
         if ([...key].length !== 1) return null;
-        if (event.ctrlKey && !altGr) {
-            // Ctrl+C stays the browser's copy (in the Pascal game it ends
-            // the program).
-            const c = key.toLowerCase();
-            return c >= 'a' && c <= 'z' && c !== 'c' ? [c.charCodeAt(0) - 96] : null;
-        }
         const byte = ByteOf.get(key);
         return byte === undefined || byte < 32 || byte === 127 ? null : [byte];
+    }
+
+    // Whether the bytes of a key pick a choice of the game: the page takes
+    // such a key from the browser; any other key the game still reads (the
+    // Pascal game reads every key) but its default action stays.
+    function gameUsesKey(game, bytes) {
+        const keys = game.commandKeys;
+        if (bytes.length === 2) {
+            for (let i = 0; i + 1 < 10; ++i) if (keys[i] === 0 && keys[i + 1] === bytes[1]) return true;
+            return false;
+        }
+        const b = upcase(bytes[0]);
+        for (let i = 0; i < 10; ++i) if (keys[i] !== 0 && upcase(keys[i]) === b) return true;
+        return false;
     }
 
     // How a command key is named on an on-screen button. An extended key
@@ -404,6 +427,25 @@
         return text;
     }
 
+    // The description of a place as paragraphs: its lines joined by a
+    // space, a written line of blanks ending a paragraph (an empty line is
+    // not written, as in the game, and ends none).
+    function placeParagraphs(place) {
+        const paragraphs = [];
+        let words = [];
+        for (const line of place.description) {
+            const text = bytesText(line).trim();
+            if (text.length > 0) {
+                words.push(text);
+            } else if (line.length > 0 && words.length > 0) {
+                paragraphs.push(words.join(' '));
+                words = [];
+            }
+        }
+        if (words.length > 0) paragraphs.push(words.join(' '));
+        return paragraphs;
+    }
+
     // What a screen reader hears of a place: its description and its
     // choices with their key labels.
     function placeSpeech(game, place) {
@@ -419,33 +461,154 @@
     const api = {
         Columns, Rows, EndPlace, Cp437: Glyphs, textBytes,
         createCrt, resetCrt, textColor, textBackground, clrScr, write, writeln, screenCells,
-        loadGame, createSession, startSession, pressBytes, keyBytes, keyName, placeButtons, placeSpeech,
+        loadGame, createSession, startSession, pressBytes, keyBytes, gameUsesKey, keyName, placeButtons, placeSpeech, placeParagraphs,
+        resumeKey, resumePlace,
     };
 
     // ---- The page -------------------------------------------------------------
 
+    // Where the page keeps the player's place, in the browser's own
+    // storage (nothing leaves the browser): one entry per game.
+    function resumeKey(data) {
+        return 'tarinakone:' + String(data.project || '');
+    }
+
+    // The place to offer to continue at, from the stored text: a place of
+    // the game other than 0, or null.
+    function resumePlace(game, stored) {
+        let saved;
+        try {
+            saved = JSON.parse(stored);
+        } catch (e) {
+            return null;
+        }
+        const number = saved && Number.isInteger(saved.place) ? saved.place : 0;
+        return number !== 0 && game.places.has(number) ? number : null;
+    }
+
+    // The advance of the screen's font at its present size: the width of
+    // a line of 100 zeros, over 100.
+    function fontAdvance(doc, screen) {
+        const probe = doc.createElement('span');
+        probe.className = 'probe';
+        probe.textContent = '0'.repeat(100);
+        screen.appendChild(probe);
+        const advance = probe.getBoundingClientRect().width / 100;
+        probe.remove();
+        return advance;
+    }
+
+    // The bytes whose glyph the screen's font draws wider or narrower than
+    // a zero (a glyph that a fallback font draws): those get a cell of
+    // their own.
+    function glyphsOfOtherWidth(doc, screen) {
+        const other = new Uint8Array(256);
+        const probe = doc.createElement('span');
+        probe.className = 'probe';
+        probe.style.setProperty('font-size', '100px');
+        screen.appendChild(probe);
+        probe.textContent = '0'.repeat(10);
+        const zero = probe.getBoundingClientRect().width;
+        for (let b = 0; b < 256; ++b) {
+            probe.textContent = glyph(b).repeat(10);
+            other[b] = Math.abs(probe.getBoundingClientRect().width - zero) > 0.5 ? 1 : 0;
+        }
+        probe.remove();
+        return other;
+    }
+
+    // How long the cursor and blinking text stay shown and hidden, as the
+    // PC's text screen blinks them.
+    const CursorHalfPeriod = 265;
+    const BlinkHalfPeriod = 535;
+
     function startPage(doc, win) {
         const data = JSON.parse(doc.getElementById('tarinakone-data').textContent);
-        const screen = doc.getElementById('screen');
-        const speech = doc.getElementById('place-text');
-        const keys = doc.getElementById('keys');
-        const status = doc.getElementById('status');
-        const statusText = doc.getElementById('status-text');
-        const again = doc.getElementById('again');
+        const byId = (id) => doc.getElementById(id);
+        const screen = byId('screen');
+        const speech = byId('place-text');
+        const keys = byId('keys');
+        const status = byId('status');
+        const statusText = byId('status-text');
+        const again = byId('again');
+        const reader = byId('reader');
+        const readerText = byId('reader-text');
+        const viewButton = byId('view');
+        const contrastButton = byId('contrast');
+        const resume = byId('resume');
 
-        const cells = [];
-        for (let y = 0; y < Rows; ++y) {
-            const row = doc.createElement('div');
-            row.className = 'row';
-            for (let x = 0; x < Columns; ++x) {
-                const cell = doc.createElement('span');
-                row.appendChild(cell);
-                cells.push(cell);
-            }
-            screen.appendChild(row);
-        }
+        // The screen is drawn by rows: a row that changed is drawn anew as
+        // runs of cells of one colour, each run one element of text (some
+        // 25 elements for a screen of text rather than 2000). The text of a
+        // run keeps to the cells by a letter spacing that makes the font's
+        // advance one cell; a glyph that the font draws at another width
+        // (one from a fallback font) gets an element of its own cell.
+        let rowsHtml = '';
+        for (let y = 0; y < Rows; ++y) rowsHtml += '<div class="row"></div>';
+        screen.innerHTML = rowsHtml + '<div id="cursor"></div>';
+        const cursorMark = byId('cursor');
+        const rows = Array.from(screen.getElementsByClassName('row'));
         const shownChars = new Int16Array(Columns * Rows).fill(-1);
-        const shownClass = new Array(Columns * Rows).fill('');
+        const shownAttrs = new Int16Array(Columns * Rows).fill(-1);
+        const ownCell = glyphsOfOtherWidth(doc, screen);
+
+        function drawRow(crt, y) {
+            const row = rows[y];
+            const parts = [];
+            let x = 0;
+            while (x < Columns) {
+                const at = y * Columns + x;
+                const a = crt.attrs[at];
+                let end = x + 1;
+                if (!ownCell[crt.chars[at]]) {
+                    while (end < Columns && crt.attrs[at + end - x] === a && !ownCell[crt.chars[at + end - x]]) ++end;
+                }
+                let text = '';
+                for (let i = at; i < at + end - x; ++i) text += glyph(crt.chars[i]);
+                const run = doc.createElement('span');
+                run.className = 'f' + (a & 15) + ' b' + ((a >> 4) & 7) + (a & 0x80 ? ' k' : '') +
+                                (ownCell[crt.chars[at]] ? ' own' : '');
+                if (end - x > 1) run.style.setProperty('--n', String(end - x));
+                run.textContent = text;
+                parts.push(run);
+                x = end;
+            }
+            row.replaceChildren(...parts);
+        }
+
+        let shownCursor = -1;
+        let blinking = false;  // some cell blinks
+        let blinkShown = true;
+        let blinkTimer = null;
+
+        let reading = false;  // the reading view is shown
+        let storage = null;
+        try {
+            storage = win.localStorage;
+        } catch (e) {
+            storage = null;  // storage refused (a setting of the browser)
+        }
+        const key = resumeKey(data);
+        let offered = null;  // the place offered to continue at
+        let loading = true;  // the first place is drawn before the offer is known
+
+        // The place is stored as the game comes to it.
+        let unstored = undefined;  // the place to store, null to forget it
+        function store() {
+            if (unstored === undefined) return;
+            try {
+                if (unstored === null) storage.removeItem(key);
+                else storage.setItem(key, JSON.stringify({ place: unstored }));
+            } catch (e) {
+                // full or refused: the game plays on without
+            }
+            unstored = undefined;
+        }
+        function remember(number) {
+            if (!storage || loading || offered !== null) return;
+            unstored = number;
+            store();
+        }
 
         function showButtons(session, place) {
             keys.textContent = '';
@@ -462,28 +625,67 @@
             }
         }
 
+        // The description as paragraphs of flowing text: the lines of a
+        // paragraph joined, a blank line between paragraphs.
+        function showPlaceText(session, place) {
+            readerText.textContent = '';
+            for (const paragraph of placeParagraphs(place)) {
+                const p = doc.createElement('p');
+                p.textContent = paragraph;
+                readerText.appendChild(p);
+            }
+        }
+
         const session = createSession(data, (s, place) => {
             speech.textContent = placeSpeech(s.game, place);
+            if (reading) showPlaceText(s, place);
             showButtons(s, place);
+            remember(place.number);
         });
+        if (storage) {
+            let stored = null;
+            try {
+                stored = storage.getItem(key);
+            } catch (e) {
+                stored = null;
+            }
+            offered = stored === null ? null : resumePlace(session.game, stored);
+        }
+        loading = false;
+        if (offered !== null) {
+            byId('resume-text').textContent = 'Jatketaanko siitä, mihin jäit (paikka ' + offered + ')?';
+            resume.hidden = false;
+        }
+
+        function closeOffer() {
+            offered = null;
+            resume.hidden = true;
+        }
 
         function render() {
             const crt = session.crt;
             const cursor = session.state === 'waiting' ? (crt.y - 1) * Columns + (crt.x - 1) : -1;
-            for (let i = 0; i < cells.length; ++i) {
-                const a = crt.attrs[i];
-                let cls = 'f' + (a & 15) + ' b' + ((a >> 4) & 7);
-                if (a & 0x80) cls += ' k';
-                if (i === cursor) cls += ' cur';
-                if (shownClass[i] !== cls) {
-                    cells[i].className = cls;
-                    shownClass[i] = cls;
+            for (let y = 0; y < Rows; ++y) {
+                let changed = false;
+                for (let i = y * Columns; i < (y + 1) * Columns && !changed; ++i) {
+                    changed = shownChars[i] !== crt.chars[i] || shownAttrs[i] !== crt.attrs[i];
                 }
-                if (shownChars[i] !== crt.chars[i]) {
-                    cells[i].textContent = glyph(crt.chars[i]);
-                    shownChars[i] = crt.chars[i];
-                }
+                if (!changed) continue;
+                drawRow(crt, y);
+                shownChars.set(crt.chars.subarray(y * Columns, (y + 1) * Columns), y * Columns);
+                shownAttrs.set(crt.attrs.subarray(y * Columns, (y + 1) * Columns), y * Columns);
             }
+            // The cursor is one mark over the screen, in its cell's colour.
+            if (cursor >= 0) {
+                const a = crt.attrs[cursor];
+                cursorMark.className = 'f' + (a & 15);
+                cursorMark.style.setProperty('--cx', String(crt.x - 1));
+                cursorMark.style.setProperty('--cy', String(crt.y - 1));
+            }
+            cursorMark.hidden = cursor < 0;
+            shownCursor = cursor;
+            blinking = crt.attrs.some((a) => a >= 0x80);
+            blinkText();
             if (session.state === 'waiting') {
                 status.hidden = true;
             } else {
@@ -493,56 +695,119 @@
                 keys.textContent = '';
                 status.hidden = false;
                 speech.textContent = statusText.textContent;
+                if (session.state === 'ended') remember(null);
             }
-            fit();
         }
 
         function press(bytes) {
+            if (offered !== null) closeOffer();
             pressBytes(session, bytes);
             render();
         }
 
-        function restart() {
-            startSession(session);
-            render();
-            screen.focus();
+        function focusGame() {
+            (reading ? reader : screen).focus();
         }
 
-        // The largest cell of whole device pixels that lets 80x25 cells and
-        // the buttons fit in the window; cells twice as high as wide.
+        function restart(from) {
+            closeOffer();
+            startSession(session, from);
+            render();
+            focusGame();
+        }
+
+        // The largest cell of whole device pixels that lets 80x25 cells, the
+        // bar above and the controls below fit in the window; cells twice
+        // as high as wide. Worked out when the window changes, not when the
+        // controls do: the screen keeps its size when the end bar appears.
         function fit() {
-            const controls = doc.getElementById('controls');
+            const used = byId('bar').offsetHeight + byId('controls').offsetHeight + resume.offsetHeight;
             const width = doc.documentElement.clientWidth - 8;
-            const height = doc.documentElement.clientHeight - controls.offsetHeight - 8;
+            const height = doc.documentElement.clientHeight - used - 8;
             const ratio = win.devicePixelRatio || 1;
             const fitting = Math.min(width / Columns, height / Rows / 2);
             const cellWidth = Math.max(3, Math.floor(fitting * ratio)) / ratio;
             const style = doc.documentElement.style;
             style.setProperty('--cell-w', cellWidth + 'px');
             style.setProperty('--cell-h', 2 * cellWidth + 'px');
+            const advance = fontAdvance(doc, screen);  // 0 while the screen is hidden
+            if (advance > 0) style.setProperty('--gap', cellWidth - advance + 'px');
         }
+
+        // The reading view: the place's text as flowing text and its
+        // choices as buttons, for a screen too narrow for 80 columns.
+        function setReading(on) {
+            reading = on;
+            if (on && session.place) showPlaceText(session, session.place);
+            doc.body.classList.toggle('reading', on);
+            reader.hidden = !on;
+            screen.hidden = on;
+            viewButton.textContent = on ? 'Näytä 80×25-ruutu' : 'Näytä lukunäkymä';
+            fit();
+        }
+        viewButton.addEventListener('click', () => setReading(!reading));
+        contrastButton.addEventListener('click', () => {
+            const on = !doc.body.classList.contains('contrast');
+            doc.body.classList.toggle('contrast', on);
+            contrastButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+        });
+        byId('continue').addEventListener('click', () => restart(offered));
+        byId('fresh').addEventListener('click', () => {
+            offered = null;
+            remember(0);
+            restart(0);
+        });
 
         doc.addEventListener('keydown', (event) => {
             if (event.isComposing) return;
+            // Enter and Space on a button of the page press that button.
+            const target = event.target;
+            if (target && target.tagName === 'BUTTON' && (event.key === 'Enter' || event.key === ' ')) return;
             if (session.state !== 'waiting') {
                 if (event.key === 'Enter' && !event.altKey && !event.ctrlKey && !event.metaKey) {
                     event.preventDefault();
-                    restart();
+                    restart(0);
                 }
                 return;
             }
             const bytes = keyBytes(event);
             if (bytes === null) return;
-            event.preventDefault();
+            if (gameUsesKey(session.game, bytes)) event.preventDefault();
             press(bytes);
         });
-        again.addEventListener('click', restart);
+        again.addEventListener('click', () => restart(0));
         win.addEventListener('resize', fit);
 
+        // The cursor blinks by a timer that shows and hides its one mark (an
+        // animation, even one of the compositor, keeps the browser drawing
+        // frames, and a key's frame then waits for the next one). Blinking
+        // text blinks by a class on the screen, and only while some cell
+        // blinks.
+        let cursorShown = true;
+        win.setInterval(() => {
+            cursorShown = !cursorShown;
+            cursorMark.classList.toggle('off', !cursorShown);
+        }, CursorHalfPeriod);
+        function blinkText() {
+            const on = blinking || !blinkShown;
+            if (on && blinkTimer === null) {
+                blinkTimer = win.setInterval(() => {
+                    blinkShown = !blinkShown;
+                    screen.classList.toggle('blink-off', !blinkShown);
+                    if (!blinking && blinkShown) blinkText();
+                }, BlinkHalfPeriod);
+            } else if (!on && blinkTimer !== null) {
+                win.clearInterval(blinkTimer);
+                blinkTimer = null;
+            }
+        }
+
         render();
+        const narrow = win.matchMedia && win.matchMedia('(max-width: 640px) and (orientation: portrait)').matches;
+        setReading(!!narrow);
         win.tarinakoneScreen = () => screenCells(session.crt);
         win.tarinakoneReady = true;
-        screen.focus();
+        focusGame();
     }
 
     if (typeof module === 'object' && module.exports) {

@@ -8,25 +8,33 @@
 #include "compilers/frontend/front_end.h"
 #include "compilers/html/engine_js.h"
 #include "compilers/html/page_css.h"
+#include "compilers/html/zip_file.h"
 #include "game/game_rules.h"
 #include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
 namespace {
 
-// The page's lines end in CR LF, as every file of the kit (the JSON data
-// holds no raw line end).
-void out(TextFile& file, std::string_view text) {
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        fileWriteLine(file, text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    fileWrite(file, text);
+// The page goes to NAME.html and, as index.html, into NAME.zip.
+void pageWrite(HtmlPage& page, std::string_view text) {
+    fileWrite(page.file, text);
+    writeZipBytes(page.zip, page.zipEntry, text);
 }
 
-void outNumber(TextFile& file, int value) { fileWrite(file, formatPlaceNumber(value).view()); }
+// The page's lines end in CR LF, as every file of the kit (the JSON data
+// holds no raw line end).
+void out(HtmlPage& file, std::string_view text) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        pageWrite(file, text.substr(0, end));
+        pageWrite(file, "\r\n");
+        text.remove_prefix(end + 1);
+    }
+    pageWrite(file, text);
+}
 
-void outBool(TextFile& file, bool value) { out(file, value ? "true" : "false"); }
+void outNumber(HtmlPage& file, int value) { pageWrite(file, formatPlaceNumber(value).view()); }
+
+void outBool(HtmlPage& file, bool value) { out(file, value ? "true" : "false"); }
 
 // jsonTextChars of every byte, looked up instead of worked out for each
 // character of the data.
@@ -48,14 +56,14 @@ const auto JsonCharTable = [] {
 
 // A JSON string of the data: the characters escaped into a local buffer,
 // which goes to the file in one write (none of them is a raw line end).
-void outJsonText(TextFile& file, std::string_view text) {
+void outJsonText(HtmlPage& file, std::string_view text) {
     // Each entry is copied whole (8 bytes) and the end moved by its length.
     char chars[1024];
     std::size_t used = 0;
     chars[used++] = '"';
     for (char c : text) {
         if (used > sizeof chars - sizeof(JsonChars)) {
-            fileWrite(file, std::string_view(chars, used));
+            pageWrite(file, std::string_view(chars, used));
             used = 0;
         }
         const JsonChars& entry = JsonCharTable.entries[static_cast<unsigned char>(c)];
@@ -63,16 +71,16 @@ void outJsonText(TextFile& file, std::string_view text) {
         used += entry.length;
     }
     chars[used++] = '"';
-    fileWrite(file, std::string_view(chars, used));
+    pageWrite(file, std::string_view(chars, used));
 }
 
-void outHtmlText(TextFile& file, std::string_view text) {
+void outHtmlText(HtmlPage& file, std::string_view text) {
     char chars[6];
     for (char c : text) out(file, std::string_view(chars, htmlTextChars(static_cast<unsigned char>(c), chars)));
 }
 
 template <std::size_t N>
-void outJsonTexts(TextFile& file, const BoundedText<N>* texts, int count) {
+void outJsonTexts(HtmlPage& file, const BoundedText<N>* texts, int count) {
     out(file, "[");
     for (int i = 0; i < count; ++i) {
         if (i > 0) out(file, ",");
@@ -109,7 +117,7 @@ NameText keyLabel(const GameSettings& settings, int i) {
     return label;
 }
 
-void outSettings(TextFile& file, const GameSettings& settings) {
+void outSettings(HtmlPage& file, const GameSettings& settings) {
     out(file, "\n\"scrolling\":");
     outBool(file, settings.scrolling);
     out(file, ",\"useColours\":");
@@ -163,28 +171,54 @@ std::size_t htmlTextChars(unsigned char byte, char chars[6]) {
     }
 }
 
+std::string_view gameName(const Project& project) {
+    const std::string_view name = project.view();
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& settings) {
-    TextFile& file = page.file;
-    openReplace(file, outputFileName(project, HtmlExtension).view());
+    HtmlPage& file = page;
+    openReplace(page.file, outputFileName(project, HtmlExtension).view());
+    openReplace(page.zip, outputFileName(project, ZipExtension).view());
+    startZipEntry(page.zip, page.zipEntry, ZipPageName);
     page.firstPlace = true;
 
+    // The policy lets run the page's own script and style, known by their
+    // hashes, and nothing else: no other script, no network, no frame.
     out(file, "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
+              "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-");
+    out(file, EngineJsSha256);
+    out(file, "'; style-src 'sha256-");
+    out(file, PageCssSha256);
+    out(file, "'; base-uri 'none'; form-action 'none'\">\n"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<meta name=\"generator\" content=\"Tarinakone compile-html\">\n<title>");
-    outHtmlText(file, project.view());
-    out(file, "</title>\n<style>\n");
+    outHtmlText(file, gameName(project));
+    // The style and the engine stand in their elements exactly as embedded,
+    // so that their hashes are those of the policy.
+    out(file, "</title>\n<style>");
     out(file, PageCss);
     out(file, "</style>\n</head>\n<body>\n"
+              "<div id=\"bar\"><button type=\"button\" id=\"view\">Näytä lukunäkymä</button>\n"
+              "<button type=\"button\" id=\"contrast\" aria-pressed=\"false\">Suuri kontrasti</button></div>\n"
+              "<main id=\"game\">\n"
+              "<div id=\"resume\" hidden><span id=\"resume-text\"></span>\n"
+              "<button type=\"button\" id=\"continue\">Jatka</button>\n"
+              "<button type=\"button\" id=\"fresh\">Aloita alusta</button></div>\n"
               "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
+              "<div id=\"reader\" role=\"region\" tabindex=\"0\" aria-label=\"Paikan teksti\" hidden>"
+              "<div id=\"reader-text\"></div></div>\n"
               "<div id=\"controls\">\n"
               "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
               "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
               "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
               "</div>\n"
               "<div id=\"place-text\" class=\"visually-hidden\" aria-live=\"polite\"></div>\n"
+              "</main>\n"
               "<noscript><p>Peli tarvitsee toimiakseen JavaScriptin.</p></noscript>\n"
               "<script type=\"application/json\" id=\"tarinakone-data\">\n{\"project\":");
-    outJsonText(file, project.view());
+    outJsonText(file, gameName(project));
     out(file, ",");
     outSettings(file, settings);
     out(file, "\"places\":[");
@@ -192,7 +226,7 @@ void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& se
 
 void writeHtmlPlace(HtmlPage& page, const GameSettings& settings, CompileReport& report, PlaceNumber number,
                     const PlaceText& place) {
-    TextFile& file = page.file;
+    HtmlPage& file = page;
     out(file, page.firstPlace ? "\n" : ",\n");
     page.firstPlace = false;
     out(file, "{\"number\":");
@@ -217,9 +251,11 @@ void writeHtmlPlace(HtmlPage& page, const GameSettings& settings, CompileReport&
 }
 
 void closeHtmlPage(HtmlPage& page) {
-    TextFile& file = page.file;
-    out(file, "\n]}\n</script>\n<script>\n");
+    HtmlPage& file = page;
+    out(file, "\n]}\n</script>\n<script>");
     out(file, EngineJs);
     out(file, "</script>\n</body>\n</html>\n");
-    closeFile(file);
+    finishZip(page.zip, page.zipEntry, ZipPageName);
+    closeFile(page.file);
+    closeFile(page.zip);
 }

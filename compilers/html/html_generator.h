@@ -12,29 +12,38 @@
 
 #include "common/bounded_text.h"
 #include "common/text_file.h"
+#include "compilers/html/zip_file.h"
 #include "compilers/frontend/front_end.h"
 #include "compilers/report/compile_report.h"
 #include "game/place_file.h"
 
 constexpr std::string_view HtmlExtension = ".html";
+// The archive for game hosting sites: the page as index.html at its root,
+// and nothing else.
+constexpr std::string_view ZipExtension = ".zip";
+constexpr std::string_view ZipPageName = "index.html";
 
-// The page being written (some 32 KB: the caller keeps it in static
+// The page being written (some 64 KB: the caller keeps it in static
 // storage).
 struct HtmlPage {
     TextFile file;
+    TextFile zip;
+    ZipEntry zipEntry;
     bool firstPlace = true;  // no place written yet
 };
 
-// Opens the project name + ".html" through a temporary file beside it and
-// writes the page up to the list of places, with the data of `settings`.
-// The page replaces an earlier file of that name only when `closeHtmlPage`
-// has completed it.
+// Opens the project name + ".html" and the project name + ".zip", each
+// through a temporary file beside it, and writes the page up to the list
+// of places, with the data of `settings`. The title and the data name the
+// game by the project name without its folder. Each file replaces an
+// earlier one of its name only when `closeHtmlPage` has completed it.
 void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& settings);
 // Writes the data of place `number`; notes in `report` each of its choices
 // whose key label the Pascal game shows cut, as the page does.
 void writeHtmlPlace(HtmlPage& page, const GameSettings& settings, CompileReport& report, PlaceNumber number,
                     const PlaceText& place);
-// Writes the engine and the end of the page; completes the file.
+// Writes the engine and the end of the page; completes the page and the
+// archive.
 void closeHtmlPage(HtmlPage& page);
 
 // ---- Pieces of the page, also used by the tests --------------------------

@@ -33,11 +33,12 @@ struct Compiler {
     const char* program;
     const char* output;
     const char* answers;
+    const char* published = nullptr;  // a second file written beside the output
 };
 const Compiler Compilers[] = {
     {"compile-pascal", "LUOLA.pas", "xLUOLA\r1\r)\rEABCDEFGHIJE"},
     {"compile-basic", "LUOLA.bas", "xLUOLA\r1\r)\rEABCDEFGHIJE"},
-    {"compile-html", "LUOLA.html", "xLUOLA\r1\r)\rEABCDEFGHIJE"},
+    {"compile-html", "LUOLA.html", "xLUOLA\r1\r)\rEABCDEFGHIJE", "LUOLA.zip"},
     {"compile-ti85", "LUOLA.txt", "LUOLA\n1\n"},
     {"compile-ti86", "LUOLA.txt", "LUOLA\n1\n"},
 };
@@ -52,6 +53,10 @@ std::pair<std::string, std::string> compile(const fs::path& dir, const Compiler&
     EXPECT_EQ(status, 0) << compiler.program;
     std::string output = readBytes(dir / compiler.output);
     fs::remove(dir / compiler.output);
+    if (compiler.published != nullptr) {
+        output += readBytes(dir / compiler.published);
+        fs::remove(dir / compiler.published);
+    }
     return {output, readBytes(io.path / "printed")};
 }
 

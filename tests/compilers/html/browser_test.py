@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The pages of the real compile-html in headless Chromium (Selenium and
 chromium-driver): hostile texts stay text, the keys of the browser reach
-the game as the Pascal program reads them, a phone gets buttons for the
-keys of the current place, and the first screen of the sample game draws
-as the stored picture shows it.
+the game as the Pascal program reads them and the browser's own keys stay
+the browser's, a phone gets the reading view and buttons for the keys of
+the current place, a reload offers to continue, the page's policy blocks
+any other script, its zip plays, and the first screen of the sample game
+draws as the stored picture shows it.
 
     browser_test.py BIN_DIR SOURCE_DIR [--update]
 
@@ -17,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 import zlib
 
 from selenium import webdriver
@@ -65,11 +68,26 @@ def start_browser(width, height, phone=False):
         options.add_argument(argument)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     if phone:
         options.add_experimental_option("mobileEmulation", {
             "deviceMetrics": {"width": width, "height": height, "pixelRatio": 2.0, "touch": True},
             "userAgent": "Mozilla/5.0 (Linux; Android 13) Mobile"})
     return webdriver.Chrome(options=options, service=Service(driver))
+
+
+def copy_examples(directory):
+    for name in os.listdir(os.path.join(SOURCE_DIR, "examples")):
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", name), directory)
+
+
+LUOLA_KEYS = "xLUOLA\r9\r)\rEABCDEFGHIJE"
+LUOLA_FIRST_ROW = "Heräät kylmältä kiveltä vuoren juurelta."
+LUOLA_CAVE_ROW = "Luolassa on pimeää ja kosteaa. Jalkasi osuu johonkin puiseen:"
+
+
+def policy_errors(browser):
+    return [e["message"] for e in browser.get_log("browser") if "Content Security Policy" in e["message"]]
 
 
 def screen_rows(browser):
@@ -191,6 +209,114 @@ class Browser(unittest.TestCase):
         self.assertEqual(screen_rows(self.browser)[0], "Alku")
 
 
+class BrowserKeysAndResume(unittest.TestCase):
+    """The sample game on a desktop browser: what stays the browser's, the
+    offer to continue after a reload, the screen's size at the end."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tarinakone-html-")
+        copy_examples(self.dir)
+        self.page = compile_page(self.dir, "LUOLA", LUOLA_KEYS)
+        self.browser = start_browser(1000, 800)
+        self.browser.get("file://" + self.page)
+
+    def tearDown(self):
+        self.browser.quit()
+        shutil.rmtree(self.dir)
+
+    def press(self, *keys):
+        ActionChains(self.browser).send_keys(*keys).perform()
+
+    def test_the_page_takes_only_the_games_keys(self):
+        b = self.browser
+        self.assertEqual(policy_errors(b), [], "the page's own script and style pass its policy")
+        # A listener after the page's own one sees whether the page took the key.
+        b.execute_script("window.taken = []; window.addEventListener('keydown',"
+                         " (e) => taken.push([e.key, e.ctrlKey, e.altKey, e.defaultPrevented]));")
+        for chord in [(Keys.F5,), (Keys.F12,), (Keys.F11,), (Keys.CONTROL, "r"), (Keys.CONTROL, "f"), (Keys.CONTROL, "a"),
+                      (Keys.ALT, Keys.ARROW_LEFT), (Keys.META, "a")]:
+            chain = ActionChains(b)
+            for modifier in chord[:-1]:
+                chain.key_down(modifier)
+            chain.send_keys(chord[-1])
+            for modifier in chord[:-1]:
+                chain.key_up(modifier)
+            chain.perform()
+        self.press("x")  # no choice here: the game reads it, the browser keeps it
+        self.press("a")  # a choice: the page takes it
+        taken = [t for t in b.execute_script("return taken") if t[0] not in ("Control", "Alt", "Meta")]
+        self.assertEqual([t[3] for t in taken], [False] * 9 + [True], taken)
+        self.assertEqual(screen_rows(b)[0], LUOLA_CAVE_ROW)
+
+        # Tab leaves the screen, and the game does not see it.
+        self.assertEqual(b.execute_script("return document.activeElement.id"), "screen")
+        self.press(Keys.TAB)
+        self.assertNotEqual(b.execute_script("return document.activeElement.id"), "screen")
+        self.assertEqual(screen_rows(b)[0], LUOLA_CAVE_ROW)
+        # Back into the page, the focus shows: a ring on the button before
+        # the screen, then on the screen.
+        b.find_element(By.ID, "screen").click()
+        ActionChains(b).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        ring = "const s = getComputedStyle(document.activeElement);" \
+               "return [document.activeElement.id, s.outlineStyle, parseFloat(s.outlineWidth)];"
+        self.assertEqual(b.execute_script(ring), ["contrast", "solid", 3])
+        self.press(Keys.TAB)
+        self.assertEqual(b.execute_script(ring), ["screen", "solid", 3])
+
+        # The reload (F5 is left to the browser above; headless Chromium has
+        # no keys of its own, so the driver reloads) offers to continue at
+        # place 1.
+        b.refresh()
+        offer = b.find_element(By.ID, "resume")
+        self.assertTrue(offer.is_displayed())
+        self.assertIn("paikka 1", offer.text)
+        self.assertEqual(screen_rows(b)[0], LUOLA_FIRST_ROW)
+        b.find_element(By.ID, "continue").click()
+        self.assertFalse(offer.is_displayed())
+        self.assertEqual(screen_rows(b)[0], LUOLA_CAVE_ROW)
+        self.press("a")
+        self.assertNotEqual(screen_rows(b)[0], LUOLA_CAVE_ROW)
+
+    def test_start_over_and_a_key_decline_the_offer_and_the_end_forgets_the_place(self):
+        b = self.browser
+        self.press("a")
+        b.refresh()
+        b.find_element(By.ID, "fresh").click()
+        self.assertFalse(b.find_element(By.ID, "resume").is_displayed())
+        self.assertEqual(screen_rows(b)[0], LUOLA_FIRST_ROW)
+        b.refresh()
+        self.assertFalse(b.find_element(By.ID, "resume").is_displayed(), "starting over forgot the place")
+        self.press("a")
+        b.refresh()
+        self.assertTrue(b.find_element(By.ID, "resume").is_displayed())
+        self.press("b")  # home to bed: the game ends, without the offer taken
+        self.assertFalse(b.find_element(By.ID, "resume").is_displayed())
+        b.refresh()
+        self.assertFalse(b.find_element(By.ID, "resume").is_displayed(), "an ended game is not offered")
+
+    def test_the_screen_keeps_its_size_when_the_end_bar_appears(self):
+        b = self.browser
+        screen = b.find_element(By.ID, "screen")
+        before = screen.rect
+        self.press("b")
+        self.assertTrue(b.find_element(By.ID, "status").is_displayed())
+        self.assertEqual(screen.rect, before)
+
+    def test_an_injected_script_is_blocked_by_the_policy(self):
+        with open(self.page, encoding="utf-8") as f:
+            text = f.read()
+        copy = os.path.join(self.dir, "copy.html")
+        with open(copy, "w", encoding="utf-8") as f:
+            f.write(text.replace("<body>", "<body><script>document.title = 'murrettu';</script>"
+                                 "<style>body { display: none; }</style>", 1))
+        self.browser.get("file://" + copy)
+        self.assertEqual(self.browser.title, "LUOLA")
+        self.assertTrue(self.browser.find_element(By.ID, "screen").is_displayed())
+        self.assertTrue(self.browser.execute_script("return window.tarinakoneReady === true"))
+        errors = policy_errors(self.browser)
+        self.assertTrue(any("script" in e for e in errors) and any("style" in e for e in errors), errors)
+
+
 class Phone(unittest.TestCase):
     def test_buttons_for_the_keys_of_the_current_place(self):
         directory = tempfile.mkdtemp(prefix="tarinakone-html-")
@@ -212,6 +338,58 @@ class Phone(unittest.TestCase):
             browser.quit()
             shutil.rmtree(directory)
 
+    def test_an_upright_phone_reads_the_place_as_flowing_text(self):
+        directory = tempfile.mkdtemp(prefix="tarinakone-html-")
+        browser = start_browser(390, 844, phone=True)
+        try:
+            copy_examples(directory)
+            browser.get("file://" + compile_page(directory, "LUOLA", LUOLA_KEYS))
+            reader = browser.find_element(By.ID, "reader")
+            self.assertTrue(reader.is_displayed())
+            self.assertFalse(browser.find_element(By.ID, "screen").is_displayed())
+            paragraphs = [p.text for p in reader.find_elements(By.TAG_NAME, "p")]
+            self.assertEqual(paragraphs[0], LUOLA_FIRST_ROW + " Edessäsi aukeaa musta luolan suu, ja sieltä kuuluu "
+                             "vesipisaroiden tasainen tippuminen.")
+            sizes = browser.execute_script(
+                "return [...document.querySelectorAll('#reader p, #keys button, #bar button')]"
+                ".map((e) => parseFloat(getComputedStyle(e).fontSize))")
+            self.assertGreaterEqual(min(sizes), 12, sizes)
+            self.assertLessEqual(reader.size["width"], 390)
+            browser.find_element(By.CSS_SELECTOR, "#keys button").click()
+            self.assertTrue(reader.find_element(By.TAG_NAME, "p").text.startswith(LUOLA_CAVE_ROW + " se on vanha"))
+            # Switched to the 80x25 screen, the game is where it was.
+            browser.find_element(By.ID, "view").click()
+            self.assertFalse(reader.is_displayed())
+            screen = browser.find_element(By.ID, "screen")
+            self.assertTrue(screen.is_displayed())
+            self.assertLessEqual(screen.size["width"], 390)
+            self.assertEqual(screen_rows(browser)[0], LUOLA_CAVE_ROW)
+        finally:
+            browser.quit()
+            shutil.rmtree(directory)
+
+
+class Published(unittest.TestCase):
+    def test_the_zip_of_a_project_in_a_folder_plays_as_index_html(self):
+        directory = tempfile.mkdtemp(prefix="tarinakone-html-")
+        browser = start_browser(1000, 800)
+        try:
+            os.mkdir(os.path.join(directory, "pelit"))
+            copy_examples(os.path.join(directory, "pelit"))
+            compile_page(directory, "pelit/LUOLA", LUOLA_KEYS.replace("LUOLA", "pelit/LUOLA"))
+            unpacked = os.path.join(directory, "julkaisu")
+            with zipfile.ZipFile(os.path.join(directory, "pelit", "LUOLA.zip")) as archive:
+                self.assertEqual(archive.namelist(), ["index.html"])
+                archive.extractall(unpacked)
+            browser.get("file://" + os.path.join(unpacked, "index.html"))
+            self.assertEqual(browser.title, "LUOLA")
+            self.assertEqual(screen_rows(browser)[0], LUOLA_FIRST_ROW)
+            ActionChains(browser).send_keys("a").perform()
+            self.assertEqual(screen_rows(browser)[0], LUOLA_CAVE_ROW)
+        finally:
+            browser.quit()
+            shutil.rmtree(directory)
+
 
 class Screenshot(unittest.TestCase):
     """The first screen of the sample game, with scrolling and colours."""
@@ -226,7 +404,9 @@ class Screenshot(unittest.TestCase):
             for name in os.listdir(os.path.join(SOURCE_DIR, "examples")):
                 shutil.copy(os.path.join(SOURCE_DIR, "examples", name), directory)
             page = compile_page(directory, "LUOLA", "xLUOLA\r9\r)\rK=\rABCDEFGHIJK" + self.COLOURS + "Q")
-            browser = start_browser(816, 651)  # a page of 816x508 pixels: cells of 10x20
+            # A page of 816x628 pixels: the bar above the screen and the end
+            # bar's room below it leave cells of 10x20.
+            browser = start_browser(816, 771)
             try:
                 browser.get("file://" + page)
                 browser.execute_script(

@@ -88,10 +88,11 @@ def make_keys():
         keys[c] = Key(repr(c), c, ["-H"] + ["%02x" % b for b in c.encode("utf-8")], c, [BYTE_OF[c]])
     keys["Space"] = Key("Space", " ", ["Space"], " ", [32])
     keys["Enter"] = Key("Enter", "\r", ["Enter"], Keys.ENTER, [13])
-    keys["Tab"] = Key("Tab", "\t", ["Tab"], Keys.TAB, [9])
     keys["BSpace"] = Key("Backspace", "\x7f", ["BSpace"], Keys.BACKSPACE, [8])
     keys["Escape"] = Key("Escape", None, ["Escape"], Keys.ESCAPE, [27])
-    extended = [("F1", "\x1bOP", Keys.F1, 59), ("F2", "\x1bOQ", Keys.F2, 60), ("F5", "\x1b[15~", Keys.F5, 63),
+    # Tab and F5 are left out: the page leaves them to the browser (focus,
+    # reload).
+    extended = [("F1", "\x1bOP", Keys.F1, 59), ("F2", "\x1bOQ", Keys.F2, 60),
                 ("F10", "\x1b[21~", Keys.F10, 68), ("Up", "\x1b[A", Keys.UP, 72), ("Down", "\x1b[B", Keys.DOWN, 80),
                 ("Left", "\x1b[D", Keys.LEFT, 75), ("Right", "\x1b[C", Keys.RIGHT, 77),
                 ("Home", "\x1b[H", Keys.HOME, 71), ("End", "\x1b[F", Keys.END, 79),

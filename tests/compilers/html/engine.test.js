@@ -207,19 +207,42 @@ test('a place number without a place stops the game where it is', () => {
 
 test('browser keys map to the bytes that readkey gives', () => {
     const cases = [
-        [{ key: 'F1' }, [0, 59]], [{ key: 'F10' }, [0, 68]], [{ key: 'F11' }, null],
+        [{ key: 'F1' }, [0, 59]], [{ key: 'F10' }, [0, 68]], [{ key: 'F11' }, null], [{ key: 'F12' }, null],
+        [{ key: 'F5' }, null],
         [{ key: 'Home' }, [0, 71]], [{ key: 'ArrowUp' }, [0, 72]], [{ key: 'PageUp' }, [0, 73]],
         [{ key: 'ArrowLeft' }, [0, 75]], [{ key: 'ArrowRight' }, [0, 77]], [{ key: 'End' }, [0, 79]],
         [{ key: 'ArrowDown' }, [0, 80]], [{ key: 'PageDown' }, [0, 81]], [{ key: 'Insert' }, [0, 82]],
         [{ key: 'Delete' }, [0, 83]], [{ key: 'Enter' }, [13]], [{ key: 'Escape' }, [27]],
-        [{ key: 'Backspace' }, [8]], [{ key: 'Tab' }, [9]], [{ key: ' ' }, [32]],
+        [{ key: 'Backspace' }, [8]], [{ key: 'Tab' }, null], [{ key: ' ' }, [32]],
         [{ key: 'a' }, [97]], [{ key: 'A' }, [65]], [{ key: 'ä' }, [132]], [{ key: 'Ä' }, [142]],
         [{ key: '½' }, [171]], [{ key: '€' }, null], [{ key: 'Shift' }, null], [{ key: 'Dead' }, null],
-        [{ key: 'a', ctrlKey: true }, [1]], [{ key: 'Z', ctrlKey: true }, [26]], [{ key: '1', ctrlKey: true }, null],
+        [{ key: 'a', ctrlKey: true }, null], [{ key: 'r', ctrlKey: true }, null], [{ key: 'F5', ctrlKey: true }, null],
         [{ key: 'c', ctrlKey: true }, null], [{ key: '@', ctrlKey: true, altKey: true }, [64]],
-        [{ key: 'a', altKey: true }, null], [{ key: 'a', metaKey: true }, null],
+        [{ key: 'a', ctrlKey: true, altKey: true, metaKey: true }, null],
+        [{ key: 'a', altKey: true }, null], [{ key: 'a', metaKey: true }, null], [{ key: 'ArrowLeft', altKey: true }, null],
     ];
     for (const [event, expected] of cases) assert.deepEqual(E.keyBytes(event), expected, JSON.stringify(event));
+});
+
+test('the page takes from the browser only the keys that pick a choice of the game', () => {
+    // Command keys a, F1 (0, 59) and Enter; ";" (59) in the slot after the
+    // 0 is a command key as well, as the Pascal game compares slot by slot.
+    const game = E.loadGame(luola({ commandKeys: 'a\u0000;\r' }));
+    const cases = [
+        [[97], true], [[65], true], [[0, 59], true], [[13], true], [[59], true],
+        [[98], false], [[0, 60], false], [[0, 97], false], [[32], false],
+    ];
+    for (const [bytes, used] of cases) assert.equal(E.gameUsesKey(game, bytes), used, JSON.stringify(bytes));
+});
+
+test('a stored place is offered to continue at only when the game has it', () => {
+    const game = E.loadGame(luola());
+    const cases = [
+        ['{"place":1}', 1], ['{"place":0}', null], ['{"place":7}', null], ['{"place":"1"}', null],
+        ['{}', null], ['null', null], ['not json', null],
+    ];
+    for (const [stored, offered] of cases) assert.equal(E.resumePlace(game, stored), offered, stored);
+    assert.notEqual(E.resumeKey({ project: 'LUOLA' }), E.resumeKey({ project: 'KOLO' }));
 });
 
 test('buttons and the spoken text of a place', () => {
@@ -241,4 +264,18 @@ test('texts: every code page 437 byte survives the data, and the engine holds no
     assert.equal(new Set(E.Cp437.slice(1)).size, 255);
     const source = fs.readFileSync(enginePath, 'utf8');
     assert.doesNotMatch(source, /<\/script|<!--/i);
+});
+
+test('the reading view flows the description into paragraphs', () => {
+    const cases = [
+        [['Olet luolan suulla.', ' ', 'Sisältä kuuluu ääniä.'], ['Olet luolan suulla.', 'Sisältä kuuluu ääniä.']],
+        [['Pitkä lause jatkuu', 'toisella rivillä.'], ['Pitkä lause jatkuu toisella rivillä.']],
+        [['Yksi', '', 'rivi'], ['Yksi rivi']],
+        [[' ', 'Alku  ', '   ', '   ', 'Loppu\u0007'], ['Alku', 'Loppu']],
+        [[], []],
+    ];
+    for (const [description, paragraphs] of cases) {
+        const game = E.loadGame(luola({ places: [{ number: 0, description, choices: [], targets: [] }] }));
+        assert.deepEqual(E.placeParagraphs(game.places.get(0)), paragraphs, JSON.stringify(description));
+    }
 });

@@ -29,7 +29,8 @@ test('every code page 437 byte shows the glyph of the kit\'s table', () => {
 
 test('every extended key gives the kit\'s scan code and is named by it', () => {
     for (const [key, code] of Object.entries(kit.scanCodes)) {
-        assert.deepEqual(E.keyBytes({ key }), [0, code], key);
+        // F5 stays the browser's reload.
+        assert.deepEqual(E.keyBytes({ key }), key === 'F5' ? null : [0, code], key);
         assert.equal(E.keyName(0, code), key.replace('Arrow', ''), `scan code ${code}`);
     }
 });

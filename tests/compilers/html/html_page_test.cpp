@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "compilers/html/compile_html.h"
 #include "compilers/html/html_generator.h"
+#include "compilers/html/zip_file.h"
 #include "compilers/pascal/pascal_generator.h"
 #include "game/game_rules.h"
 #include "compilers/report/compile_report.h"
@@ -68,7 +69,8 @@ TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
         ASSERT_EQ(runScript(LuolaKeys, runCompileHtml).stop, Stop::Returned);
     }
     EXPECT_EQ(screenText(10, 2, 26), "Pelin kääntö verkkosivuksi");
-    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html"}));
+    EXPECT_EQ(directoryEntries(dir.path),
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html", "LUOLA.zip"}));
 
     const NameText filtered = quoteFilter(TargetLanguage::Html, makeText<NameCapacity>("'Vaara' \"x\""));
     EXPECT_EQ(filtered.view(), "\"Vaara\" \"x\"");
@@ -175,7 +177,9 @@ TEST(HtmlPage, EveryTextReachesTheEngineAsItsBytesAndNothingBreaksOut) {
     EXPECT_EQ(data.find_first_of("<>&"), std::string::npos) << data;
     EXPECT_EQ(count(page, "</script>"), 2u);
     EXPECT_EQ(count(page, "<script"), 2u);
-    EXPECT_EQ(page.find("http"), std::string::npos) << "the page loads nothing";
+    // The page loads nothing: the only "http" in it is the policy's meta.
+    EXPECT_EQ(count(page, "http"), 1u);
+    EXPECT_EQ(count(page, "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "), 1u);
 
     // The real engine reads the data back: every text as its bytes.
     const std::string reader =
@@ -200,6 +204,7 @@ TEST(HtmlPage, AnEarlierPageStaysWholeWhenTheNewOneCannotBeWritten) {
     TempDir dir;
     pascal_fixtures::writeLuolaFiles(dir.path);
     writeBytes(dir.path / "LUOLA.html", "vanha sivu");
+    writeBytes(dir.path / "LUOLA.zip", "vanha arkisto");
     child_run::Outcome outcome;
     {
         CurrentDirectory inside(dir.path);
@@ -211,5 +216,49 @@ TEST(HtmlPage, AnEarlierPageStaysWholeWhenTheNewOneCannotBeWritten) {
     }
     EXPECT_EQ(outcome.exitCode, 101) << outcome.output;
     EXPECT_EQ(readBytes(dir.path / "LUOLA.html"), "vanha sivu");
-    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html"}));
+    EXPECT_EQ(readBytes(dir.path / "LUOLA.zip"), "vanha arkisto");
+    EXPECT_EQ(directoryEntries(dir.path),
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html", "LUOLA.zip"}));
+}
+
+TEST(HtmlPage, AProjectInAFolderIsNamedWithoutItAndItsZipHoldsThePageAsIndex) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "pelit");
+    pascal_fixtures::writeLuolaFiles(dir.path / "pelit");
+    {
+        CurrentDirectory inside(dir.path);
+        startScriptedConsole("x" "pelit/LUOLA\r" "5\r" ")\r" "e" "ABCDEFGHIJ" "e");
+        runCompileHtml();
+        stopConsole();
+    }
+    EXPECT_EQ(directoryEntries(dir.path), (std::vector<std::string>{"pelit"}));
+    const std::string page = readBytes(dir.path / "pelit" / "LUOLA.html");
+    EXPECT_EQ(count(page, "<title>LUOLA</title>"), 1u);
+    EXPECT_EQ(count(page, "{\"project\":\"LUOLA\","), 1u);
+    EXPECT_EQ(count(page, "pelit"), 0u);
+
+    // Python's own zip reader checks the CRC-32 and finds one entry, the
+    // page itself.
+    writeBytes(dir.path / "unzip.py",
+               "import sys, zipfile\n"
+               "z = zipfile.ZipFile(sys.argv[1])\n"
+               "assert z.testzip() is None\n"
+               "print(z.namelist(), z.getinfo('index.html').compress_type)\n"
+               "open('index.html', 'wb').write(z.read('index.html'))\n");
+    ASSERT_EQ(runCommand(dir.path, "python3 unzip.py pelit/LUOLA.zip > listing.txt"), 0);
+    EXPECT_EQ(readBytes(dir.path / "listing.txt"), "['index.html'] 0\n");
+    EXPECT_EQ(readBytes(dir.path / "index.html"), page);
+}
+
+TEST(HtmlPage, Crc32OfKnownTexts) {
+    const struct {
+        std::string_view text;
+        std::uint32_t crc;
+    } cases[] = {{"", 0},
+                 {"a", 0xE8B7BE43u},
+                 {"123456789", 0xCBF43926u},
+                 {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+    for (const auto& c : cases) EXPECT_EQ(crc32(0, c.text), c.crc) << c.text;
+    // Piece by piece as the page is written: the same as in one go.
+    EXPECT_EQ(crc32(crc32(0, "1234"), "56789"), 0xCBF43926u);
 }
