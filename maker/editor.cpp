@@ -3,7 +3,7 @@
 // removed place back on arrival, and F3's question for a place number.
 //
 // The editor works on its own copy of the place; nothing reaches the file
-// before F2, and F2 writes the whole place through writePlace. The screen:
+// before F2, and F2 writes the whole place through writePlaceReporting. The screen:
 //
 //   row 1       the heading bar
 //   rows 2-22   the place, scrolled to keep the cursor in view: a heading
@@ -645,7 +645,17 @@ bool writeEdited(const MakerState& state, PlaceEdit& edit) {
         edit.notice.assign("Paikan tiedosto on muuttunut toisaalla: mitään ei kirjoitettu. Esc poistuu."_cp);
         return false;
     }
-    writePlace(state.projectName, state.currentPlace, placeToWrite(edit));
+    // A write that fails (a full disk, a folder gone) keeps the edits on
+    // the screen with the cause: F2 tries again once it is mended, Esc
+    // gives them up.
+    const FileFault fault = writePlaceReporting(state.projectName, state.currentPlace, placeToWrite(edit));
+    if (fault.code != 0) {
+        bell();
+        edit.notice.assign("Ei kirjoitettu: "_cp);
+        edit.notice.append(faultText(fault.code, fault.where, fault.error).view());
+        edit.notice.append(". F2 yrittää uudelleen, Esc poistuu."_cp);
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/place_file.h"
 #include "maker/maker.h"
+#include "tests/support/child_run.h"
 #include "tests/maker/maker_test_support.h"
 
 using namespace maker_testing;
@@ -212,6 +213,32 @@ TEST_F(EditorTest, EscLeavesAnUntouchedPlaceAtOnce) {
     ASSERT_EQ(run(F2 + Esc).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(1), padded(Line1));
     EXPECT_EQ(placeFileBytes(0), Fixture);
+}
+
+// The editor of a test, run in a child whose files may not grow past 40
+// bytes: the write of F2 fails as on a full disk. The screen goes to the
+// output.
+std::string gEditKeys;
+MakerState* gEditState = nullptr;
+std::string gEditProjectLine;
+void editOnAFullDisk() {
+    child_run::limitFileSize(40);
+    ScriptRun run = runScript(gEditProjectLine + cp437(gEditKeys), [] { runMaker(*gEditState); });
+    std::fputs(console_test::screenText().c_str(), stdout);
+    endProgram(run.stop == Stop::ScriptUsedUp ? 0 : 200);
+}
+
+TEST_F(EditorTest, AFailedWriteKeepsTheEditsWithTheCause) {
+    gEditKeys = F2 + "x" + F2;
+    gEditState = &state;
+    gEditProjectLine = projectLine();
+    child_run::Outcome outcome = child_run::run(editOnAFullDisk);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    // Still in the editor, the typed "x" on the screen, the cause below it.
+    EXPECT_NE(outcome.output.find(cp437("x" + Line1)), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(cp437("Ei kirjoitettu: levy on täynnä")), std::string::npos) << outcome.output;
+    EXPECT_EQ(placeFileBytes(0), Fixture);
+    EXPECT_EQ(testing_support::directoryEntries(dir.path), (std::vector<std::string>{"LUOLA.0", "LUOLA.1"}));
 }
 
 TEST_F(EditorTest, EscOnAChangedPlaceAsksFirst) {
