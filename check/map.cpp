@@ -90,6 +90,7 @@ std::string_view shownMapName() {
 
 // The failure of the map file (the writer has dropped what it wrote).
 [[noreturn]] void mapFileFailed(int error) {
+    releaseStopSignals();
     BoundedText<PathLimit + 400> detail;
     detail.assign(shownMapName());
     if (detail.size() < mapName.size()) detail.append("…");
@@ -99,11 +100,18 @@ std::string_view shownMapName() {
     failCheck("tiedostoa ei voi kirjoittaa: ", detail.view());
 }
 
+// The map file's failure, if it has one: the writer keeps it in the record
+// and drops what it wrote.
+void endOnMapFault() {
+    if (mapFile.fault.code != 0) mapFileFailed(mapFile.fault.error);
+}
+
 void openMap(std::string_view path) {
     mapName = path;
     // "-" is standard output, written as it is.
-    if (path == "-") openDescriptor(mapFile, STDOUT_FILENO, mapFileFailed);
-    else openReplacePath(mapFile, path, mapFileFailed);
+    if (path == "-") openDescriptor(mapFile, STDOUT_FILENO);
+    else openReplacePath(mapFile, path);
+    endOnMapFault();
 }
 
 // Waits for dot; true when it made the picture (exit code 0).
@@ -122,13 +130,6 @@ bool dotSucceeded() {
 [[noreturn]] void dotFailed() {
     discardFile(mapFile);
     failCheck("Graphvizin dot-ohjelma ei saanut kuvaa tehdyksi: ", shownMapName());
-}
-
-// dot stopped reading its pipe before the whole DOT text (the writer has
-// dropped the picture's file).
-[[noreturn]] void dotStopped(int /*error*/) {
-    dotSucceeded();
-    dotFailed();
 }
 
 void put(TextFile& out, std::string_view text) { fileWrite(out, text); }
@@ -398,6 +399,7 @@ void writeMapFile(const ProjectCheck& check, std::string_view path) {
     openMap(path);
     writeDot(mapFile, check);
     closeFile(mapFile);
+    endOnMapFault();
 }
 
 bool findDotProgram(PathText& program) {
@@ -423,6 +425,7 @@ void renderMap(const ProjectCheck& check, const PathText& program, std::string_v
     // file itself, emptied first, where it is written in place).
     openMap(path);
     fileFlush(mapFile);
+    endOnMapFault();
     showProgress(mapSize(check), format);
     catchStopSignals();
     int dotPipe[2];
@@ -452,13 +455,15 @@ void renderMap(const ProjectCheck& check, const PathText& program, std::string_v
     }
 
     // The DOT text into the pipe; dot's exit status tells whether it made
-    // the picture.
+    // the picture, and a dot that stops reading before the whole text
+    // (the pipe's failure) made none.
     dotChild = child;
-    openDescriptor(dotInput, dotPipe[1], dotStopped);
+    openDescriptor(dotInput, dotPipe[1]);
     writeDot(dotInput, check);
     closeFile(dotInput);
-    if (!dotSucceeded()) dotFailed();
+    if (!dotSucceeded() || dotInput.fault.code != 0) dotFailed();
     closeFile(mapFile);
+    endOnMapFault();
     releaseStopSignals();
     if (stopSignal != 0) raise(stopSignal);  // came as the picture was named: it stays
 }

@@ -117,12 +117,10 @@ void dropReplacement(TextFile& file) {
 }
 
 // The end on a failure of the system (`error`, an errno value): every
-// replacement not completed is dropped, then the file's own failure, or
-// the fatal stop with `code`.
-[[noreturn]] void fail(int code, IoOperation where, int error, FileFailure onFailure = nullptr) {
+// replacement not completed is dropped, then the fatal stop with `code`.
+[[noreturn]] void fail(int code, IoOperation where, int error) {
     for (TextFile* file : unfinished)
         if (file != nullptr) dropReplacement(*file);
-    if (onFailure != nullptr) onFailure(error);  // does not return
     errno = error;
     fatalIoError(code, where);
 }
@@ -136,7 +134,7 @@ struct ReportedFault {};
 // the record of a file that reports it (its new content dropped), else the
 // file's own failure or the fatal stop.
 [[noreturn]] void failFile(TextFile& file, int code, IoOperation where, int error) {
-    if (!file.reportFaults) fail(code, where, error, file.onFailure);
+    if (!file.reportFaults) fail(code, where, error);
     dropReplacement(file);
     file.fault = FileFault{code, where, error};
     throw ReportedFault{};
@@ -620,7 +618,6 @@ void startFile(TextFile& file, bool writing) {
     file.openedSize = 0;
     file.mode = WriteMode::Plain;
     file.emptyPending = false;
-    file.onFailure = nullptr;
     file.tempName.clear();
     file.systemName.clear();
     file.bufferStart = 0;
@@ -878,18 +875,21 @@ void openReplace(TextFile& file, std::string_view name) {
     replaceFile(file);
 }
 
-void openReplacePath(TextFile& file, std::string_view path, FileFailure onFailure) {
+void openReplacePath(TextFile& file, std::string_view path) {
     startFile(file, true);
-    file.onFailure = onFailure;
-    // A name that the system cannot take whole is refused, never cut.
-    if (!assignPath(file.systemName, path)) failOpen(file, ENAMETOOLONG, IoOperation::OpenWrite);
-    if (path.empty() || path.find('\0') != std::string_view::npos) failOpen(file, ENOENT, IoOperation::OpenWrite);
-    replaceFile(file);
+    file.reportFaults = true;
+    try {
+        // A name that the system cannot take whole is refused, never cut.
+        if (!assignPath(file.systemName, path)) failOpen(file, ENAMETOOLONG, IoOperation::OpenWrite);
+        if (path.empty() || path.find('\0') != std::string_view::npos) failOpen(file, ENOENT, IoOperation::OpenWrite);
+        replaceFile(file);
+    } catch (const ReportedFault&) {
+    }
 }
 
-void openDescriptor(TextFile& file, int descriptor, FileFailure onFailure) {
+void openDescriptor(TextFile& file, int descriptor) {
     startFile(file, true);
-    file.onFailure = onFailure;
+    file.reportFaults = true;
     file.descriptor = descriptor;
 }
 

@@ -1,8 +1,8 @@
 // Text files of the console layer: opened by name, read line by line with
 // the DOS text rules, written with CR LF line ends. Every failure ends the
-// program through `fatalIoError`, or, for a file opened with a failure of
-// its own (openReplacePath), through that, or, for a replacement opened with
-// `openReplaceReporting`, which keeps its failure in the file's record.
+// program through `fatalIoError`, but for a file opened with
+// `openReplaceReporting` (or openReplacePath, openDescriptor), which keeps
+// its failure in the file's record for the program to handle.
 //
 // Names are code page 437 text as typed; only their first 79 characters are
 // used, converted to UTF-8 for the file system. openReplacePath takes a
@@ -33,10 +33,6 @@ enum class WriteMode : std::uint8_t {
                // a link that names no path
 };
 
-// What a file opened with openReplacePath does on a failure, in place of
-// the fatal stop: it gets the system's error (errno) once the replacement
-// is dropped, and ends the program itself (it must not return).
-using FileFailure = void (*)(int error);
 
 // A failure of a write that reports it: the runtime error code (0: none),
 // the operation and the system's errno.
@@ -54,7 +50,6 @@ struct TextFile {
     std::uint64_t openedSize = 0;  // reading: the file's size at the open
     WriteMode mode = WriteMode::Plain;
     bool emptyPending = false;   // InPlace: the old content goes at the first write
-    FileFailure onFailure = nullptr;  // openReplacePath, openDescriptor: the failure of the caller
     BoundedText<PathLimit + 1> systemName;  // UTF-8 name handed to the system (where a link points), and a NUL
     BoundedText<PathLimit + 32> tempName;   // the hidden temporary file (Named, Unnamed at the close)
     unsigned char buffer[FileBufferSize];  // not cleared: only bufferStart to bufferEnd is ever read
@@ -109,17 +104,15 @@ void openWrite(TextFile& file, std::string_view name);  // creates or empties
 // goes.
 void openReplace(TextFile& file, std::string_view name);
 
-// openReplace of `path`, a name for the file system as it is (UTF-8, up to
-// PathLimit characters: the command line's), with the failures of the
-// caller: every failure, a longer name (ENAMETOOLONG) included, drops the
-// replacement, leaves the old file as it was and calls `onFailure` instead
-// of the fatal stop; so do the writes and the close of this file.
-void openReplacePath(TextFile& file, std::string_view path, FileFailure onFailure);
+// openReplaceReporting of `path`, a name for the file system as it is
+// (UTF-8, up to PathLimit characters: the command line's): a longer name is
+// refused (ENAMETOOLONG in `file.fault`), never cut.
+void openReplacePath(TextFile& file, std::string_view path);
 
 // Writing to a descriptor that is already open (a pipe to another
 // program): nothing is named or replaced, and `closeFile` closes it. Its
-// failures go to `onFailure` as for openReplacePath.
-void openDescriptor(TextFile& file, int descriptor, FileFailure onFailure);
+// failures are kept in `file.fault` as for openReplaceReporting.
+void openDescriptor(TextFile& file, int descriptor);
 
 // openReplace for a write whose failure the program handles itself: a
 // failure of the open, a write or the close drops the new content (the old

@@ -281,9 +281,11 @@ void replaceWithText() {
     closeFile(file);
 }
 
-// A failure of the caller's own: its error on the output, exit code 7.
-void failureOfTheCaller(int error) {
-    std::printf("error %d\n", error);
+// A failure that the writer keeps for the caller, handled as the caller's
+// own: its error on the output, exit code 7.
+void endOnFaultOfTheCaller(const TextFile& file) {
+    if (file.fault.code == 0) return;
+    std::printf("error %d\n", file.fault.error);
     endProgram(7);
 }
 
@@ -291,9 +293,11 @@ void replacePathWithText() {
     startStreamsConsole();
     gLimit();
     static TextFile file;
-    openReplacePath(file, gName, failureOfTheCaller);
+    openReplacePath(file, gName);
+    endOnFaultOfTheCaller(file);
     fileWrite(file, gText);
     closeFile(file);
+    endOnFaultOfTheCaller(file);
 }
 
 // The names that the checks look at, in a folder that the test's user and
@@ -433,8 +437,9 @@ TEST(FileReplace, AFileRewrittenInPlaceIsEmptiedByTheFlush) {
         child_run::giveUpRoot();
         startStreamsConsole();
         static TextFile file;
-        openReplacePath(file, gName, failureOfTheCaller);
+        openReplacePath(file, gName);
         fileFlush(file);
+        endOnFaultOfTheCaller(file);
         const char text[] = "toinen ohjelma";
         if (write(file.descriptor, text, sizeof text - 1) != sizeof text - 1) endProgram(8);
         closeFile(file);
@@ -452,9 +457,10 @@ TEST(FileReplace, ADescriptorWhoseReaderIsGoneFailsToTheCaller) {
         if (pipe(ends) != 0) endProgram(8);
         close(ends[0]);
         static TextFile file;
-        openDescriptor(file, ends[1], failureOfTheCaller);
+        openDescriptor(file, ends[1]);
         fileWrite(file, "ei lukijaa");
         closeFile(file);
+        endOnFaultOfTheCaller(file);
     });
     EXPECT_EQ(outcome.exitCode, 7);
     EXPECT_EQ(outcome.output, "error " + std::to_string(EPIPE) + "\n");
