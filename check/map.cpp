@@ -13,6 +13,7 @@
 #include "check/project_check.h"
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/program_options.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
 #include "game/place_text.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr std::size_t ShownTextLength = 40;  // of a first line or a choice on the map
 
-void nulTerminate(PathText& text) {
-    if (text.length == text.capacity) --text.length;
-    text.chars[text.length] = '\0';
-}
 
 // ---- Map files ----------------------------------------------------------------
 // A map file is written by the kit's one writer (common/text_file.h,
@@ -339,33 +336,7 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
 }  // namespace
 
 [[noreturn]] void failCheck(std::string_view message, std::string_view detail) {
-    char text[8192];
-    std::size_t length = 0;
-    auto add = [&](std::string_view part, bool shown) {
-        for (char c : part) {
-            auto byte = static_cast<unsigned char>(c);
-            if (length + 1 < sizeof text) text[length++] = shown && (byte < 32 || byte == 127) ? '?' : c;
-        }
-    };
-    add("check-project: ", false);
-    add(message, false);
-    // The detail (UTF-8 from the command line) with every control
-    // character, C1 included, and each byte of broken UTF-8 as "?".
-    for (std::size_t i = 0; i < detail.size();) {
-        std::size_t start = i;
-        char32_t cp = 0;
-        bool whole = utf8Next(detail, i, cp);
-        if (!whole) i = start + 1;
-        add(whole && shownAsIs(cp) ? detail.substr(start, i - start) : "?", false);
-    }
-    add("\n", false);
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = write(STDERR_FILENO, text + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    writeCommandError("check-project", message, detail);
     endProgram(2);
 }
 
@@ -402,22 +373,7 @@ void writeMapFile(const ProjectCheck& check, std::string_view path) {
     endOnMapFault();
 }
 
-bool findDotProgram(PathText& program) {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-    while (true) {
-        std::size_t colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        program.assign(dir.empty() ? std::string_view(".") : dir);
-        program.append("/dot");
-        nulTerminate(program);
-        struct stat info;
-        if (stat(program.chars, &info) == 0 && S_ISREG(info.st_mode) && access(program.chars, X_OK) == 0)
-            return true;
-        if (colon == std::string_view::npos) return false;
-        dirs.remove_prefix(colon + 1);
-    }
-}
+bool findDotProgram(PathText& program) { return findOnPath("dot", program); }
 
 void renderMap(const ProjectCheck& check, const PathText& program, std::string_view format, std::string_view path) {
     // dot reads the DOT text from a pipe and writes the picture to its

@@ -15,8 +15,9 @@
 
 #include "check/project_check.h"
 #include "common/bounded_text.h"
+#include "common/program_options.h"
 
-using PathText = BoundedText<4096>;
+using PathText = CommandPath;
 
 // Writes the map of `check` as DOT text (UTF-8) to `path`.
 void writeMapFile(const ProjectCheck& check, std::string_view path);

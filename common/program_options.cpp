@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/bounded_text.h"
@@ -194,4 +196,44 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
 std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program) {
     ProgramOptions ignored;
     return answerProgramOptions(argc, argv, program, ignored);
+}
+
+void writeCommandError(std::string_view program, std::string_view message, std::string_view detail) {
+    char text[8192];
+    std::size_t length = 0;
+    auto add = [&](std::string_view part) {
+        for (char c : part)
+            if (length + 1 < sizeof text) text[length++] = c;
+    };
+    add(program);
+    add(": ");
+    add(message);
+    for (std::size_t i = 0; i < detail.size();) {
+        std::size_t start = i;
+        char32_t cp = 0;
+        bool whole = utf8Next(detail, i, cp);
+        if (!whole) i = start + 1;
+        add(whole && shownAsIs(cp) ? detail.substr(start, i - start) : "?");
+    }
+    add("\n");
+    writeWhole(STDERR_FILENO, std::string_view(text, length));
+}
+
+bool findOnPath(std::string_view name, CommandPath& path) {
+    const char* variable = std::getenv("PATH");
+    std::string_view dirs = variable != nullptr ? variable : "/usr/bin:/bin";
+    for (;;) {
+        std::size_t colon = dirs.find(':');
+        std::string_view dir = dirs.substr(0, colon);
+        path.assign(dir.empty() ? std::string_view(".") : dir);
+        path.push('/');
+        path.append(name);
+        if (path.length < path.capacity) {
+            path.chars[path.length] = '\0';
+            struct stat info;
+            if (stat(path.chars, &info) == 0 && S_ISREG(info.st_mode) && access(path.chars, X_OK) == 0) return true;
+        }
+        if (colon == std::string_view::npos) return false;
+        dirs.remove_prefix(colon + 1);
+    }
 }

@@ -77,3 +77,18 @@ NameText invokedName(int argc, const char* const* argv, std::string_view name);
 // each word `name` in it written as `invoked` (shown text, as it is).
 // False (errno set) when the write fails.
 bool writeUsageText(int fd, std::string_view text, std::string_view name, std::string_view invoked);
+
+// ---- What the command-line programs share (check-project, twee) ---------------
+
+// A path as the command line and the system give it, with room for a NUL.
+using CommandPath = BoundedText<4096>;
+
+// "program: message detail" and a line end on standard error, the detail
+// (UTF-8 from the command line or a file) with every control character,
+// C1 included, and each byte of broken UTF-8 as "?". Never fails.
+void writeCommandError(std::string_view program, std::string_view message, std::string_view detail);
+
+// The program `name` as a shell finds it on PATH (/usr/bin:/bin without
+// one): the first regular file of that name that may be run, in `path`
+// with a NUL after it; false when there is none.
+bool findOnPath(std::string_view name, CommandPath& path);

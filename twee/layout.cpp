@@ -1,5 +1,7 @@
 #include "twee/layout.h"
 
+#include "common/program_options.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cmath>
@@ -131,24 +133,9 @@ void putPlaceNode(DotText& out, const ExportGame& game, const Marks& marks, int 
 
 // ---- Running dot -------------------------------------------------------------------
 
-using PathText = BoundedText<4096>;
+using PathText = CommandPath;
 
-bool findDot(PathText& program) {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
-    while (true) {
-        std::size_t colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        program.assign(dir.empty() ? std::string_view(".") : dir);
-        program.append("/dot");
-        if (program.length == program.capacity) return false;
-        program.chars[program.length] = '\0';
-        struct stat info;
-        if (stat(program.chars, &info) == 0 && S_ISREG(info.st_mode) && access(program.chars, X_OK) == 0) return true;
-        if (colon == std::string_view::npos) return false;
-        dirs.remove_prefix(colon + 1);
-    }
-}
+bool findDot(PathText& program) { return findOnPath("dot", program); }
 
 using PlainText = BoundedText<16 * 1024 * 1024>;
 

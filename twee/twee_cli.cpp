@@ -1,5 +1,7 @@
 #include "twee/twee_cli.h"
 
+#include "common/program_options.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -10,27 +12,7 @@
 
 namespace {
 
-void writeError(std::string_view message, std::string_view detail) {
-    char text[8192];
-    std::size_t length = 0;
-    auto add = [&](std::string_view part, bool shown) {
-        for (char c : part) {
-            auto byte = static_cast<unsigned char>(c);
-            if (length + 1 < sizeof text) text[length++] = shown && (byte < 32 || byte == 127) ? '?' : c;
-        }
-    };
-    add("twee: ", false);
-    add(message, false);
-    add(detail, true);
-    add("\n", false);
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = write(STDERR_FILENO, text + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-}
+void writeError(std::string_view message, std::string_view detail) { writeCommandError("twee", message, detail); }
 
 }  // namespace
 
