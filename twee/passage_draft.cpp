@@ -5,6 +5,7 @@
 #include "common/cp437.h"
 #include "common/utf8.h"
 #include "twee/transliteration.h"
+#include "twee/text_codes.h"
 
 namespace {
 
@@ -13,22 +14,6 @@ using WorkText = BoundedText<8192>;
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 constexpr bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool isAsciiWord(char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
-    if (at > text.size() || text.size() - at < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (lowerAscii(text[at + i]) != word[i]) return false;
-    return true;
-}
-
-// The first `word` from `from` on in any case; `word` is lower case and
-// begins with a character that is no letter.
-std::size_t findNoCase(std::string_view text, std::size_t from, std::string_view word) {
-    for (std::size_t at = text.find(word[0], from); at != std::string_view::npos; at = text.find(word[0], at + 1))
-        if (startsWithNoCase(text, at, word)) return at;
-    return std::string_view::npos;
-}
 
 bool sameNoCase(std::string_view name, std::string_view word) {
     return name.size() == word.size() && startsWithNoCase(name, 0, word);

@@ -1,5 +1,7 @@
 #include "twee/text_codes.h"
 
+#include <cstring>
+
 #include "common/utf8.h"
 
 namespace {
@@ -292,4 +294,32 @@ std::size_t decodeEntities(std::string_view raw, char* out, std::size_t capacity
         at += used;
     }
     return length;
+}
+
+namespace {
+
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
+    if (at > text.size() || text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lowerAscii(text[at + i]) != word[i]) return false;
+    return true;
+}
+
+std::size_t findNoCase(std::string_view text, std::size_t from, std::string_view word) {
+    while (from < text.size()) {
+        const void* hit = std::memchr(text.data() + from, word[0], text.size() - from);
+        const void* upper = word[0] >= 'a' && word[0] <= 'z'
+                                ? std::memchr(text.data() + from, word[0] - 'a' + 'A', text.size() - from)
+                                : nullptr;
+        if (hit == nullptr || (upper != nullptr && upper < hit)) hit = upper;
+        if (hit == nullptr) return std::string_view::npos;
+        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (startsWithNoCase(text, at, word)) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
 }

@@ -28,3 +28,9 @@ bool readStoryData(std::string_view text, StoryDataFields& fields);
 // begins no entity stays as it is. Gives the length; a text that does not
 // fit is cut at a character and `cut` set.
 std::size_t decodeEntities(std::string_view raw, char* out, std::size_t capacity, bool& cut);
+
+// Whether `word` (lower case ASCII) stands at `at` in `text`, in any case.
+bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view word);
+// The first `word` (lower case ASCII) from `from` on, in any case; npos
+// when none.
+std::size_t findNoCase(std::string_view text, std::size_t from, std::string_view word);
