@@ -205,7 +205,7 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
             options.countGiven = true;
             continue;
         }
-        bool takesName = program.takesProject || program.takesAgain || program.takesCount;
+        bool takesName = program.takesProject || (program.takesAgain && options.again) || program.takesCount;
         if (takesName && !options.projectGiven && !argument.empty() && argument[0] != '-') {
             if (!projectFromArgument(argument, options.project)) return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
             options.projectGiven = true;
@@ -214,7 +214,7 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
         return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
     }
     if (program.takesAgain && options.again != options.projectGiven)
-        return refuse(program, invoked.view(), "--again vaatii projektin nimen: ", options.again ? "--again" : argv[argc - 1]);
+        return refuse(program, invoked.view(), "--again vaatii projektin nimen: ", "--again");
     if (program.takesCount && options.projectGiven && !options.countGiven)
         return refuse(program, invoked.view(), "projektin nimen jälkeen tulee paikkojen määrä: "_cp, argv[argc - 1]);
     return std::nullopt;
