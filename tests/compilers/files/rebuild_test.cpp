@@ -53,6 +53,31 @@ TEST(CompileAgain, GivesTheInteractiveCompilesFileByteForByte) {
     }
 }
 
+// Places 0-4 of the sample: place 2 leads to the missing place 5.
+TEST(CompileAgain, PrintsTheInteractiveCompilesReportAndExitsAsItWould) {
+    for (const Desktop& desktop : Desktops) {
+        SCOPED_TRACE(desktop.program);
+        TempDir dir;
+        copySample(dir.path);
+        fs::remove(dir.path / "LUOLA.5");
+        writeBytes(dir.path / "answers", AnswerSets[0]);
+        const std::string utf8Locale = "LC_ALL=C.UTF-8 ";
+        ASSERT_EQ(runCommand(dir.path, utf8Locale + program(desktop.program) + " < answers > screens"), 0);
+        ASSERT_EQ(runCommand(dir.path, utf8Locale + program(desktop.program) + " --again LUOLA < /dev/null > out"), 0);
+        const std::string screens = readBytes(dir.path / "screens");
+        const std::string out = readBytes(dir.path / "out");
+        EXPECT_NE(out.find("vie paikkaan 5, jota ei käännetty"), std::string::npos) << out;
+        ASSERT_GE(screens.size(), out.size());
+        EXPECT_EQ(screens.substr(screens.size() - out.size()), out) << "the same lines below the last screen";
+
+        // No place left: status 1 as the interactive compile, the file as it was.
+        const std::string before = readBytes(dir.path / (std::string("LUOLA") + desktop.extension));
+        for (int n = 0; n <= 4; ++n) fs::remove(dir.path / ("LUOLA." + std::to_string(n)));
+        EXPECT_EQ(runCommand(dir.path, program(desktop.program) + " --again LUOLA < /dev/null > out"), 1);
+        EXPECT_EQ(readBytes(dir.path / (std::string("LUOLA") + desktop.extension)), before);
+    }
+}
+
 TEST(CompileAgain, ColourAnswersAreKeptInTheFile) {
     TempDir dir;
     copySample(dir.path);
