@@ -152,6 +152,20 @@ int placeArgument(std::string_view argument) {
     return value;
 }
 
+// A count as a typed one: an optional "-" and 1-9 decimal digits.
+bool countArgument(std::string_view argument, long& value) {
+    bool negative = !argument.empty() && argument[0] == '-';
+    if (negative) argument.remove_prefix(1);
+    if (argument.empty() || argument.size() > 9) return false;
+    value = 0;
+    for (char c : argument) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return true;
+}
+
 }  // namespace
 
 std::string_view kitVersion() { return TARINAKONE_VERSION; }
@@ -183,13 +197,28 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
             ++i;
             continue;
         }
-        if (program.takesProject && !options.projectGiven && !argument.empty() && argument[0] != '-') {
+        if (argument == "--again" && program.takesAgain) {
+            options.again = true;
+            continue;
+        }
+        if (program.takesCount && options.projectGiven && !options.countGiven) {
+            if (!countArgument(argument, options.count))
+                return refuse(program, invoked.view(), "paikkojen määrä ei ole luku: "_cp, argument);
+            options.countGiven = true;
+            continue;
+        }
+        bool takesName = program.takesProject || (program.takesAgain && options.again) || program.takesCount;
+        if (takesName && !options.projectGiven && !argument.empty() && argument[0] != '-') {
             if (!projectFromArgument(argument, options.project)) return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
             options.projectGiven = true;
             continue;
         }
         return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
     }
+    if (program.takesAgain && options.again != options.projectGiven)
+        return refuse(program, invoked.view(), "--again vaatii projektin nimen: ", "--again");
+    if (program.takesCount && options.projectGiven && !options.countGiven)
+        return refuse(program, invoked.view(), "projektin nimen jälkeen tulee paikkojen määrä: "_cp, argv[argc - 1]);
     return std::nullopt;
 }
 

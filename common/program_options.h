@@ -34,6 +34,8 @@ struct ProgramUsage {
     std::string_view usage;  // the --help text, code page 437
     bool takesPlay = false;  // --play is one of its options
     bool takesProject = false;  // a project name, and --place N (0-999)
+    bool takesAgain = false;    // --again PROJECT
+    bool takesCount = false;    // PROJECT COUNT, both or neither
 };
 
 struct ProgramOptions {
@@ -45,6 +47,11 @@ struct ProgramOptions {
     bool projectGiven = false;
     NameText project;
     int place = -1;  // --place N: 0-999; -1 when not given
+    bool again = false;  // --again, with the project given
+    // With takesCount: the count after the project, decimal digits with an
+    // optional "-" (up to 9 digits); given with the project or not at all.
+    bool countGiven = false;
+    long count = 0;
 };
 
 // The exit code when the arguments answer themselves (--help, --version, a

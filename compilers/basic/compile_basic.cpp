@@ -3,12 +3,28 @@
 #include "compilers/basic/basic_generator.h"
 #include "compilers/frontend/front_end.h"
 
+namespace {
+
+// The run's records (some 100 KB) in static storage, off the stack.
+DesktopCompile basicCompile;
+BasicProgram basicProgram;
+
+void compileAnswered() {
+    generateBasic(basicCompile, basicProgram);
+    reportDesktopCompile(basicCompile, BasicExtension);
+}
+
+}  // namespace
+
 void runCompileBasic() {
-    // The run's records (some 100 KB) in static storage, off the stack.
-    static DesktopCompile compile;
-    static BasicProgram program;
-    startDesktopCompile(compile, TargetLanguage::Basic);
-    runFrontEnd(compile);
-    generateBasic(compile, program);
-    reportDesktopCompile(compile, BasicExtension);
+    startDesktopCompile(basicCompile, TargetLanguage::Basic);
+    runFrontEnd(basicCompile);
+    saveAnswers(basicCompile);
+    compileAnswered();
+}
+
+void runCompileBasicAgain(const Project& project) {
+    startDesktopCompile(basicCompile, TargetLanguage::Basic);
+    takeSavedAnswers(basicCompile, project);
+    compileAnswered();
 }

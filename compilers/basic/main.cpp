@@ -4,8 +4,14 @@
 #include "compilers/basic/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, BasicUsage)) return *answered;
+    static ProgramOptions options;
+    if (auto answered = answerProgramOptions(argc, argv, BasicUsage, options)) return *answered;
     return runProgram([] {
+        if (options.again) {
+            startStreamsConsole();
+            runCompileBasicAgain(options.project);
+            return;
+        }
         startTerminalConsole();
         runCompileBasic();
     });

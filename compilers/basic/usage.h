@@ -8,8 +8,9 @@
 inline constexpr ProgramUsage BasicUsage{
     .name = "compile-basic",
     .usage = TARINAKONE_DESKTOP_USAGE(
-                 "Käyttö: compile-basic\n"
+                 "Käyttö: compile-basic [--again NIMI]\n"
                  "Kääntää Tarinakoneen pelin rivinumeroiduksi BASIC-ohjelmaksi (GW-BASIC,\n"
                  "QBasic, PC-BASIC).\n",
                  "NIMI.bas") ""_cp,
+    .takesAgain = true,
 };

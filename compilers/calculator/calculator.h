@@ -42,6 +42,9 @@ inline constexpr std::string_view EndLine = ":lbl P999";
 // and the report (compile_report.h). Ends by returning (exit code 0), with
 // no place found through endWithoutPlaces, or through fatalIoError.
 void runCalculatorCompiler(const CalculatorProgram& program);
+// The same walk and report for a project and count from the command line:
+// no banner and no question, `count` taken as a typed one.
+void runCalculatorCompilerFor(const CalculatorProgram& program, const Project& project, long count);
 
 // ---- Character filter and place reading ------------------------------------
 

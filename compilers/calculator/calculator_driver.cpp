@@ -143,19 +143,16 @@ struct CalculatorCompile {
 
 }  // namespace
 
-void runCalculatorCompiler(const CalculatorProgram& program) {
-    // Over 32 KB with its file, in static storage rather than on the stack.
-    static CalculatorCompile run;
+namespace {
+
+// Over 32 KB with its file, in static storage rather than on the stack.
+CalculatorCompile calculatorRun;
+
+void compileCounted(const CalculatorProgram& program) {
+    CalculatorCompile& run = calculatorRun;
     Project& project = run.project;
     TextFile& outputFile = run.outputFile;
     CompileReport& report = run.report;
-    clearCompileReport(report);
-    writeBanner(program);
-    writeLine(program.projectQuestion);
-    readLine(project);
-    takeProjectName(project);
-    writeLine(program.countQuestion);
-    run.placeCount = typedPlaceLimit(readNumber());
 
     // The output file is created at the first place found, so that a run
     // that finds none leaves an earlier one as it was.
@@ -184,4 +181,27 @@ void runCalculatorCompiler(const CalculatorProgram& program) {
     fileWriteLine(outputFile, EndLine);
     closeFile(outputFile);
     reportCompile(report, project, CalculatorExtension);
+}
+
+}  // namespace
+
+void runCalculatorCompiler(const CalculatorProgram& program) {
+    CalculatorCompile& run = calculatorRun;
+    clearCompileReport(run.report);
+    writeBanner(program);
+    writeLine(program.projectQuestion);
+    readLine(run.project);
+    takeProjectName(run.project);
+    writeLine(program.countQuestion);
+    run.placeCount = typedPlaceLimit(readNumber());
+    compileCounted(program);
+}
+
+void runCalculatorCompilerFor(const CalculatorProgram& program, const Project& project, long count) {
+    CalculatorCompile& run = calculatorRun;
+    clearCompileReport(run.report);
+    run.project = project;
+    takeProjectName(run.project);
+    run.placeCount = typedPlaceLimit(count);
+    compileCounted(program);
 }

@@ -5,9 +5,11 @@
 #include "compilers/calculator/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, Ti85Usage)) return *answered;
+    static ProgramOptions options;
+    if (auto answered = answerProgramOptions(argc, argv, Ti85Usage, options)) return *answered;
     return runProgram([] {
         startStreamsConsole();
-        runCalculatorCompiler(Ti85Program);
+        if (options.countGiven) runCalculatorCompilerFor(Ti85Program, options.project, options.count);
+        else runCalculatorCompiler(Ti85Program);
     });
 }

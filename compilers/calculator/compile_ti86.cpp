@@ -5,9 +5,11 @@
 #include "compilers/calculator/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, Ti86Usage)) return *answered;
+    static ProgramOptions options;
+    if (auto answered = answerProgramOptions(argc, argv, Ti86Usage, options)) return *answered;
     return runProgram([] {
         startStreamsConsole();
-        runCalculatorCompiler(Ti86Program);
+        if (options.countGiven) runCalculatorCompilerFor(Ti86Program, options.project, options.count);
+        else runCalculatorCompiler(Ti86Program);
     });
 }

@@ -13,7 +13,10 @@
     "erotinrivin, vierityksen, reunakuvion, komentonäppäimet ja rivien värit.\n" \
     "\n" \
     "Lukee paikkatiedostot NIMI.0 ... NIMI.998 ja kirjoittaa " output ".\n" \
+    "Vastaukset jäävät tiedostoon NIMI.vastaukset; --again NIMI kääntää\n" \
+    "uudelleen niillä kysymättä mitään ja ilman ruutuja.\n" \
     "\n" \
+    "  --again NIMI  kääntää projektin NIMI tallennetuilla vastauksilla\n" \
     TARINAKONE_HELP_LINES \
     "\n" \
     "Näppäimet: vastaukset Enterillä, K/E kyllä tai ei; värieditorista\n" \

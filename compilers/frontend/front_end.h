@@ -93,6 +93,17 @@ void startDesktopCompile(DesktopCompile& compile, TargetLanguage language);
 // and the questionnaire, from the initial settings and an empty report.
 void runFrontEnd(DesktopCompile& compile);
 bool readYesNo();
+
+// The answers of the screens beside the project, for `--again`
+// (saved_answers.cpp describes the file).
+constexpr std::string_view SavedAnswersExtension = ".vastaukset";
+NameText savedAnswersName(const Project& project);
+// Writes them after an interactive front end; a failed write is let go.
+void saveAnswers(const DesktopCompile& compile);
+// In place of runFrontEnd: the project's saved answers, with no screen.
+// None or a file that does not read as them ends the run with exit code 2
+// and a line that says so.
+void takeSavedAnswers(DesktopCompile& compile, const Project& project);
 void runQuestionnaire(TargetLanguage language, GameSettings& settings);
 void editLineColours(TargetLanguage language, GameSettings& settings);
 // The place read as text, description and choice lines through the quote

@@ -3,12 +3,15 @@
 #include "compilers/frontend/front_end.h"
 #include "compilers/html/html_generator.h"
 
-void runCompileHtml() {
-    // The run's records (some 100 KB) in static storage, off the stack.
-    static DesktopCompile compile;
-    static HtmlPage page;
-    startDesktopCompile(compile, TargetLanguage::Html);
-    runFrontEnd(compile);
+namespace {
+
+// The run's records (some 100 KB) in static storage, off the stack.
+DesktopCompile htmlCompile;
+HtmlPage htmlPage;
+
+void compileAnswered() {
+    DesktopCompile& compile = htmlCompile;
+    HtmlPage& page = htmlPage;
     // No place, no page: an earlier one stays as it was. The page replaces
     // an earlier one only once it is complete.
     PlaceNumber number;
@@ -19,4 +22,19 @@ void runCompileHtml() {
     while (loadNextPresentPlace(compile, number, place));
     closeHtmlPage(page);
     reportDesktopCompile(compile, HtmlExtension);
+}
+
+}  // namespace
+
+void runCompileHtml() {
+    startDesktopCompile(htmlCompile, TargetLanguage::Html);
+    runFrontEnd(htmlCompile);
+    saveAnswers(htmlCompile);
+    compileAnswered();
+}
+
+void runCompileHtmlAgain(const Project& project) {
+    startDesktopCompile(htmlCompile, TargetLanguage::Html);
+    takeSavedAnswers(htmlCompile, project);
+    compileAnswered();
 }

@@ -2,4 +2,8 @@
 // written place by place.
 #pragma once
 
+#include "game/place_file.h"
+
 void runCompileHtml();
+// The same compile with the project's saved answers, no screen (--again).
+void runCompileHtmlAgain(const Project& project);

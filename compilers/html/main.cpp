@@ -4,8 +4,14 @@
 #include "compilers/html/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, HtmlUsage)) return *answered;
+    static ProgramOptions options;
+    if (auto answered = answerProgramOptions(argc, argv, HtmlUsage, options)) return *answered;
     return runProgram([] {
+        if (options.again) {
+            startStreamsConsole();
+            runCompileHtmlAgain(options.project);
+            return;
+        }
         startTerminalConsole();
         runCompileHtml();
     });

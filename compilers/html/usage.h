@@ -8,8 +8,9 @@
 inline constexpr ProgramUsage HtmlUsage{
     .name = "compile-html",
     .usage = TARINAKONE_DESKTOP_USAGE(
-                 "Käyttö: compile-html\n"
+                 "Käyttö: compile-html [--again NIMI]\n"
                  "Kääntää Tarinakoneen pelin verkkosivuksi, joka toimii missä tahansa\n"
                  "selaimessa ilman verkkoyhteyttä ja pelaa kuten Pascal-ohjelma.\n",
                  "NIMI.html") ""_cp,
+    .takesAgain = true,
 };

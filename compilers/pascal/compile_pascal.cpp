@@ -11,12 +11,28 @@ void generatePascal(DesktopCompile& compile, PascalProgram& program) {
     closePascalProgram(program, compile.presentPlaces);
 }
 
+namespace {
+
+// The run's records (some 100 KB) in static storage, off the stack.
+DesktopCompile pascalCompile;
+PascalProgram pascalProgram;
+
+void compileAnswered() {
+    generatePascal(pascalCompile, pascalProgram);
+    reportDesktopCompile(pascalCompile, PascalExtension);
+}
+
+}  // namespace
+
 void runCompilePascal() {
-    // The run's records (some 100 KB) in static storage, off the stack.
-    static DesktopCompile compile;
-    static PascalProgram program;
-    startDesktopCompile(compile, TargetLanguage::Pascal);
-    runFrontEnd(compile);
-    generatePascal(compile, program);
-    reportDesktopCompile(compile, PascalExtension);
+    startDesktopCompile(pascalCompile, TargetLanguage::Pascal);
+    runFrontEnd(pascalCompile);
+    saveAnswers(pascalCompile);
+    compileAnswered();
+}
+
+void runCompilePascalAgain(const Project& project) {
+    startDesktopCompile(pascalCompile, TargetLanguage::Pascal);
+    takeSavedAnswers(pascalCompile, project);
+    compileAnswered();
 }

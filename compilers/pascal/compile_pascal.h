@@ -6,6 +6,8 @@
 #include "compilers/pascal/pascal_generator.h"
 
 void runCompilePascal();
+// The same compile with the project's saved answers, no screen (--again).
+void runCompilePascalAgain(const Project& project);
 
 // The whole file, as generateBasic writes the BASIC one: the walk over the
 // place numbers of `compile` (no place ends the run before the file is

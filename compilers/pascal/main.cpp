@@ -4,8 +4,14 @@
 #include "compilers/pascal/usage.h"
 
 int main(int argc, char** argv) {
-    if (auto answered = answerProgramOptions(argc, argv, PascalUsage)) return *answered;
+    static ProgramOptions options;
+    if (auto answered = answerProgramOptions(argc, argv, PascalUsage, options)) return *answered;
     return runProgram([] {
+        if (options.again) {
+            startStreamsConsole();
+            runCompilePascalAgain(options.project);
+            return;
+        }
         startTerminalConsole();
         runCompilePascal();
     });

@@ -8,7 +8,8 @@
 inline constexpr ProgramUsage PascalUsage{
     .name = "compile-pascal",
     .usage = TARINAKONE_DESKTOP_USAGE(
-                 "Käyttö: compile-pascal\n"
+                 "Käyttö: compile-pascal [--again NIMI]\n"
                  "Kääntää Tarinakoneen pelin Pascal-ohjelmaksi (Turbo Pascal, fpc -Mtp).\n",
                  "NIMI.pas") ""_cp,
+    .takesAgain = true,
 };

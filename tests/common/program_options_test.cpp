@@ -121,7 +121,10 @@ TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
         EXPECT_EQ(wrong.out, "") << argument;
         EXPECT_TRUE(wrong.files.empty()) << argument;
         std::string shown = argument == "''" ? "" : argument;
-        EXPECT_EQ(wrong.err, name + ": tuntematon argumentti: " + shown + "\n\n" + usage) << argument;
+        // The calculators take a project name, and then its count.
+        bool calculatorProject = name.starts_with("compile-ti") && argument == "LUOLA";
+        std::string what = calculatorProject ? "projektin nimen jälkeen tulee paikkojen määrä: " : "tuntematon argumentti: ";
+        EXPECT_EQ(wrong.err, name + ": " + what + shown + "\n\n" + usage) << argument;
     }
     // --play, a project name and --place are the maker's only: there they
     // start the program, which meets the end of its input at once (and says
@@ -136,7 +139,9 @@ TEST_P(ProgramOptionsTest, AnyOtherArgumentIsUsageOnStandardErrorAndExitTwo) {
         } else {
             EXPECT_EQ(started.status, 2) << arguments;
             std::string first = arguments.substr(0, arguments.find(' '));
-            EXPECT_EQ(started.err, name + ": tuntematon argumentti: " + first + "\n\n" + usage);
+            std::string what = "tuntematon argumentti: ";
+            if (name.starts_with("compile-ti") && first == "LUOLA") what = "projektin nimen jälkeen tulee paikkojen määrä: ";
+            EXPECT_EQ(started.err, name + ": " + what + first + "\n\n" + usage);
         }
     }
 }

@@ -53,6 +53,7 @@ std::pair<std::string, std::string> compile(const fs::path& dir, const Compiler&
     EXPECT_EQ(status, 0) << compiler.program;
     std::string output = readBytes(dir / compiler.output);
     fs::remove(dir / compiler.output);
+    fs::remove(dir / "LUOLA.vastaukset");  // the desktop compilers' saved answers
     if (compiler.published != nullptr) {
         output += readBytes(dir / compiler.published);
         fs::remove(dir / compiler.published);

@@ -129,8 +129,10 @@ TEST(CompilerFiles, PreviousOutputStaysWholeOnAFatalError) {
             writeBytes(output, "edellinen peli\r\n");
             EXPECT_EQ(runIn(dir.path, compiler, "2", fault.limit), fault.code);
             EXPECT_EQ(readBytes(output), "edellinen peli\r\n");
-            EXPECT_EQ(directoryEntries(dir.path),
-                      (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.2", output.filename().string()}));
+            std::vector<std::string> entries{"LUOLA.0", "LUOLA.1", "LUOLA.2", output.filename().string()};
+            // The desktop compilers' answers are saved before the compile.
+            if (std::string(compiler.extension) != ".txt") entries.push_back("LUOLA.vastaukset");
+            EXPECT_EQ(directoryEntries(dir.path), entries);
         }
     }
 }

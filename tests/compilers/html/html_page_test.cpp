@@ -70,7 +70,7 @@ TEST_F(HtmlCompiler, OwnBannerAndHeadingWithThePascalQuotePairAndLimits) {
     }
     EXPECT_EQ(screenText(10, 2, 26), "Pelin kääntö verkkosivuksi");
     EXPECT_EQ(directoryEntries(dir.path),
-              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html", "LUOLA.zip"}));
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html", "LUOLA.vastaukset", "LUOLA.zip"}));
 
     const NameText filtered = quoteFilter(TargetLanguage::Html, makeText<NameCapacity>("'Vaara' \"x\""));
     EXPECT_EQ(filtered.view(), "\"Vaara\" \"x\"");
@@ -218,7 +218,7 @@ TEST(HtmlPage, AnEarlierPageStaysWholeWhenTheNewOneCannotBeWritten) {
     EXPECT_EQ(readBytes(dir.path / "LUOLA.html"), "vanha sivu");
     EXPECT_EQ(readBytes(dir.path / "LUOLA.zip"), "vanha arkisto");
     EXPECT_EQ(directoryEntries(dir.path),
-              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html", "LUOLA.zip"}));
+              (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.html", "LUOLA.vastaukset", "LUOLA.zip"}));
 }
 
 TEST(HtmlPage, AProjectInAFolderIsNamedWithoutItAndItsZipHoldsThePageAsIndex) {
