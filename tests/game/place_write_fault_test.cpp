@@ -373,11 +373,17 @@ TEST(WritePlaceSafely, ReplacesOnlyAFileThatTheUserMayWrite) {
     struct Case {
         const char* file;
         mode_t mode;
+        bool anothersFile;  // only root can make the file another user's
     } cases[] = {
-        {"another user's file that the user cannot read", 0600},
-        {"a write-protected file", 0444},
+        {"another user's file that the user cannot read", 0600, true},
+        {"a write-protected file", 0444, false},
     };
+    const char* skipped = nullptr;
     for (const Case& c : cases) {
+        if (c.anothersFile && geteuid() != 0) {
+            skipped = c.file;
+            continue;
+        }
         SCOPED_TRACE(c.file);
         TempDir dir;
         chmod(dir.path.c_str(), 0777);  // the folder takes new files from anybody
@@ -396,14 +402,17 @@ TEST(WritePlaceSafely, ReplacesOnlyAFileThatTheUserMayWrite) {
         EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
         EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
     }
+    if (skipped != nullptr) GTEST_SKIP() << "needs root to give the file to another user: " << skipped;
 }
 
 TEST(WritePlaceSafely, WritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
     TempDir dir;
-    chmod(dir.path.c_str(), 0755);  // root's folder: nobody else adds a file
     gProject = makeText<NameCapacity>(dir.file("LUOLA"));
     writePlace(gProject, 0, filledPlace('o', 15, 1));  // longer than the new place
     chmod(dir.file("LUOLA.0").c_str(), 0666);
+    // The folder takes no new file from the writer: from root turned nobody
+    // as from its own non-root owner.
+    chmod(dir.path.c_str(), 0555);
     struct stat before {};
     stat(dir.file("LUOLA.0").c_str(), &before);
     gNew = filledPlace('n', 1, 2);
@@ -422,6 +431,7 @@ TEST(WritePlaceSafely, WritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0666u);
     EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+    chmod(dir.path.c_str(), 0700);  // so that the folder can go
 }
 
 TEST(WritePlaceSafely, PlaceNameThatCannotBeWrittenIsFatal) {
