@@ -186,7 +186,8 @@ TEST_F(ProgramsInTerminal, KeysWaitWhileTheWindowIsTooSmall) {
 TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
     int status = runCommand(dir.path, "/usr/bin/python3 " +
                                           shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
-                                          " --seconds 0.5 --tty-input pty 70 25 " + program("maker"));
+                                          " --until " + shellQuote("Tarinakone tarvitsee 80×24 merkkiä.") +
+                                          " --seconds 20 --tty-input pty 70 25 " + program("maker"));
     EXPECT_EQ(status, 128 + SIGTERM);
     std::string raw = readBytes(dir.path / "pty.raw");
     std::size_t request = raw.find("\033[8;25;80t");
@@ -201,7 +202,8 @@ TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
 TEST_F(ProgramsInTerminal, WindowOfEightyByTwentyFourIsNotAskedToResize) {
     int status = runCommand(dir.path, "/usr/bin/python3 " +
                                           shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
-                                          " --seconds 0.5 --tty-input pty 80 24 " + program("maker"));
+                                          " --until " + shellQuote("[Aloita uusi projekti]") +
+                                          " --seconds 20 --tty-input pty 80 24 " + program("maker"));
     EXPECT_EQ(status, 128 + SIGTERM);
     std::string raw = readBytes(dir.path / "pty.raw");
     EXPECT_EQ(raw.find("\033[8;25;80t"), std::string::npos) << raw;
