@@ -500,7 +500,9 @@ TEST(CheckProject, FolderThatCannotBeListedGivesTheSameReport) {
     writeProject(folder, "LUOLA",
                  {{0, place({"Alku."}, {{"Sisään.", "2"}, {"Ohi.", "3"}})},
                   {2, place({std::string(90, 'a')}, {{"Loppuun.", "999"}})}});
-    const std::string nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";  // words in front
+    // Words in front: root reads every folder, so root runs the check as
+    // nobody; another user runs it as is, the folder being its own.
+    const std::string nobody = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "env";
     CheckRun listed = runCheck(dir.path, {"salainen/LUOLA"}, nobody);
     chmod(folder.c_str(), 0311);
     CheckRun unlisted = runCheck(dir.path, {"salainen/LUOLA"}, nobody);

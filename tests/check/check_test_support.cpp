@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 
@@ -29,9 +31,17 @@ CheckRun runCheck(const std::filesystem::path& dir, const std::vector<std::strin
     // The report as a UTF-8 locale shows it, piped too.
     std::string command = "LC_ALL=C.UTF-8 ";
     if (!environment.empty()) command += std::string(environment) + " ";
-    command += shellQuote(binaryDir() / "check-project");
-    for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     TempDir streams;  // the output goes beside, so that `dir` holds only what the check writes
+    std::filesystem::path program = binaryDir() / "check-project";
+    if (!environment.empty()) {
+        // The words in front may run the program as another user, who may
+        // not reach the build: it runs as a copy in a folder anybody enters.
+        chmod(streams.path.c_str(), 0755);
+        std::filesystem::copy_file(program, streams.path / "check-project");
+        program = streams.path / "check-project";
+    }
+    command += shellQuote(program);
+    for (const std::string& argument : arguments) command += " " + shellQuote(argument);
     command += " > " + shellQuote(streams.path / "out") + " 2> " + shellQuote(streams.path / "err");
     CheckRun run;
     run.exitCode = runCommand(dir, command);

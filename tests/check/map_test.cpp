@@ -97,6 +97,7 @@ struct ChildCheck {
 enum class Keep { Nobody, Root };
 
 std::filesystem::path gDir;
+std::filesystem::path gProgram;
 std::vector<std::string> gArguments;
 Keep gKeep = Keep::Nobody;
 void (*gSetUp)() = nullptr;
@@ -116,7 +117,7 @@ void execCheck() {
     dup2(STDOUT_FILENO, STDERR_FILENO);  // standard error into the pipe of child_run
     int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDOUT_FILENO);
-    std::string program = (testing_support::binaryDir() / "check-project").string();
+    std::string program = gProgram.string();
     std::vector<char*> argv{program.data()};
     for (std::string& argument : gArguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -127,6 +128,12 @@ void execCheck() {
 
 ChildCheck runCheckInChild(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
                            Keep keep = Keep::Nobody, void (*setUp)() = noSetUp) {
+    // The child runs a copy of the program in a folder that every user may
+    // enter: nobody may not reach the build.
+    TempDir programDir;
+    chmod(programDir.path.c_str(), 0755);
+    gProgram = programDir.path / "check-project";
+    std::filesystem::copy_file(testing_support::binaryDir() / "check-project", gProgram);
     gDir = dir;
     gArguments = arguments;
     gKeep = keep;

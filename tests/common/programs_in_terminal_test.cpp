@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "tests/support/test_files.h"
@@ -155,6 +158,39 @@ TEST_F(ProgramsInTerminal, SigtstpSuspendsADesktopCompiler) {
     EXPECT_EQ(s.sttyAfter(), s.sttyBefore());
 }
 
+// What process `pid` has read so far, from its terminal and its files.
+long bytesRead(int pid) {
+    std::istringstream io(readBytes("/proc/" + std::to_string(pid) + "/io"));
+    std::string field;
+    long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:") return value;
+    return -1;
+}
+
+// Waits (up to 10 s) until the program has read `readAtLeast` bytes, none
+// are left on its terminal, and it waits in a system call for more: what it
+// does with the keys typed so far is done by then.
+bool waitUntilInputTaken(const TmuxSession& s, long readAtLeast) {
+    int tty = open(s.paneTty().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty < 0) return false;
+    const std::string calls = "/proc/" + std::to_string(s.pid()) + "/syscall";
+    bool taken = false;
+    for (int i = 0; i < 1000 && !taken; ++i) {
+        int pending = -1;
+        ioctl(tty, FIONREAD, &pending);
+        long call = std::atol(readBytes(calls).c_str());
+        bool waiting = call == SYS_ppoll || call == SYS_pselect6 || call == SYS_read;
+#ifdef SYS_poll
+        waiting = waiting || call == SYS_poll || call == SYS_select;
+#endif
+        taken = pending == 0 && waiting && bytesRead(s.pid()) >= readAtLeast;
+        if (!taken) usleep(10000);
+    }
+    close(tty);
+    return taken;
+}
+
 // A window of 80x23: the terminal is asked once to resize itself; tmux does
 // not, so the notice names both sizes. The keys typed meanwhile, enough to
 // write place 0, wait: nothing is written until the window is big enough,
@@ -163,12 +199,15 @@ TEST_F(ProgramsInTerminal, KeysWaitWhileTheWindowIsTooSmall) {
     TmuxSession s(program("maker"), dir.path, 80, 23);
     ASSERT_TRUE(s.waitForText("Ikkuna on liian pieni: 80×23 merkkiä.")) << s.screenText();
     EXPECT_EQ(s.row(2), "Tarinakone tarvitsee 80×24 merkkiä.");
+    const long readBefore = bytesRead(s.pid());
+    long typed = 1;
     for (const char* line : {"LUOLA", "Alku.", "#", "Eteenpäin."}) {
         s.sendText(line);
         s.sendKey("Enter");
+        typed += static_cast<long>(std::string_view(line).size()) + 1;
     }
     s.sendKey("Enter");  // takes the suggestion: place 0 would be written now
-    usleep(300000);
+    ASSERT_TRUE(waitUntilInputTaken(s, readBefore + typed)) << "the maker did not read the keys";
     EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "written blind";
     EXPECT_NE(s.screenText().find("liian pieni"), std::string::npos) << s.screenText();
 
@@ -186,7 +225,8 @@ TEST_F(ProgramsInTerminal, KeysWaitWhileTheWindowIsTooSmall) {
 TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
     int status = runCommand(dir.path, "/usr/bin/python3 " +
                                           shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
-                                          " --seconds 0.5 --tty-input pty 70 25 " + program("maker"));
+                                          " --until " + shellQuote("Tarinakone tarvitsee 80×24 merkkiä.") +
+                                          " --seconds 20 --tty-input pty 70 25 " + program("maker"));
     EXPECT_EQ(status, 128 + SIGTERM);
     std::string raw = readBytes(dir.path / "pty.raw");
     std::size_t request = raw.find("\033[8;25;80t");
@@ -201,7 +241,8 @@ TEST_F(ProgramsInTerminal, SmallWindowIsAskedOnceToResize) {
 TEST_F(ProgramsInTerminal, WindowOfEightyByTwentyFourIsNotAskedToResize) {
     int status = runCommand(dir.path, "/usr/bin/python3 " +
                                           shellQuote(TARINAKONE_SOURCE_DIR "/tests/support/pty_screen.py") +
-                                          " --seconds 0.5 --tty-input pty 80 24 " + program("maker"));
+                                          " --until " + shellQuote("[Aloita uusi projekti]") +
+                                          " --seconds 20 --tty-input pty 80 24 " + program("maker"));
     EXPECT_EQ(status, 128 + SIGTERM);
     std::string raw = readBytes(dir.path / "pty.raw");
     EXPECT_EQ(raw.find("\033[8;25;80t"), std::string::npos) << raw;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,9 +184,31 @@ TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContentAndTheNextWriteCleansUp)
             if (!number.empty() && number[0] == '-') number.remove_prefix(1);
             return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
         };
+        // Each completed write renames a new file to LUOLA.7: the parent
+        // counts the renames as they happen and kills the writer after a few
+        // of them, somewhere in the writes that follow.
+        static int watch = -1;
+        static int renames = 0;
+        static auto countRenames = [](int timeoutMs) {
+            alignas(inotify_event) char events[16 * 1024];
+            pollfd ready{watch, POLLIN, 0};
+            poll(&ready, 1, timeoutMs);
+            for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+                for (char* at = events; at < events + got;) {
+                    auto* event = reinterpret_cast<inotify_event*>(at);
+                    if ((event->mask & IN_Q_OVERFLOW) != 0) renames = -1000000;
+                    if ((event->mask & IN_MOVED_TO) != 0 && std::string_view(event->name) == "LUOLA.7") ++renames;
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+        };
         bool sawNew = false;
         for (int round = 0; round < 300; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
+            watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            ASSERT_GE(watch, 0);
+            ASSERT_GE(inotify_add_watch(watch, dir.path.c_str(), IN_MOVED_TO), 0);
+            renames = 0;
             child_run::Outcome outcome = child_run::run(
                 [] {
                     gSetUp();
@@ -195,9 +219,14 @@ TEST(WritePlaceSafely, KilledWriterLeavesOldOrNewContentAndTheNextWriteCleansUp)
                 },
                 [](pid_t) {
                     static std::mt19937 random(12345);
-                    usleep(static_cast<useconds_t>(200 + random() % 20000));
+                    const int wanted = 1 + static_cast<int>(random() % 3);
+                    for (int waits = 0; renames < wanted && waits < 100; ++waits) countRenames(100);
+                    usleep(static_cast<useconds_t>(random() % 2000));  // a kill anywhere in the next writes
                 });
+            countRenames(0);
+            close(watch);
             ASSERT_EQ(outcome.signal, SIGKILL);
+            ASSERT_GT(renames, 0) << "the writer never completed a write in 10 s";
             std::string bytes = readBytes(dir.file("LUOLA.7"));
             ASSERT_TRUE(bytes == oldBytes || bytes == newBytes) << "partial file of " << bytes.size() << " bytes";
             sawNew = sawNew || bytes == newBytes;
@@ -373,11 +402,17 @@ TEST(WritePlaceSafely, ReplacesOnlyAFileThatTheUserMayWrite) {
     struct Case {
         const char* file;
         mode_t mode;
+        bool anothersFile;  // only root can make the file another user's
     } cases[] = {
-        {"another user's file that the user cannot read", 0600},
-        {"a write-protected file", 0444},
+        {"another user's file that the user cannot read", 0600, true},
+        {"a write-protected file", 0444, false},
     };
+    const char* skipped = nullptr;
     for (const Case& c : cases) {
+        if (c.anothersFile && geteuid() != 0) {
+            skipped = c.file;
+            continue;
+        }
         SCOPED_TRACE(c.file);
         TempDir dir;
         chmod(dir.path.c_str(), 0777);  // the folder takes new files from anybody
@@ -396,14 +431,17 @@ TEST(WritePlaceSafely, ReplacesOnlyAFileThatTheUserMayWrite) {
         EXPECT_EQ(readBytes(dir.file("LUOLA.0")), oldBytes);
         EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
     }
+    if (skipped != nullptr) GTEST_SKIP() << "needs root to give the file to another user: " << skipped;
 }
 
 TEST(WritePlaceSafely, WritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
     TempDir dir;
-    chmod(dir.path.c_str(), 0755);  // root's folder: nobody else adds a file
     gProject = makeText<NameCapacity>(dir.file("LUOLA"));
     writePlace(gProject, 0, filledPlace('o', 15, 1));  // longer than the new place
     chmod(dir.file("LUOLA.0").c_str(), 0666);
+    // The folder takes no new file from the writer: from root turned nobody
+    // as from its own non-root owner.
+    chmod(dir.path.c_str(), 0555);
     struct stat before {};
     stat(dir.file("LUOLA.0").c_str(), &before);
     gNew = filledPlace('n', 1, 2);
@@ -422,6 +460,7 @@ TEST(WritePlaceSafely, WritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0666u);
     EXPECT_EQ(otherEntries(dir, "LUOLA.0"), std::vector<std::string>{});
+    chmod(dir.path.c_str(), 0700);  // so that the folder can go
 }
 
 TEST(WritePlaceSafely, PlaceNameThatCannotBeWrittenIsFatal) {

@@ -434,6 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         FreePlaceCase{"AuthoringFive", {0, 1, 3}, 5, 2},
         FreePlaceCase{"NeverZero", {}, 0, 1},
         FreePlaceCase{"OnlyTheCurrentPlaceIsFree", allPlacesBut(7), 7, 0},
+        FreePlaceCase{"OnlyTheHighestIsFree", allPlacesBut(998), 0, 998},
         FreePlaceCase{"AllTaken", allPlacesBut(-1), 0, 0}),
     CaseName());
 

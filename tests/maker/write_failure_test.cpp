@@ -65,6 +65,8 @@ TEST_F(WriteFailureTest, ReadOnlyDirectoryLeavesTheOldPlaceWhole) {
     writePlaceFile(4, OldPlace);
     child_run::Outcome outcome = addChoiceInChild([](const std::filesystem::path& path) {
         chmod(path.c_str(), 0555);
+        // A write-protected place in it cannot be rewritten in place either.
+        chmod((path / "LUOLA.4").c_str(), 0444);
         // Root writes into read-only directories: the child gives up root.
         child_run::giveUpRoot();
     });

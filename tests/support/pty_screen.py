@@ -2,11 +2,12 @@
 """Runs a command with its standard output and error on a new pseudo
 terminal and keeps every byte that reaches the terminal.
 
-    pty_screen.py [--seconds N] [--tty-input] OUT_PREFIX COLUMNS ROWS COMMAND [ARG...]
+    pty_screen.py [--until TEXT] [--seconds N] [--tty-input] OUT_PREFIX COLUMNS ROWS COMMAND [ARG...]
 
 Standard input is this script's own (a file or a pipe), or with --tty-input
-the pseudo terminal too (nothing is typed on it). With --seconds the
-command gets SIGTERM after N seconds if it is still running. When the command
+the pseudo terminal too (nothing is typed on it). With --until the command
+gets SIGTERM as soon as TEXT (UTF-8) has reached the terminal, and with
+--seconds after N seconds if it is still running. When the command
 has ended, OUT_PREFIX.raw holds the bytes it wrote, OUT_PREFIX.screen the
 screen that a terminal (pyte) shows after them, one row per line with
 trailing blanks removed, and OUT_PREFIX.title the window title that they
@@ -28,6 +29,10 @@ import pyte
 def main():
     args = sys.argv[1:]
     seconds = None
+    until = None
+    if args[0] == "--until":
+        until = args[1].encode("utf-8")
+        args = args[2:]
     if args[0] == "--seconds":
         seconds = float(args[1])
         args = args[2:]
@@ -54,6 +59,10 @@ def main():
         if not chunk:
             break
         raw += chunk
+        if until is not None and until in raw:
+            until = None
+            if child.poll() is None:
+                child.send_signal(signal.SIGTERM)
     status = child.wait()
     screen = pyte.Screen(columns, rows)
     stream = pyte.ByteStream(screen)

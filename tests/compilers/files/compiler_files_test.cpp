@@ -1,8 +1,8 @@
 // The five compilers as real processes on odd and failing files: the
-// previous output stays whole on every fatal error, pipes, devices and
-// unreadable files named like places are no places and never block, LF line
-// ends read line by line, and the calculator compilers open each place file
-// once.
+// previous output stays whole on every fatal error (a failed flush to disk
+// too), pipes, devices and unreadable files named like places are no places
+// and never block, LF line ends read line by line, and the calculator
+// compilers open each place file once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -65,30 +65,45 @@ std::string placeBytes(int number, const std::string& end = "\r\n") {
 }
 
 
-// Runs `compiler` in `dir` with its answers for `highest` on standard input
-// and standard output thrown away, after `limit` (none when null); gives the
-// exit code, or 128 and the signal. A program that blocks ends after 30 s.
-int runIn(const fs::path& dir, const Compiler& compiler, const std::string& highest, void (*limit)() = nullptr) {
+// How runIn starts a compiler beyond its answers.
+struct Run {
+    void (*limit)() = nullptr;     // run in the child before the program (none when null)
+    const char* preload = nullptr;  // a library to preload into the program (none when null)
+    std::string* output = nullptr;  // takes standard output and error (thrown away when null)
+};
+
+// Runs `compiler` in `dir` with its answers for `highest` on standard input;
+// gives the exit code, or 128 and the signal. A program that blocks ends
+// after 30 s. The program runs as a copy in a folder that every user may
+// enter, so that a child that gives up root reaches it wherever the build
+// lives.
+int runIn(const fs::path& dir, const Compiler& compiler, const std::string& highest, const Run& how = {}) {
     TempDir io;
+    chmod(io.path.c_str(), 0755);
     writeBytes(io.path / "answers", compiler.answers(highest));
-    const std::string program = (binaryDir() / compiler.program).string();
+    fs::copy_file(binaryDir() / compiler.program, io.path / compiler.program);
+    const std::string program = (io.path / compiler.program).string();
     const std::string answers = (io.path / "answers").string();
+    const std::string outputName = (io.path / "output").string();
     pid_t pid = fork();
     if (pid == 0) {
         int in = open(answers.c_str(), O_RDONLY);
-        int out = open("/dev/null", O_WRONLY);
+        int out = how.output != nullptr ? open(outputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                        : open("/dev/null", O_WRONLY);
         if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(out, 2);
         close_range(3, ~0U, 0);
-        if (limit != nullptr) limit();
+        if (how.preload != nullptr) setenv("LD_PRELOAD", how.preload, 1);
+        if (how.limit != nullptr) how.limit();
         alarm(30);  // stays across the exec
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (how.output != nullptr) *how.output = readBytes(outputName);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -127,13 +142,32 @@ TEST(CompilerFiles, PreviousOutputStaysWholeOnAFatalError) {
             for (int n = 0; n <= 2; ++n) writeBytes(dir.path / ("LUOLA." + std::to_string(n)), placeBytes(n));
             const fs::path output = dir.path / (std::string("LUOLA") + compiler.extension);
             writeBytes(output, "edellinen peli\r\n");
-            EXPECT_EQ(runIn(dir.path, compiler, "2", fault.limit), fault.code);
+            EXPECT_EQ(runIn(dir.path, compiler, "2", {.limit = fault.limit}), fault.code);
             EXPECT_EQ(readBytes(output), "edellinen peli\r\n");
             std::vector<std::string> entries{"LUOLA.0", "LUOLA.1", "LUOLA.2", output.filename().string()};
             // The desktop compilers' answers are saved before the compile.
             if (std::string(compiler.extension) != ".txt") entries.push_back("LUOLA.vastaukset");
             EXPECT_EQ(directoryEntries(dir.path), entries);
         }
+    }
+}
+
+// The flush to disk before the new output takes the old one's name fails
+// (a preloaded fsync that reports EIO): the compiler ends with the device
+// write fault, and the previous output stays whole, with no leftover.
+TEST(CompilerFiles, FailedFlushToDiskKeepsThePreviousOutputWhole) {
+    for (const Compiler& compiler : Compilers) {
+        SCOPED_TRACE(compiler.program);
+        TempDir dir;
+        for (int n = 0; n <= 2; ++n) writeBytes(dir.path / ("LUOLA." + std::to_string(n)), placeBytes(n));
+        const fs::path output = dir.path / (std::string("LUOLA") + compiler.extension);
+        writeBytes(output, "edellinen peli\r\n");
+        std::string said;
+        EXPECT_EQ(runIn(dir.path, compiler, "2", {.preload = FSYNC_FAILS_LIBRARY, .output = &said}), 160);
+        EXPECT_NE(said.find("Runtime error 160 at "), std::string::npos) << said;
+        EXPECT_EQ(readBytes(output), "edellinen peli\r\n");
+        EXPECT_EQ(directoryEntries(dir.path),
+                  (std::vector<std::string>{"LUOLA.0", "LUOLA.1", "LUOLA.2", output.filename().string()}));
     }
 }
 
@@ -161,7 +195,7 @@ TEST(CompilerFiles, UnreadablePlaceFileIsSkipped) {
         writeBytes(dir.path / "LUOLA.0", placeBytes(0));
         chmod((dir.path / "LUOLA.0").c_str(), 0);
         writeBytes(dir.path / "LUOLA.1", placeBytes(1));
-        ASSERT_EQ(runIn(dir.path, compiler, "1", giveUpRoot), 0);
+        ASSERT_EQ(runIn(dir.path, compiler, "1", {.limit = giveUpRoot}), 0);
         std::string bytes = readBytes(dir.path / (std::string("LUOLA") + compiler.extension));
         EXPECT_TRUE(holdsLine(bytes, compiler.placeMark(1)));
         EXPECT_FALSE(holdsLine(bytes, compiler.placeMark(0)));
