@@ -95,7 +95,13 @@ int runIn(const fs::path& dir, const Compiler& compiler, const std::string& high
         dup2(out, 1);
         dup2(out, 2);
         close_range(3, ~0U, 0);
-        if (how.preload != nullptr) setenv("LD_PRELOAD", how.preload, 1);
+        if (how.preload != nullptr) {
+            setenv("LD_PRELOAD", how.preload, 1);
+            // A program built with AddressSanitizer wants its runtime first
+            // among the libraries; the preloaded one comes before it.
+            std::string asan = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+            setenv("ASAN_OPTIONS", (asan.empty() ? asan : asan + ":").append("verify_asan_link_order=0").c_str(), 1);
+        }
         if (how.limit != nullptr) how.limit();
         alarm(30);  // stays across the exec
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
