@@ -52,18 +52,21 @@ std::vector<std::string> otherEntries(const TempDir& dir, const std::string& pla
     return names;
 }
 
+// The faults of a write, made real in a child, and the runtime error of each.
+struct WriteFault {
+    const char* fault;
+    void (*limit)();
+    int code;
+};
+const WriteFault WriteFaults[] = {
+    {"file size limit", child_run::lowerFileSizeLimit, 101},
+    {"descriptor limit", child_run::lowerDescriptorLimit, 4},
+};
+
 }  // namespace
 
 TEST(WritePlaceSafely, FailedWriteKeepsTheOldPlaceWhole) {
-    struct Case {
-        const char* fault;
-        void (*limit)();
-        int code;
-    } cases[] = {
-        {"file size limit", child_run::lowerFileSizeLimit, 101},
-        {"descriptor limit", child_run::lowerDescriptorLimit, 4},
-    };
-    for (const Case& c : cases) {
+    for (const WriteFault& c : WriteFaults) {
         SCOPED_TRACE(c.fault);
         TempDir dir;
         gProject = makeText<NameCapacity>(dir.file("LUOLA"));
@@ -89,15 +92,7 @@ TEST(WritePlaceSafely, FailedWriteKeepsTheOldPlaceWhole) {
 // back, the program goes on, and the old place stays whole with no stray
 // file beside it.
 TEST(WritePlaceReporting, AFailedWriteIsGivenBackAndTheOldPlaceStays) {
-    struct Case {
-        const char* fault;
-        void (*limit)();
-        int code;
-    } cases[] = {
-        {"file size limit", child_run::lowerFileSizeLimit, 101},
-        {"descriptor limit", child_run::lowerDescriptorLimit, 4},
-    };
-    for (const Case& c : cases) {
+    for (const WriteFault& c : WriteFaults) {
         SCOPED_TRACE(c.fault);
         TempDir dir;
         gProject = makeText<NameCapacity>(dir.file("LUOLA"));
