@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/cp437.h"
+#include "common/messages.h"
 
 // The runtime error codes of the system's failures:
 //
@@ -97,17 +97,17 @@ void appendName(NameText& text, std::string_view name) {
 
 std::string_view faultInWords(int code, IoOperation where) {
     switch (code) {
-    case 2: return "tiedostoa ei ole"_cp;
-    case 3: return "polkua ei ole"_cp;
-    case 4: return "liian monta tiedostoa auki"_cp;
-    case 5: return isReading(where) ? "ei voi lukea"_cp : "ei voi kirjoittaa"_cp;
-    case 100: return "syöte loppui kesken"_cp;
-    case 101: return "levy on täynnä"_cp;
-    case 106: return "luku ei kelpaa"_cp;
-    case 152: return "laite ei ole valmis"_cp;
-    case 160: return "laitteelle ei voi kirjoittaa"_cp;
-    case 161: return "laitteelta ei voi lukea"_cp;
-    default: return "laitevika"_cp;
+    case 2: return TR("tiedostoa ei ole");
+    case 3: return TR("polkua ei ole");
+    case 4: return TR("liian monta tiedostoa auki");
+    case 5: return isReading(where) ? TR("ei voi lukea") : TR("ei voi kirjoittaa");
+    case 100: return TR("syöte loppui kesken");
+    case 101: return TR("levy on täynnä");
+    case 106: return TR("luku ei kelpaa");
+    case 152: return TR("laite ei ole valmis");
+    case 160: return TR("laitteelle ei voi kirjoittaa");
+    case 161: return TR("laitteelta ei voi lukea");
+    default: return TR("laitevika");
     }
 }
 
@@ -133,7 +133,7 @@ NameText fatalExplanation(std::string_view program, std::string_view fileName, i
             text.append(": ");
         }
     } else {
-        text.append(isReading(where) ? "vakiosyöte: "_cp : "vakiotuloste: "_cp);
+        text.append(isReading(where) ? TR("vakiosyöte: ") : TR("vakiotuloste: "));
     }
     text.append(faultText(code, where, errnoValue).view());
     text.cut(NameCapacity - 2);

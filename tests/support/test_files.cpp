@@ -169,4 +169,12 @@ std::filesystem::path binaryDir() { return folder("TARINAKONE_BIN", TARINAKONE_B
 std::filesystem::path sourceDir() { return folder("TARINAKONE_SOURCE", TARINAKONE_SOURCE_DIR); }
 std::filesystem::path testBinaryDir() { return folder("TARINAKONE_TESTS", TARINAKONE_TESTS_DIR); }
 
+std::string englishEnvironment() {
+    return "LOCPATH=" + shellQuote(TARINAKONE_TEST_LOCALES) + " LC_ALL= LC_MESSAGES= LANGUAGE= LANG=en_US.UTF-8";
+}
+
+std::string languageEnEnvironment() {
+    return "LOCPATH=" + shellQuote(TARINAKONE_TEST_LOCALES) + " LC_ALL= LC_MESSAGES= LANG=fi_FI.UTF-8 LANGUAGE=en";
+}
+
 }  // namespace testing_support

@@ -84,4 +84,13 @@ std::filesystem::path binaryDir();   // build/bin
 std::filesystem::path sourceDir();
 std::filesystem::path testBinaryDir();  // build/tests
 
+// The programs in English: the environment assignments for `env` (or a
+// shell) that run a program in the locale en_US.UTF-8, made by the build
+// in its own folder (LOCPATH), with LC_ALL and LANGUAGE empty. In the
+// suite's own environment (C.UTF-8, scripts/test-all) the programs speak
+// Finnish.
+std::string englishEnvironment();
+// The same assignments with LANGUAGE=en and a Finnish locale.
+std::string languageEnEnvironment();
+
 }  // namespace testing_support

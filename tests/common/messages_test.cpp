@@ -1,0 +1,85 @@
+// The language of a run, the catalogue a program finds, and what a
+// translated text gives.
+#include "common/messages.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_files.h"
+
+namespace {
+
+std::map<std::string, std::string> variables;
+const char* variable(const char* name) {
+    auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+}
+// The kit has catalogues of English and Swedish in this table.
+bool catalogueExists(const std::string& language) { return language == "en" || language == "sv"; }
+
+struct Case {
+    std::map<std::string, std::string> environment;
+    const char* language;
+};
+
+TEST(LanguageTest, FollowsTheVariablesInGettextsOrder) {
+    const Case cases[] = {
+        {{}, "fi"},
+        {{{"LANG", "C"}}, "fi"},
+        {{{"LANG", "POSIX"}}, "fi"},
+        {{{"LANG", "C.UTF-8"}}, "fi"},
+        {{{"LANG", "C.utf8"}, {"LANGUAGE", "en"}}, "fi"},  // LANGUAGE is not read in the C locale
+        {{{"LANG", "fi_FI.UTF-8"}}, "fi"},
+        {{{"LANG", "fi_FI@euro"}}, "fi"},
+        {{{"LANG", "en_US.UTF-8"}}, "en"},
+        {{{"LANG", "en_GB"}}, "en"},
+        {{{"LANG", "de_DE.UTF-8"}}, "en"},  // no catalogue: English
+        {{{"LANG", "sv_FI.UTF-8"}}, "sv"},
+        {{{"LANG", "fi_FI.UTF-8"}, {"LANGUAGE", "en"}}, "en"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "fi"}}, "fi"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de:sv:en"}}, "sv"},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", ""}}, "en"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "fi_FI.UTF-8"}}, "fi"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C"}}, "fi"},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "fi_FI"}}, "en"},
+        {{{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, "en"},
+    };
+    for (const Case& c : cases) {
+        variables = c.environment;
+        std::string described;
+        for (const auto& [name, value] : c.environment) described += name + "=" + value + " ";
+        EXPECT_EQ(chooseLanguage(variable, catalogueExists), c.language) << described;
+    }
+}
+
+TEST(LanguageTest, FinnishIsTheSourcesOwnBytes) {
+    ASSERT_TRUE(useLanguage("fi"));
+    constexpr Message text = N_("levy on täynnä");
+    EXPECT_EQ(translate(text).data(), text.finnish.data());
+    EXPECT_EQ(languageCode(), "fi");
+}
+
+TEST(LanguageTest, TheBuildsCatalogueGivesEnglishInCodePage437) {
+    ASSERT_TRUE(useLanguage("en")) << "the build's share/locale/en has no catalogue";
+    EXPECT_EQ(translate(N_("levy on täynnä")), "disk is full");
+    EXPECT_EQ(languageCode(), "en");
+    // A text that the catalogue does not have stays Finnish.
+    EXPECT_EQ(translate(N_("ei tällaista tekstiä")), testing_support::cp437("ei tällaista tekstiä"));
+    useLanguage("fi");
+}
+
+TEST(LanguageTest, AMissingOrBrokenCatalogueKeepsFinnish) {
+    testing_support::TempDir folder;
+    EXPECT_FALSE(useLanguage("en", folder.path.string()));
+    std::filesystem::create_directories(folder.path / "en/LC_MESSAGES");
+    testing_support::writeBytes(folder.path / "en/LC_MESSAGES/tarinakone.mo", "\x95\x04\x12\xde not a table");
+    EXPECT_FALSE(useLanguage("en", folder.path.string()));
+    EXPECT_EQ(translate(N_("levy on täynnä")), testing_support::cp437("levy on täynnä"));
+    useLanguage("fi");
+}
+
+}  // namespace
