@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,12 @@ TEST(LanguageTest, AMissingOrBrokenCatalogueKeepsFinnish) {
     EXPECT_FALSE(useLanguage("en", folder.path.string()));
     EXPECT_EQ(translate(N_("levy on täynnä")), testing_support::cp437("levy on täynnä"));
     useLanguage("fi");
+}
+
+TEST(LanguageTest, TheTestsFindAFinnishTextLeftOnAnEnglishScreen) {
+    EXPECT_EQ(testing_support::finnishTextsIn("maker: LUOLA.1: levy on täynnä (No space left)"),
+              std::vector<std::string>{"levy on täynnä"});
+    EXPECT_TRUE(testing_support::finnishTextsIn("maker: LUOLA.1: disk is full (No space left)").empty());
 }
 
 }  // namespace

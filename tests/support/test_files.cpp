@@ -173,6 +173,54 @@ std::string englishEnvironment() {
     return "LOCPATH=" + shellQuote(TARINAKONE_TEST_LOCALES) + " LC_ALL= LC_MESSAGES= LANGUAGE= LANG=en_US.UTF-8";
 }
 
+namespace {
+
+// A quoted string of a .po line: its text with the C escapes undone.
+std::string poString(std::string_view line) {
+    std::size_t open = line.find('"');
+    std::size_t close = line.rfind('"');
+    std::string text;
+    if (open == std::string_view::npos || close <= open) return text;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        if (line[i] == '\\' && i + 1 < close) {
+            char e = line[++i];
+            text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> finnishTextsIn(std::string_view utf8Text) {
+    std::ifstream in(sourceDir() / "po/en.po");
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string line, *filling = nullptr;
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid ", 0) == 0) {
+            entries.emplace_back(poString(line), "");
+            filling = &entries.back().first;
+        } else if (line.rfind("msgstr ", 0) == 0 && !entries.empty()) {
+            entries.back().second = poString(line);
+            filling = &entries.back().second;
+        } else if (line.rfind("\"", 0) == 0 && filling != nullptr) {
+            *filling += poString(line);
+        } else {
+            filling = nullptr;
+        }
+    }
+    std::vector<std::string> found;
+    for (const auto& [finnish, english] : entries) {
+        std::string trimmed = finnish.substr(0, finnish.find_last_not_of(" \n") + 1);
+        trimmed = trimmed.substr(std::min(trimmed.size(), trimmed.find_first_not_of(" \n")));
+        if (trimmed.size() < 6 || finnish == english) continue;
+        if (utf8Text.find(trimmed) != std::string_view::npos) found.push_back(trimmed);
+    }
+    return found;
+}
+
 std::string languageEnEnvironment() {
     return "LOCPATH=" + shellQuote(TARINAKONE_TEST_LOCALES) + " LC_ALL= LC_MESSAGES= LANG=fi_FI.UTF-8 LANGUAGE=en";
 }

@@ -93,4 +93,10 @@ std::string englishEnvironment();
 // The same assignments with LANGUAGE=en and a Finnish locale.
 std::string languageEnEnvironment();
 
+// The kit's Finnish texts (msgids of po/en.po of at least 6 characters
+// whose English differs) that occur in `utf8Text`, a screen or output of a
+// program run in English: each one is a text left untranslated. Place
+// texts are the author's; a test keeps them out of what it passes.
+std::vector<std::string> finnishTextsIn(std::string_view utf8Text);
+
 }  // namespace testing_support
