@@ -11,8 +11,8 @@ fail() {
 
 # expected_files SOURCE PROGRAM...: the files that an install puts under
 # its prefix, one per line, sorted: each program and its manual page, the
-# README, the licence, the copyright and changelog of the package, and the
-# sample.
+# README, the licence, the copyright and changelog of the package, the
+# catalogue of each language, and the sample.
 expected_files() {
     source_dir="$1"
     shift
@@ -22,6 +22,9 @@ expected_files() {
             echo "share/man/man1/tarinakone-$p.1.gz"
         done
         for f in README.md LICENSE copyright changelog.gz; do echo "share/doc/tarinakone/$f"; done
+        for po in "$source_dir"/po/*.po; do
+            echo "share/locale/$(basename "$po" .po)/LC_MESSAGES/tarinakone.mo"
+        done
         (cd "$source_dir" && find examples -type f) | sed 's|^|share/doc/tarinakone/|'
     } | LC_ALL=C sort
 }
@@ -55,4 +58,14 @@ check_starts() {
     esac
     [ "$status" -lt 128 ] || fail "$1 was killed by signal $((status - 128))"
     [ -s "$tmp/out" ] || fail "$1 wrote nothing"
+}
+
+# check_english PROGRAM_FILE: the installed program finds its English
+# catalogue where it was installed: in an English locale the line that
+# explains its end (its input ended) is English.
+check_english() {
+    rm -rf "$tmp/run"
+    mkdir "$tmp/run"
+    (cd "$tmp/run" && env -u LC_ALL -u LANGUAGE LANG=en_US.UTF-8 timeout 10 "$1" </dev/null >"$tmp/out" 2>&1) || true
+    grep -q "standard input: input ended too soon" "$tmp/out" || fail "$1 in English: $(tail -n 2 "$tmp/out")"
 }

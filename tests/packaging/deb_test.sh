@@ -84,6 +84,7 @@ grep -qxF "Copyright: $holders" "$doc/copyright" || fail "copyright does not nam
 (cd "$tmp/unpacked" && find . -mindepth 1 ! -path './usr' ! -path './usr/*') >"$tmp/outside"
 [ ! -s "$tmp/outside" ] || fail "files outside /usr: $(cat "$tmp/outside")"
 for p in "$@"; do check_starts "$tmp/unpacked/usr/bin/tarinakone-$p" "$p" "$version"; done
+check_english "$tmp/unpacked/usr/bin/tarinakone-compile-pascal"
 
 # Install and purge with dpkg in a root of its own. The runtime packages
 # are not in that root's empty database, hence --force-depends.
@@ -93,6 +94,7 @@ touch "$admin/status" "$admin/available"
 dpkg_here() { dpkg --root="$tmp/root" --force-not-root --force-script-chrootless "$@" >>"$tmp/dpkg.log" 2>&1; }
 dpkg_here --force-depends -i "$deb" || fail "dpkg -i: $(cat "$tmp/dpkg.log")"
 for p in "$@"; do check_starts "$tmp/root/usr/bin/tarinakone-$p" "$p" "$version"; done
+check_english "$tmp/root/usr/bin/tarinakone-compile-pascal"
 dpkg_here -P tarinakone || fail "dpkg -P: $(cat "$tmp/dpkg.log")"
 (cd "$tmp/root" && find . -mindepth 1 ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg' ! -path './var/lib/dpkg/*') >"$tmp/left"
 [ ! -s "$tmp/left" ] || fail "left after purge: $(cat "$tmp/left")"

@@ -2,7 +2,8 @@
 # cmake --install into a temporary prefix puts every program in bin/ as
 # tarinakone-<name>, its manual page in share/man/man1/, the README, the
 # licence, the package's copyright and changelog and the sample game in
-# share/doc/tarinakone/, nothing else; each installed program starts; and
+# share/doc/tarinakone/, the catalogues in share/locale/, nothing else; each
+# installed program starts, and finds its English texts there; and
 # `man tarinakone-<name>` shows the program's page, found from the PATH as
 # after the README's install to ~/.local. Arguments: the build folder, the
 # source folder, the kit's version, the programs' names.
@@ -19,6 +20,7 @@ for f in README.md LICENSE; do
     cmp "$source_dir/$f" "$tmp/prefix/share/doc/tarinakone/$f" || fail "installed $f differs"
 done
 for p in "$@"; do check_starts "$tmp/prefix/bin/tarinakone-$p" "$p" "$version"; done
+check_english "$tmp/prefix/bin/tarinakone-compile-pascal"
 
 # check_manual_page NAME: man finds the page of the installed program NAME
 # from the PATH alone and formats it without a warning; its name line and
