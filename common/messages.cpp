@@ -1,5 +1,6 @@
 #include "common/messages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 #include "common/utf8.h"
 
@@ -125,8 +127,17 @@ bool isCLocale(std::string_view locale) {
     return name == "C" || name == "POSIX";
 }
 
+// The catalogue in use. Every catalogue loaded stays loaded to the end of
+// the run, so that a text once given stays valid when a test changes the
+// language.
 std::mutex languageLock;
-std::unique_ptr<Catalogue> activeCatalogue;
+std::vector<std::unique_ptr<Catalogue>> loadedCatalogues;
+std::atomic<const Catalogue*> activeCatalogue{nullptr};
+
+const Catalogue* keep(Catalogue&& catalogue) {
+    loadedCatalogues.push_back(std::make_unique<Catalogue>(std::move(catalogue)));
+    return loadedCatalogues.back().get();
+}
 
 Catalogue loadCatalogue(const std::string& language, const std::string& preferredFolder) {
     Catalogue catalogue;
@@ -140,11 +151,12 @@ Catalogue loadCatalogue(const std::string& language, const std::string& preferre
 }
 
 const Catalogue& catalogue() {
+    if (const Catalogue* active = activeCatalogue.load(std::memory_order_acquire)) return *active;
     std::lock_guard<std::mutex> guard(languageLock);
-    if (!activeCatalogue)
-        activeCatalogue = std::make_unique<Catalogue>(
-            loadCatalogue(chooseLanguage(environmentVariable, hasInstalledCatalogue), {}));
-    return *activeCatalogue;
+    if (activeCatalogue.load(std::memory_order_relaxed) == nullptr)
+        activeCatalogue.store(keep(loadCatalogue(chooseLanguage(environmentVariable, hasInstalledCatalogue), {})),
+                              std::memory_order_release);
+    return *activeCatalogue.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -180,7 +192,7 @@ bool useLanguage(std::string_view language, const std::string& localeFolder) {
     Catalogue chosen = loadCatalogue(std::string(language), localeFolder);
     bool found = language == "fi" || !chosen.texts.empty();
     std::lock_guard<std::mutex> guard(languageLock);
-    activeCatalogue = std::make_unique<Catalogue>(std::move(chosen));
+    activeCatalogue.store(keep(std::move(chosen)), std::memory_order_release);
     return found;
 }
 
