@@ -1,11 +1,12 @@
 // check-project [--json] [--dot FILE] [--svg FILE] [--png FILE] PROJECT
 //
 // Reads the place files of PROJECT (the name as the maker's title screen
-// takes it, a path in front allowed) and reports in Finnish what the game
+// takes it, a path in front allowed) and reports in the reader's language what the game
 // still lacks and what would break it. Exit code 0: the game is complete
 // and clean; 1: the report lists a problem; 2: bad usage, a project with
 // no place file at all, or a map that could not be written. A map file
 // "-" is standard output, and the report is then left out.
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/messages.h"
 #include "common/program_options.h"
 #include "common/utf8.h"
 
@@ -39,33 +41,33 @@ Options options;
 // in static storage.
 ProjectCheck check;
 
-constexpr std::string_view Usage[] = {
-    "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO]"_cp,
-    "                     [--png TIEDOSTO] PROJEKTI"_cp,
-    "Tarkistaa Tarinakoneen pelin. PROJEKTI on projektin nimi kuten makerin"_cp,
-    "alkuruudulla, polku saa olla edessä (esimerkiksi examples/LUOLA)."_cp,
-    ""_cp,
-    "Raportti kertoo paikat, kirjoittamatta olevat paikat näppäimineen paikasta 0,"_cp,
-    "paikat joihin ei pääse, paikat joista ei pääse loppuun, kelvottomat kohteet,"_cp,
-    "tiedostot joita maker ei olisi kirjoittanut ja sen, mikä rikkoisi käännetyn"_cp,
-    "pelin. Ilman valitsimia mitään tiedostoa ei kirjoiteta."_cp,
-    ""_cp,
-    "  --json           raportti yhtenä JSON-oliona"_cp,
-    "  --dot TIEDOSTO   pelin kartta Graphviz-muodossa (DOT)"_cp,
-    "  --svg TIEDOSTO   kartta SVG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
-    "  --png TIEDOSTO   kartta PNG-kuvana (tarvitsee Graphvizin dot-ohjelman)"_cp,
-    "                   (TIEDOSTO - on vakiotuloste, eikä raporttia silloin näytetä)"_cp,
-    "  --help, -h       näyttää tämän ohjeen"_cp,
-    "  --version        näyttää version"_cp,
-    ""_cp,
-    "Paluuarvo: 0 peli on valmis eikä siinä ole korjattavaa, 1 raportissa on"_cp,
-    "huomautuksia, 2 väärä käyttö, projektilla ei ole yhtään paikkatiedostoa tai"_cp,
-    "karttaa ei saatu kirjoitetuksi."_cp,
-};
+// The usage, one text; its second line goes under the options of the first.
+constexpr Message Usage = N_(
+    "Käyttö: check-project [--json] [--dot TIEDOSTO] [--svg TIEDOSTO]\n"
+    "                     [--png TIEDOSTO] PROJEKTI\n"
+    "Tarkistaa Tarinakoneen pelin. PROJEKTI on projektin nimi kuten makerin\n"
+    "alkuruudulla, polku saa olla edessä (esimerkiksi examples/LUOLA).\n"
+    "\n"
+    "Raportti kertoo paikat, kirjoittamatta olevat paikat näppäimineen paikasta 0,\n"
+    "paikat joihin ei pääse, paikat joista ei pääse loppuun, kelvottomat kohteet,\n"
+    "tiedostot joita maker ei olisi kirjoittanut ja sen, mikä rikkoisi käännetyn\n"
+    "pelin. Ilman valitsimia mitään tiedostoa ei kirjoiteta.\n"
+    "\n"
+    "  --json           raportti yhtenä JSON-oliona\n"
+    "  --dot TIEDOSTO   pelin kartta Graphviz-muodossa (DOT)\n"
+    "  --svg TIEDOSTO   kartta SVG-kuvana (tarvitsee Graphvizin dot-ohjelman)\n"
+    "  --png TIEDOSTO   kartta PNG-kuvana (tarvitsee Graphvizin dot-ohjelman)\n"
+    "                   (TIEDOSTO - on vakiotuloste, eikä raporttia silloin näytetä)\n"
+    "  --help, -h       näyttää tämän ohjeen\n"
+    "  --version        näyttää version\n"
+    "\n"
+    "Paluuarvo: 0 peli on valmis eikä siinä ole korjattavaa, 1 raportissa on\n"
+    "huomautuksia, 2 väärä käyttö, projektilla ei ole yhtään paikkatiedostoa tai\n"
+    "karttaa ei saatu kirjoitetuksi.\n");
 
 void setFileOption(std::string_view name, std::string_view& slot, std::string_view value) {
-    if (!slot.empty()) failCheck("valitsin annettu kahdesti: ", name);
-    if (value.empty()) failCheck("valitsimelta puuttuu tiedoston nimi: ", name);
+    if (!slot.empty()) failCheck(TR("valitsin annettu kahdesti: "), name);
+    if (value.empty()) failCheck(TR("valitsimelta puuttuu tiedoston nimi: "), name);
     slot = value;
 }
 
@@ -74,7 +76,7 @@ void parseArguments() {
     for (int i = 1; i < argumentCount; ++i) {
         std::string_view arg = arguments[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (options.projectGiven) failCheck("vain yksi projekti kerrallaan: ", arg);
+            if (options.projectGiven) failCheck(TR("vain yksi projekti kerrallaan: "), arg);
             options.project = arg;
             options.projectGiven = true;
             continue;
@@ -100,11 +102,11 @@ void parseArguments() {
                                  : name == "--svg" ? &options.svg
                                  : name == "--png" ? &options.png
                                                    : nullptr;
-        if (slot == nullptr) failCheck("tuntematon valitsin (katso --help): ", arg);
+        if (slot == nullptr) failCheck(TR("tuntematon valitsin (katso --help): "), arg);
         if (name.size() < arg.size()) {
             setFileOption(name, *slot, arg.substr(name.size() + 1));
         } else {
-            if (i + 1 >= argumentCount) failCheck("valitsimelta puuttuu tiedoston nimi: ", name);
+            if (i + 1 >= argumentCount) failCheck(TR("valitsimelta puuttuu tiedoston nimi: "), name);
             setFileOption(name, *slot, arguments[++i]);
         }
     }
@@ -117,10 +119,10 @@ Project projectName(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = 0;
-        if (!utf8Next(utf8, i, cp)) failCheck("projektin nimi ei ole UTF-8-tekstiä: ", utf8);
+        if (!utf8Next(utf8, i, cp)) failCheck(TR("projektin nimi ei ole UTF-8-tekstiä: "), utf8);
         int byte = unicodeToCp437(cp);
         if (byte < 32 || byte == 127)
-            failCheck("projektin nimessä on merkki, jota makerin alkuruudulle ei voi kirjoittaa: ", utf8);
+            failCheck(TR("projektin nimessä on merkki, jota makerin alkuruudulle ei voi kirjoittaa: "), utf8);
         project.push(static_cast<char>(byte));
     }
     return project;
@@ -138,21 +140,23 @@ constexpr std::string_view ShortName = "check-project";
 // The usage under the name the program was run as; the second line stays
 // under the options of the first.
 void answerUsage(std::string_view invoked) {
-    if (!writeUsageText(STDOUT_FILENO, Usage[0], ShortName, invoked))
+    std::string_view text = translate(Usage);
+    std::string_view first = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(text.size(), first.size() + 1));
+    if (!writeUsageText(STDOUT_FILENO, first, ShortName, invoked))
         fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
     answer("\n");
     std::size_t width = 0;  // characters, not bytes
     for (char c : invoked) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    std::string_view rest = Usage[1];
-    std::size_t indent = rest.find_first_not_of(' ') + width;
-    rest.remove_prefix(rest.find_first_not_of(' '));
+    std::string_view second = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(text.size(), second.size() + 1));
+    std::size_t blanks = std::min(second.find_first_not_of(' '), second.size());
+    std::size_t indent = blanks + width;
+    second.remove_prefix(blanks);
     for (std::size_t i = ShortName.size(); i < indent; ++i) answer(" ");
-    answer(rest);
+    answer(second);
     answer("\n");
-    for (std::size_t i = 2; i < std::size(Usage); ++i) {
-        answer(Usage[i]);
-        answer("\n");
-    }
+    answer(text);
 }
 
 // The end of a project with no place file at all. An argument that ends in
@@ -161,18 +165,18 @@ void answerUsage(std::string_view invoked) {
 [[noreturn]] void failNoProject(std::string_view argument) {
     BoundedText<8192> detail;
     detail.assign(argument);
-    detail.append(" (ei yhtään paikkatiedostoa)");
+    appendCp437AsUtf8(detail, TR(" (ei yhtään paikkatiedostoa)"));
     std::size_t dot = argument.rfind('.');
     std::string_view number = dot == std::string_view::npos ? std::string_view() : argument.substr(dot + 1);
     bool placeNumber = !number.empty() && number.size() <= 3 &&
                        number.find_first_not_of("0123456789") == std::string_view::npos &&
                        dot > 0 && argument[dot - 1] != '/';
     if (placeNumber) {
-        detail.append("; tarkoititko ");
-        detail.append(argument.substr(0, dot));
-        detail.append("?");
+        BoundedText<256> question;  // UTF-8
+        appendCp437AsUtf8(question, TR("; tarkoititko %1?"));
+        appendFormatted(detail, question.view(), {argument.substr(0, dot)});
     }
-    failCheck("projektia ei ole: ", detail.view());
+    failCheck(TR("projektia ei ole: "), detail.view());
 }
 
 void run() {
@@ -191,16 +195,16 @@ void run() {
     }
     startStreamsConsole();
     if (!options.projectGiven || options.project.empty())
-        failCheck("anna projektin nimi (katso --help)");
+        failCheck(TR("anna projektin nimi (katso --help)"));
     Project project = projectName(options.project);
     takeProjectName(project);  // the maker's cut
 
     PathText dot;
     if ((!options.svg.empty() || !options.png.empty()) && !findDotProgram(dot))
-        failCheck("Graphvizin dot-ohjelmaa ei löydy, joten --svg ja --png eivät toimi; asenna graphviz");
+        failCheck(TR("Graphvizin dot-ohjelmaa ei löydy, joten --svg ja --png eivät toimi; asenna graphviz"));
 
     int toStandardOutput = (options.dot == "-") + (options.svg == "-") + (options.png == "-");
-    if (toStandardOutput > 1) failCheck("vain yksi kartta kerrallaan vakiotulosteeseen (-)");
+    if (toStandardOutput > 1) failCheck(TR("vain yksi kartta kerrallaan vakiotulosteeseen (-)"));
 
     checkProject(check, project);
     if (placeCount(check) == 0) failNoProject(options.project);

@@ -13,6 +13,7 @@
 #include "check/project_check.h"
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/program_options.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
@@ -94,7 +95,7 @@ std::string_view shownMapName() {
     detail.append(" (");
     detail.append(std::strerror(error));
     detail.append(")");
-    failCheck("tiedostoa ei voi kirjoittaa: ", detail.view());
+    failCheck(TR("tiedostoa ei voi kirjoittaa: "), detail.view());
 }
 
 // The map file's failure, if it has one: the writer keeps it in the record
@@ -126,7 +127,7 @@ bool dotSucceeded() {
 
 [[noreturn]] void dotFailed() {
     discardFile(mapFile);
-    failCheck("Graphvizin dot-ohjelma ei saanut kuvaa tehdyksi: ", shownMapName());
+    failCheck(TR("Graphvizin dot-ohjelma ei saanut kuvaa tehdyksi: "), shownMapName());
 }
 
 void put(TextFile& out, std::string_view text) { fileWrite(out, text); }
@@ -162,6 +163,9 @@ void putDotText(TextFile& out, std::string_view cp437, std::size_t limit = Shown
     }
 }
 
+// A text of the kit (translated, code page 437) in a label, whole.
+void putKitText(TextFile& out, std::string_view cp437) { putDotText(out, cp437, cp437.size()); }
+
 void putNodeId(TextFile& out, PlaceNumber number) {
     put(out, "p");
     putNumber(out, number);
@@ -188,8 +192,14 @@ void putPlaceNode(TextFile& out, const ProjectCheck& check, PlaceNumber number) 
     }
     bool lost = !check.reachable[number];
     bool dead = !check.wayOut[number];
-    if (lost) put(out, "\\n(ei pääse paikasta 0)");
-    if (dead) put(out, "\\n(umpikuja: ei tietä loppuun)");
+    if (lost) {
+        put(out, "\\n");
+        putKitText(out, TR("(ei pääse paikasta 0)"));
+    }
+    if (dead) {
+        put(out, "\\n");
+        putKitText(out, TR("(umpikuja: ei tietä loppuun)"));
+    }
     put(out, "\"");
     if (number == StartPlace) put(out, ", penwidth=3");
     if (dead) put(out, ", fillcolor=\"#f4b6b6\"");
@@ -275,7 +285,9 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
         putNodeId(out, target);
         put(out, " [label=\"");
         putNumber(out, target);
-        put(out, "\\nkirjoittamatta\", style=\"rounded,dashed,filled\", fillcolor=\"#fff4c2\"];\n");
+        put(out, "\\n");
+        putKitText(out, TR("kirjoittamatta"));
+        put(out, "\", style=\"rounded,dashed,filled\", fillcolor=\"#fff4c2\"];\n");
     }
     for (int n = 0; n < PlaceNumberCount; ++n) {
         if (!check.present[n] || n == EndPlace) continue;
@@ -286,7 +298,9 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
         if (!ends) continue;
         put(out, "  ");
         putEndId(out, number);
-        put(out, " [label=\"Loppu\", shape=doubleoctagon, fillcolor=\"#c8e6c9\", fontsize=8, width=0, height=0,"
+        put(out, " [label=\"");
+        putKitText(out, TRC("kartta: pelin loppu", "Loppu"));
+        put(out, "\", shape=doubleoctagon, fillcolor=\"#c8e6c9\", fontsize=8, width=0, height=0,"
                  " margin=\"0.04,0.02\"];\n");
     }
 
@@ -305,7 +319,9 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
                 putNumber(out, k);
                 put(out, " [label=\"\\\"");
                 putDotText(out, check.places[number].targetTexts[k - 1].view());
-                put(out, "\\\"\\nei paikan numero\", shape=note, fillcolor=\"#f4b6b6\"];\n");
+                put(out, "\\\"\\n");
+                putKitText(out, TR("ei paikan numero"));
+                put(out, "\", shape=note, fillcolor=\"#f4b6b6\"];\n");
             }
             put(out, "  ");
             putNodeId(out, number);
@@ -347,14 +363,10 @@ namespace {
 // before.
 void showProgress(MapSize size, std::string_view format) {
     if (isatty(STDERR_FILENO) != 1) return;
-    BoundedText<128> line;
-    line.assign("Piirretään karttaa (");
-    line.append(decimalText(size.places).view());
-    line.append(" paikkaa, ");
-    line.append(decimalText(size.choices).view());
-    line.append(" valintaa, ");
-    line.append(format);
-    line.append(")...\n");
+    BoundedText<256> line;  // UTF-8
+    BoundedText<256> pattern;
+    appendCp437AsUtf8(pattern, TR("Piirretään karttaa (%1 paikkaa, %2 valintaa, %3)...\n"));
+    appendFormatted(line, pattern.view(), {decimalText(size.places).view(), decimalText(size.choices).view(), format});
     std::size_t done = 0;
     while (done < line.size()) {
         ssize_t n = write(STDERR_FILENO, line.chars + done, line.size() - done);

@@ -2,10 +2,10 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
+#include "common/program_options.h"
 
 namespace {
-
-void appendNumber(NameText& text, long value) { text.append(decimalText(value).view()); }
 
 // A file's text as it may be shown: bytes below 32 and 127 become "?".
 template <std::size_t N>
@@ -85,7 +85,7 @@ template <typename List>
 bool writeHeading(std::string_view heading, const List& list) {
     writeText(heading);
     if (list.empty()) {
-        writeLine(": ei yhtään."_cp);
+        writeLine(TR(": ei yhtään."));
         return false;
     }
     writeText(" (");
@@ -97,16 +97,16 @@ bool writeHeading(std::string_view heading, const List& list) {
 template <typename List>
 void writeDropped(const List& list) {
     if (list.dropped == 0) return;
-    writeText(" - ...ja vielä "_cp);
-    writeInt(static_cast<long>(list.dropped));
-    writeLine(" muuta"_cp);
+    NameText line;
+    appendFormatted(line, TR(" - ...ja vielä %1 muuta"), {decimalText(static_cast<long>(list.dropped)).view()});
+    writeLine(line.view());
 }
 
 void writePlaceSet(std::string_view heading, const bool (&flags)[PlaceNumberCount]) {
     writeText(heading);
     int count = countFlags(flags);
     if (count == 0) {
-        writeLine(": ei yhtään."_cp);
+        writeLine(TR(": ei yhtään."));
         return;
     }
     writeText(" (");
@@ -232,14 +232,16 @@ void writeJsonCompilers(Compiler compiler) {
 }
 
 // ---- Texts, code page 437, shared by both forms ---------------------------------------------
+// Each reason is one whole text with its numbers in it (appendFormatted):
+// the words around the numbers go in another order in another language.
 
 NameText compilerName(Compiler compiler) {
     NameText name;
     switch (compiler) {
-    case Compiler::Desktop: name.assign("Pascal ja BASIC"); break;
+    case Compiler::Desktop: name.assign(TR("Pascal ja BASIC")); break;
     case Compiler::Pascal: name.assign("Pascal"); break;
     case Compiler::Basic: name.assign("BASIC"); break;
-    case Compiler::Calculators: name.assign("TI-85 ja TI-86"); break;
+    case Compiler::Calculators: name.assign(TR("TI-85 ja TI-86")); break;
     case Compiler::Ti85: name.assign("TI-85"); break;
     case Compiler::Ti86: name.assign("TI-86"); break;
     }
@@ -247,128 +249,95 @@ NameText compilerName(Compiler compiler) {
 }
 
 NameText badTargetReason(const ProjectCheck& check, const BadTarget& bad) {
-    NameText text;
-    text.push('"');
-    appendShown(text, check.places[bad.place].targetTexts[bad.choice - 1].view());
+    NameText target;
+    appendShown(target, check.places[bad.place].targetTexts[bad.choice - 1].view());
+    std::string_view pattern;
     switch (bad.kind) {
-    case BadTargetKind::NotNumber: text.append("\" ei ole luku"_cp); break;
-    case BadTargetKind::NotPlain: text.append("\" ei ole kirjoitettu kuten maker kirjoittaa numeron"_cp); break;
-    case BadTargetKind::OutOfRange: text.append("\" ei ole väliltä 0-999"_cp); break;
+    case BadTargetKind::NotNumber: pattern = TR("\"%1\" ei ole luku (luetaan %2)"); break;
+    case BadTargetKind::NotPlain:
+        pattern = TR("\"%1\" ei ole kirjoitettu kuten maker kirjoittaa numeron (luetaan %2)");
+        break;
+    case BadTargetKind::OutOfRange:
+        pattern = TR("\"%1\" ei ole väliltä 0-999 (luetaan %2; käännetty peli päättyy siihen)");
+        break;
     }
-    text.append(" (luetaan ");
-    appendNumber(text, bad.value);
-    if (bad.kind == BadTargetKind::OutOfRange) text.append("; käännetty peli päättyy siihen"_cp);
-    text.push(')');
+    NameText text;
+    appendFormatted(text, pattern, {target.view(), decimalText(bad.value).view()});
     return text;
+}
+
+std::string_view oddKindText(OddKind kind) {
+    switch (kind) {
+    case OddKind::MissingStart: return TR("paikka 0, josta peli alkaa, puuttuu");
+    case OddKind::LoneLineFeed: return TR("rivinvaihtona pelkkä LF");
+    case OddKind::LoneCarriageReturn: return TR("rivinvaihtona pelkkä CR ilman LF:ää");
+    case OddKind::CtrlZ: return TR("Ctrl-Z lopettaa tekstin tähän");
+    case OddKind::NoLastLineEnd: return TR("viimeiseltä riviltä puuttuu rivinvaihto");
+    case OddKind::TooManyLines: return TR("%1 riviä, yli 35: loput jäävät lukematta");
+    case OddKind::TooFewLines: return TR("vain %1 riviä, ei 35");
+    case OddKind::LongLine: return TR("%1 merkkiä, yli 80: loppu katkeaa");
+    case OddKind::NoChoice: return TR("ei yhtään valintaa");
+    case OddKind::ChoiceGap: return TR("tyhjä valinta, jonka jälkeen on valintoja");
+    case OddKind::BlankChoice: return TR("valintana pelkkä välilyönti");
+    case OddKind::DescriptionGap: return TR("tyhjä kuvausrivi, jonka jälkeen on tekstiä");
+    case OddKind::EndMarkLine: return TR("kuvausrivinä pelkkä #");
+    case OddKind::EmptySlotTarget: return TR("tyhjän valinnan kohde ei ole 0");
+    case OddKind::EndPlaceFile: return TR("paikalle 999 on tiedosto, vaikka 999 lopettaa pelin");
+    }
+    return {};
 }
 
 NameText oddReason(const OddFile& odd) {
     NameText text;
-    if (odd.line > 0) {
-        text.append("rivi ");
-        appendNumber(text, odd.line);
-        text.append(": ");
-    }
-    switch (odd.kind) {
-    case OddKind::MissingStart: text.append("paikka 0, josta peli alkaa, puuttuu"_cp); break;
-    case OddKind::LoneLineFeed: text.append("rivinvaihtona pelkkä LF"_cp); break;
-    case OddKind::LoneCarriageReturn: text.append("rivinvaihtona pelkkä CR ilman LF:ää"_cp); break;
-    case OddKind::CtrlZ: text.append("Ctrl-Z lopettaa tekstin tähän"_cp); break;
-    case OddKind::NoLastLineEnd: text.append("viimeiseltä riviltä puuttuu rivinvaihto"_cp); break;
-    case OddKind::TooManyLines:
-        appendNumber(text, odd.value);
-        text.append(" riviä, yli 35: loput jäävät lukematta"_cp);
-        break;
-    case OddKind::TooFewLines:
-        text.append("vain "_cp);
-        appendNumber(text, odd.value);
-        text.append(" riviä, ei 35"_cp);
-        break;
-    case OddKind::LongLine:
-        appendNumber(text, odd.value);
-        text.append(" merkkiä, yli 80: loppu katkeaa"_cp);
-        break;
-    case OddKind::NoChoice: text.append("ei yhtään valintaa"_cp); break;
-    case OddKind::ChoiceGap: text.append("tyhjä valinta, jonka jälkeen on valintoja"_cp); break;
-    case OddKind::BlankChoice: text.append("valintana pelkkä välilyönti"_cp); break;
-    case OddKind::DescriptionGap: text.append("tyhjä kuvausrivi, jonka jälkeen on tekstiä"_cp); break;
-    case OddKind::EndMarkLine: text.append("kuvausrivinä pelkkä #"_cp); break;
-    case OddKind::EmptySlotTarget: text.append("tyhjän valinnan kohde ei ole 0"_cp); break;
-    case OddKind::EndPlaceFile: text.append("paikalle 999 on tiedosto, vaikka 999 lopettaa pelin"_cp); break;
-    }
+    if (odd.line > 0) appendFormatted(text, TR("rivi %1: "), {decimalText(odd.line).view()});
+    appendFormatted(text, oddKindText(odd.kind), {decimalText(odd.value).view()});
     return text;
 }
 
 NameText targetProblemReason(const TargetProblem& problem) {
-    NameText text;
-    text.append("paikan ");
-    appendNumber(text, problem.place);
+    std::string_view pattern;
     switch (problem.kind) {
     case TargetProblemKind::NotFollowed:
-        text.append(" valinta "_cp);
-        appendNumber(text, problem.choice);
-        text.append(" tulee tyhjän valinnan jälkeen, eikä peli seuraa sitä"_cp);
+        pattern = TR("paikan %1 valinta %2 tulee tyhjän valinnan jälkeen, eikä peli seuraa sitä");
         break;
     case TargetProblemKind::BasicLines:
-        if (basicLineTooHigh(problem.value)) {
-            text.append(" rivinumerot menevät yli 65529 (viimeinen "_cp);
-            appendNumber(text, problem.value);
-        } else {
-            text.append(" rivinumerot menevät väreillä tai vierityksellä yli 65529 (viimeinen jopa "_cp);
-            appendNumber(text, problem.value2);
-        }
-        text.push(')');
+        pattern = basicLineTooHigh(problem.value)
+                      ? TR("paikan %1 rivinumerot menevät yli 65529 (viimeinen %3)")
+                      : TR("paikan %1 rivinumerot menevät väreillä tai vierityksellä yli 65529 (viimeinen jopa %4)");
         break;
     case TargetProblemKind::LineCut:
-        text.append(" rivi "_cp);
-        appendNumber(text, problem.line);
-        text.append(" ei mahdu 255 merkin ohjelmariville vaan katkeaa"_cp);
+        pattern = TR("paikan %1 rivi %5 ei mahdu 255 merkin ohjelmariville vaan katkeaa");
         break;
     case TargetProblemKind::FirstItemShown:
-        text.append(" valinta "_cp);
-        appendNumber(text, problem.choice);
-        text.append(" on tyhjä, mutta valikossa on silti kohta "_cp);
-        appendNumber(text, problem.choice);
-        text.append(", joka vie paikkaan "_cp);
-        appendNumber(text, problem.value);
+        pattern = TR("paikan %1 valinta %2 on tyhjä, mutta valikossa on silti kohta %2, joka vie paikkaan %3");
         break;
     case TargetProblemKind::LeftOutOfMenu:
-        text.append(" valinta "_cp);
-        appendNumber(text, problem.choice);
-        text.append(" jää pois valikosta"_cp);
-        if (problem.value == 0) {
-            text.append(" (pelkkä välilyönti)"_cp);
-        } else {
-            text.append(", koska valintaa "_cp);
-            appendNumber(text, problem.value);
-            text.append(" ei ole"_cp);
-        }
+        pattern = problem.value == 0 ? TR("paikan %1 valinta %2 jää pois valikosta (pelkkä välilyönti)")
+                                     : TR("paikan %1 valinta %2 jää pois valikosta, koska valintaa %3 ei ole");
         break;
     case TargetProblemKind::GiveUp:
-        text.assign("kääntäjä luovuttaa puuttuvan numeron "_cp);
-        appendNumber(text, problem.value);
-        text.append(" kohdalla, ja "_cp);
-        appendNumber(text, problem.value2);
-        text.append(problem.value2 == 1 ? " paikka jää pois"_cp : " paikkaa jää pois"_cp);
-        if (problem.compiler == Compiler::Ti86) text.append(" (eikä loppunimiötä P999 tule)"_cp);
+        pattern = problem.value2 == 1 ? TR("kääntäjä luovuttaa puuttuvan numeron %3 kohdalla, ja %4 paikka jää pois")
+                                      : TR("kääntäjä luovuttaa puuttuvan numeron %3 kohdalla, ja %4 paikkaa jää pois");
         break;
     }
+    NameText text;
+    // %1 the place, %2 the choice, %3 and %4 the values, %5 the line.
+    appendFormatted(text, pattern,
+                    {decimalText(problem.place).view(), decimalText(problem.choice).view(),
+                     decimalText(problem.value).view(), decimalText(problem.value2).view(),
+                     decimalText(problem.line).view()});
+    if (problem.kind == TargetProblemKind::GiveUp && problem.compiler == Compiler::Ti86)
+        text.append(TR(" (eikä loppunimiötä P999 tule)"));
     return text;
 }
 
 NameText noWalkReason(const ProjectCheck& check, const UnwrittenTarget& entry) {
+    std::string_view pattern = choiceOutOfKeys(entry) ? TR("makerissa ei voi valita valintaa 10")
+                               : check.reachable[entry.place]
+                                   ? TR("paikkaan %1 pääsee vain valinnalla 10, jota makerissa ei voi valita")
+                                   : TR("paikkaan %1 ei pääse paikasta 0");
     NameText text;
-    if (choiceOutOfKeys(entry)) {
-        text.append("makerissa ei voi valita valintaa 10"_cp);
-    } else if (check.reachable[entry.place]) {
-        text.append("paikkaan "_cp);
-        appendNumber(text, entry.place);
-        text.append(" pääsee vain valinnalla 10, jota makerissa ei voi valita"_cp);
-    } else {
-        text.append("paikkaan "_cp);
-        appendNumber(text, entry.place);
-        text.append(" ei pääse paikasta 0"_cp);
-    }
+    appendFormatted(text, pattern, {decimalText(entry.place).view()});
     return text;
 }
 
@@ -377,37 +346,37 @@ NameText noWalkReason(const ProjectCheck& check, const UnwrittenTarget& entry) {
 // ---- The report -------------------------------------------------------------------------
 
 void writeReport(const ProjectCheck& check) {
-    writeText("Projekti: ");
+    writeText(TR("Projekti: "));
     writeShown(check.project.view());
     writeLine();
 
     int count = placeCount(check);
     if (count == 0) {
-        writeLine("Paikkoja ei ole yhtään."_cp);
+        writeLine(TR("Paikkoja ei ole yhtään."));
     } else {
-        writeText("Paikat ("_cp);
-        writeInt(count);
-        writeText("): ");
+        NameText heading;
+        appendFormatted(heading, TR("Paikat (%1): "), {decimalText(count).view()});
+        writeText(heading.view());
         writeNumberRanges(check.present);
         writeLine();
-        writeText("Suurin numero: ");
+        writeText(TR("Suurin numero: "));
         writeInt(highestPlace(check));
         writeLine();
     }
 
-    if (writeHeading("Kirjoittamatta"_cp, check.unwritten)) {
+    if (writeHeading(TR("Kirjoittamatta"), check.unwritten)) {
         for (std::size_t i = 0; i < check.unwritten.count; ++i) {
             const UnwrittenTarget& entry = check.unwritten.items[i];
-            writeText(" - paikka ");
-            writeInt(entry.target);
-            writeText(": paikan ");
-            writeInt(entry.place);
-            writeText(" valinta ");
-            writeInt(entry.choice);
+            NameText line;
+            // TRANSLATORS: %1 is the unwritten place, %2 the place whose choice %3 leads there.
+            appendFormatted(line, TR(" - paikka %1: paikan %2 valinta %3"),
+                            {decimalText(entry.target).view(), decimalText(entry.place).view(),
+                             decimalText(entry.choice).view()});
+            writeText(line.view());
             writeChoiceQuoted(check, entry.place, entry.choice);
             WalkText walk;
             if (walkToTarget(check, entry, walk)) {
-                writeText(", näppäile "_cp);
+                writeText(TR(", näppäile "));
                 writeText(walk.view());
             } else {
                 writeText(", ");
@@ -419,23 +388,22 @@ void writeReport(const ProjectCheck& check) {
     }
 
     PlaceSets sets = placeSets(check);
-    writePlaceSet("Paikat, joihin ei pääse paikasta 0"_cp, sets.unreachable);
-    writePlaceSet("Paikat, joista ei pääse loppuun 999"_cp, sets.noWayOut);
+    writePlaceSet(TR("Paikat, joihin ei pääse paikasta 0"), sets.unreachable);
+    writePlaceSet(TR("Paikat, joista ei pääse loppuun 999"), sets.noWayOut);
 
-    if (writeHeading("Kohteet, jotka eivät ole numeroita 0-999"_cp, check.badTargets)) {
+    if (writeHeading(TR("Kohteet, jotka eivät ole numeroita 0-999"), check.badTargets)) {
         for (std::size_t i = 0; i < check.badTargets.count; ++i) {
             const BadTarget& bad = check.badTargets.items[i];
-            writeText(" - paikan ");
-            writeInt(bad.place);
-            writeText(" valinta ");
-            writeInt(bad.choice);
-            writeText(": ");
+            NameText line;
+            appendFormatted(line, TR(" - paikan %1 valinta %2: "),
+                            {decimalText(bad.place).view(), decimalText(bad.choice).view()});
+            writeText(line.view());
             writeLine(badTargetReason(check, bad).view());
         }
         writeDropped(check.badTargets);
     }
 
-    if (writeHeading("Tiedostot, joita maker ei olisi kirjoittanut"_cp, check.oddFiles)) {
+    if (writeHeading(TR("Tiedostot, joita maker ei olisi kirjoittanut"), check.oddFiles)) {
         for (std::size_t i = 0; i < check.oddFiles.count; ++i) {
             const OddFile& odd = check.oddFiles.items[i];
             writeText(" - ");
@@ -446,9 +414,9 @@ void writeReport(const ProjectCheck& check) {
         writeDropped(check.oddFiles);
     }
     bool utf8[PlaceNumberCount];
-    if (utf8Places(check, utf8)) writePlaceSet("Paikat, joiden tiedostot ovat UTF-8:aa (maker tallentaa ne samoin)"_cp, utf8);
+    if (utf8Places(check, utf8)) writePlaceSet(TR("Paikat, joiden tiedostot ovat UTF-8:aa (maker tallentaa ne samoin)"), utf8);
 
-    if (writeHeading("Mikä rikkoisi käännetyn pelin"_cp, check.targetProblems)) {
+    if (writeHeading(TR("Mikä rikkoisi käännetyn pelin"), check.targetProblems)) {
         for (std::size_t i = 0; i < check.targetProblems.count; ++i) {
             const TargetProblem& problem = check.targetProblems.items[i];
             writeText(" - ");
@@ -459,7 +427,7 @@ void writeReport(const ProjectCheck& check) {
         writeDropped(check.targetProblems);
     }
 
-    writeLine(problemsFound(check) ? "Pelissä on korjattavaa."_cp : "Peli on valmis, eikä siinä ole korjattavaa."_cp);
+    writeLine(problemsFound(check) ? TR("Pelissä on korjattavaa.") : TR("Peli on valmis, eikä siinä ole korjattavaa."));
 }
 
 void writeJsonReport(const ProjectCheck& check) {

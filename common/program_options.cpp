@@ -10,6 +10,7 @@
 #include "common/bounded_text.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/messages.h"
 #include "common/streams.h"
 #include "common/utf8.h"
 
@@ -108,7 +109,7 @@ namespace {
 
 // --help: the exit code once the usage is out.
 int answerUsage(const ProgramUsage& program, std::string_view invoked) {
-    if (writeUsageText(STDOUT_FILENO, program.usage, program.name, invoked)) return 0;
+    if (writeUsageText(STDOUT_FILENO, translate(program.usage), program.name, invoked)) return 0;
     return ioErrorCode(errno, IoOperation::ConsoleOutput);
 }
 
@@ -123,7 +124,7 @@ int refuse(const ProgramUsage& program, std::string_view invoked, std::string_vi
     writeText(STDERR_FILENO, message.view(), utf8);
     writeText(STDERR_FILENO, shownArgument(argument, utf8).view(), false);
     writeText(STDERR_FILENO, "\n\n", false);
-    writeUsageText(STDERR_FILENO, program.usage, program.name, invoked);
+    writeUsageText(STDERR_FILENO, translate(program.usage), program.name, invoked);
     return 2;
 }
 
@@ -193,7 +194,7 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
         if (argument == "--place" && program.takesProject) {
             std::string_view number = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
             options.place = placeArgument(number);
-            if (options.place < 0) return refuse(program, invoked.view(), "--place vaatii paikan numeron 0-999: ", number);
+            if (options.place < 0) return refuse(program, invoked.view(), TR("--place vaatii paikan numeron 0-999: "), number);
             ++i;
             continue;
         }
@@ -203,22 +204,22 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
         }
         if (program.takesCount && options.projectGiven && !options.countGiven) {
             if (!countArgument(argument, options.count))
-                return refuse(program, invoked.view(), "paikkojen määrä ei ole luku: "_cp, argument);
+                return refuse(program, invoked.view(), TR("paikkojen määrä ei ole luku: "), argument);
             options.countGiven = true;
             continue;
         }
         bool takesName = program.takesProject || (program.takesAgain && options.again) || program.takesCount;
         if (takesName && !options.projectGiven && !argument.empty() && argument[0] != '-') {
-            if (!projectFromArgument(argument, options.project)) return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
+            if (!projectFromArgument(argument, options.project)) return refuse(program, invoked.view(), TR("tuntematon argumentti: "), argument);
             options.projectGiven = true;
             continue;
         }
-        return refuse(program, invoked.view(), "tuntematon argumentti: ", argument);
+        return refuse(program, invoked.view(), TR("tuntematon argumentti: "), argument);
     }
     if (program.takesAgain && options.again != options.projectGiven)
-        return refuse(program, invoked.view(), "--again vaatii projektin nimen: ", "--again");
+        return refuse(program, invoked.view(), TR("--again vaatii projektin nimen: "), "--again");
     if (program.takesCount && options.projectGiven && !options.countGiven)
-        return refuse(program, invoked.view(), "projektin nimen jälkeen tulee paikkojen määrä: "_cp, argv[argc - 1]);
+        return refuse(program, invoked.view(), TR("projektin nimen jälkeen tulee paikkojen määrä: "), argv[argc - 1]);
     return std::nullopt;
 }
 
@@ -236,7 +237,10 @@ void writeCommandError(std::string_view program, std::string_view message, std::
     };
     add(program);
     add(": ");
-    add(message);
+    for (char c : message) {  // code page 437
+        char glyph[3];
+        add(std::string_view(glyph, cp437GlyphUtf8(static_cast<unsigned char>(c), glyph)));
+    }
     for (std::size_t i = 0; i < detail.size();) {
         std::size_t start = i;
         char32_t cp = 0;

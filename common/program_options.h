@@ -1,6 +1,6 @@
 // The command line of the kit's programs. Everything else is asked on
 // their screens; the command line only answers --help or -h (the program's short
-// usage text in Finnish) and --version (the kit's version), both on
+// usage text, in the reader's language) and --version (the kit's version), both on
 // standard output with exit code 0. Any other argument gets the usage on
 // standard error and exit code 2. In none of these cases does the program
 // start or write a file. A program may also take --play, and a project name
@@ -16,22 +16,21 @@
 // shows as the locale's own character or "?".
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
 #include "common/bounded_text.h"
-
-// The lines of a usage text for the two options answered here, as a plain
-// literal so that each program's usage is still one literal, turned into
-// code page 437 whole.
-#define TARINAKONE_HELP_LINES \
-    "  --help     näyttää tämän ohjeen\n" \
-    "  --version  näyttää version\n"
+#include "common/cp437.h"
+#include "common/messages.h"
 
 // What a program's command line shows of it; each program has its own.
 struct ProgramUsage {
     std::string_view name;   // its short name, as the usage text names it; also argv[0]'s stand-in
-    std::string_view usage;  // the --help text, code page 437
+    // The --help text, one whole text (N_), translated when it is shown.
+    // Each program's text names the two options answered here:
+    //   "  --help     näyttää tämän ohjeen\n  --version  näyttää version\n"
+    Message usage;
     bool takesPlay = false;  // --play is one of its options
     bool takesProject = false;  // a project name, and --place N (0-999)
     bool takesAgain = false;    // --again PROJECT
@@ -90,10 +89,39 @@ bool writeUsageText(int fd, std::string_view text, std::string_view name, std::s
 // A path as the command line and the system give it, with room for a NUL.
 using CommandPath = BoundedText<4096>;
 
-// "program: message detail" and a line end on standard error, the detail
-// (UTF-8 from the command line or a file) with every control character,
-// C1 included, and each byte of broken UTF-8 as "?". Never fails.
+// "program: message detail" and a line end on standard error, in UTF-8:
+// the message is the kit's text in code page 437 (a translated one), the
+// detail UTF-8 from the command line or a file, with every control
+// character, C1 included, and each byte of broken UTF-8 as "?". Never fails.
 void writeCommandError(std::string_view program, std::string_view message, std::string_view detail);
+
+// A code page 437 text (a translated one) as UTF-8, each byte as its glyph.
+template <std::size_t N>
+void appendCp437AsUtf8(BoundedText<N>& out, std::string_view cp437) {
+    for (char c : cp437) {
+        char glyph[3];
+        out.append(std::string_view(glyph, cp437GlyphUtf8(static_cast<unsigned char>(c), glyph)));
+    }
+}
+
+// `pattern` (a translated text) with each "%1" ... "%9" in it as that
+// value of `values`, in one pass: a value is not read for placeholders
+// again, so a file's text with "%2" in it goes as it is. A placeholder
+// without a value is left out. The order of a message's words differs
+// between the languages; its numbers and names go where each puts them.
+template <std::size_t N>
+void appendFormatted(BoundedText<N>& out, std::string_view pattern, std::initializer_list<std::string_view> values) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next >= '1' && next <= '9') {
+            auto index = static_cast<std::size_t>(next - '1');
+            if (index < values.size()) out.append(values.begin()[index]);
+            ++i;
+        } else {
+            out.push(pattern[i]);
+        }
+    }
+}
 
 // The program `name` as a shell finds it on PATH (/usr/bin:/bin without
 // one): the first regular file of that name that may be run, in `path`

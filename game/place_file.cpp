@@ -6,6 +6,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/number_word.h"
 #include "common/text_file.h"
 
@@ -15,7 +16,7 @@ static_assert(ProjectNameLimit + 4 == FileNameLimit);
 void takeProjectName(Project& name) {
     if (name.view().find('\0') != std::string_view::npos) {
         continueWithLines();
-        writeLine("Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu."_cp);
+        writeLine(TR("Projektin nimessä on tavu 0: nimeä ei voi käyttää, yhtään tiedostoa ei avattu."));
         endProgram(RefusedNameCode);
     }
     name.cut(ProjectNameLimit);

@@ -2,6 +2,8 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
+#include "common/program_options.h"
 #include "common/text_file.h"
 #include "game/place_text.h"
 #include "twee/ifid.h"
@@ -98,14 +100,19 @@ void passageTextOf(const PlaceText& place, PassageText& text) {
 
 // What an import of the passage would make of it, against the place: a
 // text that does not come back the same is told, and counted.
+// A text of the export that does not come back the same: the place's
+// number as %1, `value` as %2 (a choice, a line), `other` as %3.
+void warnPlace(PlaceNumber number, std::string_view pattern, long value = 0, std::string_view other = {}) {
+    BoundedText<512> message;
+    appendFormatted(message, pattern, {decimalText(number).view(), decimalText(value).view(), other});
+    warnTwee(message.view());
+}
+
 bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text) {
-    NameText where;
-    where.assign("paikka ");
-    where.append(decimalText(number).view());
     std::size_t at = 0;
     while (at < text.size()) {
         if (text.compare(at, 2, "::") == 0) {
-            warnTwee(where.view(), ": rivi alkaa merkeillä ::, jotka aloittavat Twee-tiedostossa uuden kohdan");
+            warnPlace(number, TR("paikka %1: rivi alkaa merkeillä ::, jotka aloittavat Twee-tiedostossa uuden kohdan"));
             return false;
         }
         at = text.find('\n', at);
@@ -116,17 +123,14 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
     for (int k = 0; k < ChoiceSlots; ++k) {
         std::string_view choice = place.choices[k].view();
         if (choice.find("]]") == std::string_view::npos && choice.find("][") == std::string_view::npos) continue;
-        NameText detail;
-        detail.assign(": valinnan ");
-        detail.append(decimalText(k + 1).view());
-        detail.append(" tekstissä on ]] tai ][, jotka Twinen linkki lukee linkin loppuna");
-        warnTwee(where.view(), detail.view());
+        warnPlace(number, TR("paikka %1: valinnan %2 tekstissä on ]] tai ][, jotka Twinen linkki lukee linkin loppuna"),
+                  k + 1);
         return false;
     }
     for (const LineText& line : place.description) {
         std::size_t open = line.view().find("[[");
         if (open != std::string_view::npos && line.view().find("]]", open + 2) != std::string_view::npos) {
-            warnTwee(where.view(), ": kuvauksessa on [[ ]], josta tuonti tekisi valinnan");
+            warnPlace(number, TR("paikka %1: kuvauksessa on [[ ]], josta tuonti tekisi valinnan"));
             return false;
         }
     }
@@ -134,23 +138,20 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
     draftPassage(text, 1, -1, draft, nullptr);
     for (int i = 0; i < DescriptionLines; ++i) {
         if (draft.description[i] == place.description[i]) continue;
-        NameText detail;
-        detail.assign(": kuvauksen rivi ");
-        detail.append(decimalText(i + 1).view());
-        detail.append(" ei palaisi tuonnissa samana (tarinaformaatin merkintöjä, tyhjä rivi tai merkki, jota ei voi viedä)");
-        warnTwee(where.view(), detail.view());
+        warnPlace(number,
+                  TR("paikka %1: kuvauksen rivi %2 ei palaisi tuonnissa samana (tarinaformaatin merkintöjä, tyhjä "
+                     "rivi tai merkki, jota ei voi viedä)"),
+                  i + 1);
         return false;
     }
     int link = 0;
     for (int k = 0; k < ChoiceSlots; ++k) {
         if (place.choices[k].empty()) continue;
         if (placeNumberName(place.targetTexts[k].view()) < 0) {
-            NameText detail;
-            detail.assign(": valinnan ");
-            detail.append(decimalText(k + 1).view());
-            detail.append(" kohde ei ole paikan numero makerin muodossa, vaan se viedään numerona ");
-            detail.append(decimalText(choiceTarget(place.targetTexts[k].view())).view());
-            warnTwee(where.view(), detail.view());
+            warnPlace(number,
+                      TR("paikka %1: valinnan %2 kohde ei ole paikan numero makerin muodossa, vaan se viedään "
+                         "numerona %3"),
+                      k + 1, decimalText(choiceTarget(place.targetTexts[k].view())).view());
             return false;
         }
         const DraftLink* got = link < draft.linkCount ? &draft.links[link] : nullptr;
@@ -158,19 +159,17 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
         if (got != nullptr && got->text == place.choices[k] &&
             got->target == decimalText(choiceTarget(place.targetTexts[k].view())).view())
             continue;
-        NameText detail;
-        detail.assign(": valinta ");
-        detail.append(decimalText(k + 1).view());
-        detail.append(" ei palaisi tuonnissa samana (merkki, jota ei voi viedä)");
-        warnTwee(where.view(), detail.view());
+        warnPlace(number, TR("paikka %1: valinta %2 ei palaisi tuonnissa samana (merkki, jota ei voi viedä)"), k + 1);
         return false;
     }
     if (link == 0) {
-        warnTwee(where.view(), ": paikassa ei ole valintaa, ja tuonti antaa sille valinnan \"Loppu.\"");
+        // TRANSLATORS: %3 is the choice that an import gives a passage without a link.
+        warnPlace(number, TR("paikka %1: paikassa ei ole valintaa, ja tuonti antaa sille valinnan \"%3\""), 0,
+                  translate(EndChoice));
         return false;
     }
     if (draft.linkCount != link) {
-        warnTwee(where.view(), ": kuvauksessa on [[ ]], josta tuonti tekisi valinnan");
+        warnPlace(number, TR("paikka %1: kuvauksessa on [[ ]], josta tuonti tekisi valinnan"));
         return false;
     }
     return true;
@@ -194,24 +193,24 @@ int readGame(const Project& project) {
 }  // namespace
 
 void runExport(std::string_view projectArgument, std::string_view fileArgument, bool fileGiven) {
-    Project project = cp437Name(projectArgument, "projektin nimi");
+    Project project = cp437Name(projectArgument, NameKind::ProjectName);
     takeProjectName(project);
-    if (project.empty()) failTwee("anna projektin nimi (katso --help)");
+    if (project.empty()) failTwee(TR("anna projektin nimi (katso --help)"));
     bool toStandardOutput = fileGiven && fileArgument == "-";
     NameText file;
     if (toStandardOutput) {
         file.assign("/dev/stdout");
     } else if (fileGiven) {
-        file = cp437Name(fileArgument, "tiedoston nimi");
+        file = cp437Name(fileArgument, NameKind::FileName);
     } else {
         file = project;
         file.append(".twee");
     }
-    if (file.empty()) failTwee("anna tiedoston nimi (katso --help)");
+    if (file.empty()) failTwee(TR("anna tiedoston nimi (katso --help)"));
     if (file.length > FileNameLimit) {
         NameText detail;
         appendUtf8(detail, file.view());
-        failTwee("tiedoston nimi on yli 79 merkkiä pitkä: ", detail.view());
+        failTwee(TR("tiedoston nimi on yli 79 merkkiä pitkä: "), detail.view());
     }
 
     game.title = titleOf(project);
@@ -219,21 +218,22 @@ void runExport(std::string_view projectArgument, std::string_view fileArgument, 
     if (!game.present[StartPlace]) {
         NameText name;
         appendUtf8(name, project.view());
-        failTwee(count == 0 ? "projektissa ei ole yhtään paikkaa: " : "projektissa ei ole paikkaa 0, josta peli alkaa: ",
+        failTwee(count == 0 ? TR("projektissa ei ole yhtään paikkaa: ")
+                            : TR("projektissa ei ole paikkaa 0, josta peli alkaa: "),
                  name.view());
     }
 
     switch (layOutPassages(game)) {
     case LayoutSource::Dot: break;
     case LayoutSource::NoDot:
-        warnTwee("Graphvizin dot-ohjelmaa ei löydy: kohdat ovat Twinen kartalla ruudukossa (asenna graphviz)");
+        warnTwee(TR("Graphvizin dot-ohjelmaa ei löydy: kohdat ovat Twinen kartalla ruudukossa (asenna graphviz)"));
         break;
     case LayoutSource::DotFailed:
-        warnTwee("Graphvizin dot-ohjelma ei asetellut karttaa: kohdat ovat Twinen kartalla ruudukossa");
+        warnTwee(TR("Graphvizin dot-ohjelma ei asetellut karttaa: kohdat ovat Twinen kartalla ruudukossa"));
         break;
     case LayoutSource::DotTooSlow:
-        warnTwee("Graphvizin dot-ohjelma ei saanut karttaa valmiiksi 20 sekunnissa: kohdat ovat Twinen kartalla "
-                 "ruudukossa");
+        warnTwee(TR("Graphvizin dot-ohjelma ei saanut karttaa valmiiksi 20 sekunnissa: kohdat ovat Twinen kartalla "
+                    "ruudukossa"));
         break;
     }
 
@@ -269,11 +269,10 @@ void runExport(std::string_view projectArgument, std::string_view fileArgument, 
     closeFile(tweeFile);
 
     if (!toStandardOutput) {
-        writeText("Viety "_cp);
-        writeText(decimalText(count).view());
-        writeText(count == 1 ? " paikka tiedostoon "_cp : " paikkaa tiedostoon "_cp);
-        writeText(file.view());
-        writeLine(".");
+        BoundedText<512> line;
+        appendFormatted(line, count == 1 ? TR("Viety %1 paikka tiedostoon %2.") : TR("Viety %1 paikkaa tiedostoon %2."),
+                        {decimalText(count).view(), file.view()});
+        writeLine(line.view());
     }
     if (different > 0) endProgram(1);
 }

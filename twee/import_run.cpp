@@ -10,6 +10,9 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
+#include "common/number_word.h"
+#include "common/program_options.h"
 #include "game/place_file.h"
 #include "twee/story.h"
 #include "twee/story_import.h"
@@ -31,7 +34,7 @@ std::string_view readWholeFile(std::string_view name) {
     if (name != "-") {
         BoundedText<4096> path;
         path.assign(name);
-        if (path.length == path.capacity) failTwee("tiedoston nimi on liian pitkä: ", name);
+        if (path.length == path.capacity) failTwee(TR("tiedoston nimi on liian pitkä: "), name);
         path.chars[path.length] = '\0';
         do fd = open(path.chars, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
@@ -41,20 +44,20 @@ std::string_view readWholeFile(std::string_view name) {
             detail.append(" (");
             detail.append(std::strerror(errno));
             detail.append(")");
-            failTwee("tiedostoa ei voi lukea: ", detail.view());
+            failTwee(TR("tiedostoa ei voi lukea: "), detail.view());
         }
         struct stat info;
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) failTwee("ei ole tavallinen tiedosto: ", name);
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) failTwee(TR("ei ole tavallinen tiedosto: "), name);
         fcntl(fd, F_SETFL, 0);
     } else if (isatty(STDIN_FILENO)) {
-        failTwee("vakiosyöte on pääte: anna tarina tiedostona tai putkesta");
+        failTwee(TR("vakiosyöte on pääte: anna tarina tiedostona tai putkesta"));
     }
     std::size_t length = 0;
     while (true) {
-        if (length == StoryByteLimit) failTwee("tiedosto on suurempi kuin 64 Mt: ", name);
+        if (length == StoryByteLimit) failTwee(TR("tiedosto on suurempi kuin 64 Mt: "), name);
         ssize_t got = read(fd, storyBytes + length, StoryByteLimit - length);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failTwee("tiedostoa ei voi lukea: ", name);
+        if (got < 0) failTwee(TR("tiedostoa ei voi lukea: "), name);
         if (got == 0) break;
         length += static_cast<std::size_t>(got);
     }
@@ -62,182 +65,117 @@ std::string_view readWholeFile(std::string_view name) {
     return std::string_view(storyBytes, length);
 }
 
+// "FILE: rivi N: what", all of it as the detail: the file's name comes
+// first and is shown as a name from the command line is.
 [[noreturn]] void failRead(std::string_view file, const ReadProblem& problem) {
-    NameText message;
+    std::string_view what;
+    switch (problem.kind) {
+    case ReadProblemKind::NotUtf8: what = TR("teksti ei ole UTF-8-merkkejä"); break;
+    case ReadProblemKind::NotAStory:
+        what = TR("ei ole Twee 3 -tarina (ei yhtään kohdan otsikkoa ::) eikä Twine 2 HTML -tarina "
+                  "(ei <tw-storydata>-elementtiä)");
+        break;
+    case ReadProblemKind::UnnamedPassage: what = TR("kohdan otsikosta puuttuu nimi"); break;
+    case ReadProblemKind::UnclosedTags: what = TR("kohdan otsikon tunnisteilta [ puuttuu loppu ]"); break;
+    case ReadProblemKind::UnclosedElement: what = TR("Twine 2 HTML -elementti ei lopu"); break;
+    }
+    NameText where;  // code page 437
+    if (problem.line > 0) appendFormatted(where, TR("rivi %1: "), {decimalText(problem.line).view()});
+    where.append(what);
+    NameText message;  // UTF-8
     message.append(file.substr(0, 200));
     message.append(": ");
-    if (problem.line > 0) {
-        message.append("rivi ");
-        message.append(decimalText(problem.line).view());
-        message.append(": ");
-    }
-    switch (problem.kind) {
-    case ReadProblemKind::NotUtf8: message.append("teksti ei ole UTF-8-merkkejä"); break;
-    case ReadProblemKind::NotAStory:
-        message.append("ei ole Twee 3 -tarina (ei yhtään kohdan otsikkoa ::) eikä Twine 2 HTML -tarina "
-                       "(ei <tw-storydata>-elementtiä)");
-        break;
-    case ReadProblemKind::UnnamedPassage: message.append("kohdan otsikosta puuttuu nimi"); break;
-    case ReadProblemKind::UnclosedTags: message.append("kohdan otsikon tunnisteilta [ puuttuu loppu ]"); break;
-    case ReadProblemKind::UnclosedElement: message.append("Twine 2 HTML -elementti ei lopu"); break;
-    }
-    failTwee(message.view());
+    appendCp437AsUtf8(message, where.view());
+    failTwee({}, message.view());
 }
 
 // ---- The listing ------------------------------------------------------------------------
 
 void writeNumber(long value) { writeText(decimalText(value).view()); }
 
-void writeQuoted(std::string_view utf8) {
-    writeText("\"");
-    writeText(shownCp437(utf8).view());
-    writeText("\"");
+// A line's text with its values (appendFormatted) on the console.
+void writeFilled(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    BoundedText<2048> text;
+    appendFormatted(text, pattern, values);
+    writeText(text.view());
 }
 
-void writeLineNumber(const ImportNote& note) {
-    if (note.line <= 0) return;
-    writeText("rivi ");
-    writeNumber(note.line);
-    writeText(": ");
-}
-
-// One note as a line of the listing.
+// One note as a line of the listing: "%1" in its text is the note's text
+// (a name, a piece of the story) as shown, "%2" its value, "%3" the other.
 void writeNote(const ImportNote& note) {
     writeText("  - ");
-    writeLineNumber(note);
+    if (note.line > 0) writeFilled(TR("rivi %1: "), {decimalText(note.line).view()});
     std::string_view text = note.text.view();
+    NameText shown = shownCp437(text);
+    std::string_view pattern;
+    DecimalText other = decimalText(note.value2);
     switch (note.kind) {
-    case NoteKind::TextBeforeFirstPassage:
-        writeText("ensimmäistä kohtaa edeltävä teksti jätettiin pois"_cp);
-        break;
+    case NoteKind::TextBeforeFirstPassage: pattern = TR("ensimmäistä kohtaa edeltävä teksti jätettiin pois"); break;
     case NoteKind::MetadataUnreadable:
-        writeText("kohdan "_cp);
-        writeQuoted(text);
-        writeText(" metatiedot eivät ole JSON-olio, ne ohitettiin"_cp);
+        pattern = TR("kohdan \"%1\" metatiedot eivät ole JSON-olio, ne ohitettiin");
         break;
-    case NoteKind::StoryDataUnreadable: writeText("StoryData ei ole JSON-olio, se ohitettiin"_cp); break;
+    case NoteKind::StoryDataUnreadable: pattern = TR("StoryData ei ole JSON-olio, se ohitettiin"); break;
     case NoteKind::DuplicatePassage:
-        writeText("kohta "_cp);
-        writeQuoted(text);
-        writeText(" on jo aiemmin tiedostossa: tämä jätettiin pois"_cp);
+        pattern = TR("kohta \"%1\" on jo aiemmin tiedostossa: tämä jätettiin pois");
         break;
     case NoteKind::TooManyPassages:
-        writeNumber(note.value);
-        writeText(" kohtaa "_cp);
-        writeNumber(static_cast<long>(StoryPassageLimit));
-        writeText(" kohdan jälkeen jätettiin pois"_cp);
+        // TRANSLATORS: %2 passages left out after the first %3 passages.
+        pattern = TR("%2 kohtaa %3 kohdan jälkeen jätettiin pois");
+        other = decimalText(static_cast<long>(StoryPassageLimit));
         break;
-    case NoteKind::MoreStories:
-        writeText("arkistossa on vielä "_cp);
-        writeNumber(note.value);
-        writeText(" tarinaa: vain ensimmäinen tuotiin"_cp);
-        break;
+    case NoteKind::MoreStories: pattern = TR("arkistossa on vielä %2 tarinaa: vain ensimmäinen tuotiin"); break;
     case NoteKind::StoryScript:
-        writeText("tarinan JavaScript-koodi jätettiin pois"_cp);
-        if (!text.empty()) {
-            writeText(": kohta "_cp);
-            writeQuoted(text);
-        }
+        pattern = text.empty() ? TR("tarinan JavaScript-koodi jätettiin pois")
+                               : TR("tarinan JavaScript-koodi jätettiin pois: kohta \"%1\"");
         break;
     case NoteKind::StoryStylesheet:
-        writeText("tarinan tyylisivu (CSS) jätettiin pois"_cp);
-        if (!text.empty()) {
-            writeText(": kohta "_cp);
-            writeQuoted(text);
-        }
+        pattern = text.empty() ? TR("tarinan tyylisivu (CSS) jätettiin pois")
+                               : TR("tarinan tyylisivu (CSS) jätettiin pois: kohta \"%1\"");
         break;
-    case NoteKind::SpecialPassage:
-        writeText("tarinaformaatin oma kohta "_cp);
-        writeQuoted(text);
-        writeText(" jätettiin pois"_cp);
-        break;
+    case NoteKind::SpecialPassage: pattern = TR("tarinaformaatin oma kohta \"%1\" jätettiin pois"); break;
     case NoteKind::EndPassageText:
-        writeText("loppukohdan "_cp);
-        writeQuoted(text);
-        writeText(" teksti jätettiin pois: pelin loppu näyttää makerin GAME OVER -ruudun"_cp);
+        pattern = TR("loppukohdan \"%1\" teksti jätettiin pois: pelin loppu näyttää makerin GAME OVER -ruudun");
         break;
-    case NoteKind::StartNotFound:
-        writeText("alkukohtaa "_cp);
-        writeQuoted(text);
-        writeText(" ei ole"_cp);
-        break;
-    case NoteKind::NoStart:
-        writeText("tarina ei kerro alkukohtaa: alku on ensimmäinen kohta "_cp);
-        writeQuoted(text);
-        break;
+    case NoteKind::StartNotFound: pattern = TR("alkukohtaa \"%1\" ei ole"); break;
+    case NoteKind::NoStart: pattern = TR("tarina ei kerro alkukohtaa: alku on ensimmäinen kohta \"%1\""); break;
     case NoteKind::NoFreeNumber:
-        writeText("kohdalle "_cp);
-        writeQuoted(text);
-        writeText(" ei jäänyt paikan numeroa 0-998: se jätettiin pois"_cp);
+        pattern = TR("kohdalle \"%1\" ei jäänyt paikan numeroa 0-998: se jätettiin pois");
         break;
-    case NoteKind::PassageCut:
-        writeText("kohdan teksti on yli "_cp);
-        writeNumber(note.value);
-        writeText(" tavua: loppu jätettiin pois"_cp);
-        break;
-    case NoteKind::TagsLeftOut:
-        writeText("kohdan tunnisteet jätettiin pois: "_cp);
-        writeText(shownCp437(text).view());
-        break;
-    case NoteKind::CodeLeftOut:
-        writeText("tarinaformaatin koodi jätettiin pois: "_cp);
-        writeText(shownCp437(text).view());
-        break;
-    case NoteKind::ExternalLink:
-        writeText("linkki verkko-osoitteeseen jätettiin pois: "_cp);
-        writeText(shownCp437(text).view());
-        break;
-    case NoteKind::EmptyLink: writeText("tyhjä linkki [[]] jätettiin pois"_cp); break;
-    case NoteKind::UnclosedLink: writeText("linkiltä puuttuu loppu ]], se jäi tekstiksi"_cp); break;
+    case NoteKind::PassageCut: pattern = TR("kohdan teksti on yli %2 tavua: loppu jätettiin pois"); break;
+    case NoteKind::TagsLeftOut: pattern = TR("kohdan tunnisteet jätettiin pois: %1"); break;
+    case NoteKind::CodeLeftOut: pattern = TR("tarinaformaatin koodi jätettiin pois: %1"); break;
+    case NoteKind::ExternalLink: pattern = TR("linkki verkko-osoitteeseen jätettiin pois: %1"); break;
+    case NoteKind::EmptyLink: pattern = TR("tyhjä linkki [[]] jätettiin pois"); break;
+    case NoteKind::UnclosedLink: pattern = TR("linkiltä puuttuu loppu ]], se jäi tekstiksi"); break;
     case NoteKind::TooManyLinks:
-        writeText("linkki jätettiin pois, koska paikassa voi olla vain 10 valintaa: [["_cp);
-        writeText(shownCp437(text).view());
-        writeText("]]");
+        pattern = TR("linkki jätettiin pois, koska paikassa voi olla vain 10 valintaa: [[%1]]");
         break;
-    case NoteKind::LinkTextCut:
-        writeText("valinnan teksti lyheni 80 merkkiin: "_cp);
-        writeQuoted(text);
-        break;
+    case NoteKind::LinkTextCut: pattern = TR("valinnan teksti lyheni 80 merkkiin: \"%1\""); break;
     case NoteKind::LinkTextEmpty:
-        writeText("linkillä ei ole tekstiä: valinnan tekstiksi tuli kohteen nimi "_cp);
-        writeQuoted(text);
+        pattern = TR("linkillä ei ole tekstiä: valinnan tekstiksi tuli kohteen nimi \"%1\"");
         break;
     case NoteKind::LinkNowhere:
-        writeText("linkki kohtaan "_cp);
-        writeQuoted(text);
-        writeText(" jätettiin pois: kohta ei saanut paikkaa"_cp);
+        pattern = TR("linkki kohtaan \"%1\" jätettiin pois: kohta ei saanut paikkaa");
         break;
     case NoteKind::LinesCut:
-        writeText("kuvaus ei mahtunut 15 riville: "_cp);
-        writeNumber(note.value);
-        writeText(note.value == 1 ? " rivi jätettiin pois: "_cp : " riviä jätettiin pois, ensimmäinen: "_cp);
-        writeQuoted(text);
+        pattern = note.value == 1 ? TR("kuvaus ei mahtunut 15 riville: %2 rivi jätettiin pois: \"%1\"")
+                                  : TR("kuvaus ei mahtunut 15 riville: %2 riviä jätettiin pois, ensimmäinen: \"%1\"");
         break;
     case NoteKind::CharacterReplaced: {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(note.value));
-        writeText("merkki "_cp);
-        writeText(code);
-        if (text.empty()) {
-            writeText(" jätettiin pois"_cp);
-        } else {
-            writeText(" korvattiin: "_cp);
-            writeQuoted(text);
-        }
-        if (note.value2 > 1) {
-            writeText(" ("_cp);
-            writeNumber(note.value2);
-            writeText(" kertaa)"_cp);
-        }
-        break;
+        // TRANSLATORS: %3 is the character's code (U+00E9), %1 what stands for it.
+        writeFilled(text.empty() ? TR("merkki %3 jätettiin pois") : TR("merkki %3 korvattiin: \"%1\""),
+                    {shown.view(), {}, code});
+        if (note.value2 > 1) writeFilled(TR(" (%1 kertaa)"), {decimalText(note.value2).view()});
+        writeLine();
+        return;
     }
     case NoteKind::BrokenLink:
-        writeText("linkin kohdetta "_cp);
-        writeQuoted(text);
-        writeText(" ei ole: valinta vie kirjoittamattomaan paikkaan "_cp);
-        writeNumber(note.value);
+        pattern = TR("linkin kohdetta \"%1\" ei ole: valinta vie kirjoittamattomaan paikkaan %2");
         break;
     }
+    writeFilled(pattern, {shown.view(), decimalText(note.value).view(), other.view()});
     writeLine();
 }
 
@@ -259,14 +197,11 @@ void writeNotesOf(int passage, std::string_view heading) {
 
 NameText placeHeading(PlaceNumber number, const StoryPassage& passage) {
     NameText heading;
-    heading.append("Paikka "_cp);
-    heading.append(decimalText(number).view());
-    if (passage.name != decimalText(number).view()) {
-        heading.append(" (kohta \""_cp);
-        heading.append(shownCp437(passage.name.view()).view());
-        heading.append("\")");
-    }
-    heading.push(':');
+    if (passage.name != decimalText(number).view())
+        appendFormatted(heading, TR("Paikka %1 (kohta \"%2\"):"),
+                        {decimalText(number).view(), shownCp437(passage.name.view()).view()});
+    else
+        appendFormatted(heading, TR("Paikka %1:"), {decimalText(number).view()});
     return heading;
 }
 
@@ -289,19 +224,16 @@ void writeNumberRuns() {
 }
 
 void writeListing(std::string_view file, const Project& project) {
-    writeText("Tuotu: "_cp);
-    writeText(file == "-" ? "vakiosyöte"_cp : shownCp437(file, 200).view());
-    writeText(" -> projekti "_cp);
-    writeText(project.view());
+    writeFilled(TR("Tuotu: %1 -> projekti %2"),
+                {file == "-" ? TR("vakiosyöte") : shownCp437(file, 200).view(), project.view()});
     writeLine();
-    writeText("Tarina: "_cp);
-    writeQuoted(storyFile.title.view());
-    writeText(storyFile.format == StoryFormat::Twee3 ? " (Twee 3, "_cp : " (Twine 2 HTML, "_cp);
-    writeNumber(static_cast<long>(storyFile.count));
-    writeLine(storyFile.count == 1 ? " kohta)"_cp : " kohtaa)"_cp);
-    writeText("Paikat ("_cp);
-    writeNumber(storyImport.placeCount);
-    writeText("): ");
+    // TRANSLATORS: %1 is the story's title, %2 its format (Twee 3, Twine 2 HTML), %3 its passages.
+    writeFilled(storyFile.count == 1 ? TR("Tarina: \"%1\" (%2, %3 kohta)") : TR("Tarina: \"%1\" (%2, %3 kohtaa)"),
+                {shownCp437(storyFile.title.view()).view(),
+                 storyFile.format == StoryFormat::Twee3 ? "Twee 3" : "Twine 2 HTML",
+                 decimalText(static_cast<long>(storyFile.count)).view()});
+    writeLine();
+    writeFilled(TR("Paikat (%1): "), {decimalText(storyImport.placeCount).view()});
     writeNumberRuns();
     writeLine();
 
@@ -312,16 +244,13 @@ void writeListing(std::string_view file, const Project& project) {
         if (!place.present) continue;
         const StoryPassage& passage = storyFile.passages[place.passage];
         if (passage.name == decimalText(n).view()) continue;
-        if (!renamed) writeLine("Kohtien paikat:"_cp);
+        if (!renamed) writeLine(TR("Kohtien paikat:"));
         renamed = true;
-        writeText("  paikka "_cp);
-        writeNumber(n);
-        writeText(": ");
-        writeQuoted(passage.name.view());
+        writeFilled(TR("  paikka %1: \"%2\""), {decimalText(n).view(), shownCp437(passage.name.view()).view()});
         writeLine();
     }
 
-    writeNotesOf(-1, "Tarina:"_cp);
+    writeNotesOf(-1, TR("Tarina:"));
     for (int n = 0; n < PlaceNumbers; ++n) {
         const ImportedPlace& place = storyImport.places[n];
         if (place.present) writeNotesOf(place.passage, placeHeading(static_cast<PlaceNumber>(n),
@@ -332,32 +261,30 @@ void writeListing(std::string_view file, const Project& project) {
         int passage = storyImport.draftPassages[d];
         if (storyImport.numbers[passage] >= 0) continue;
         NameText heading;
-        heading.append("Kohta \""_cp);
-        heading.append(shownCp437(storyFile.passages[passage].name.view()).view());
-        heading.append("\" (ei paikkaa):"_cp);
+        appendFormatted(heading, TR("Kohta \"%1\" (ei paikkaa):"),
+                        {shownCp437(storyFile.passages[passage].name.view()).view()});
         writeNotesOf(passage, heading.view());
     }
     if (importNotes.dropped > 0) {
-        writeText("ja vielä "_cp);
-        writeNumber(static_cast<long>(importNotes.dropped));
-        writeLine(" huomautusta, joita ei näytetä"_cp);
+        writeFilled(TR("ja vielä %1 huomautusta, joita ei näytetä"), {decimalText(static_cast<long>(importNotes.dropped)).view()});
+        writeLine();
     }
-    writeLine(importNotes.lost ? "Osa tarinasta jäi pois tai muuttui: katso yllä."_cp : "Kaikki tuli mukaan."_cp);
+    writeLine(importNotes.lost ? TR("Osa tarinasta jäi pois tai muuttui: katso yllä.") : TR("Kaikki tuli mukaan."));
 }
 
 }  // namespace
 
 void runImport(std::string_view file, std::string_view projectArgument) {
-    Project project = cp437Name(projectArgument, "projektin nimi");
+    Project project = cp437Name(projectArgument, NameKind::ProjectName);
     takeProjectName(project);
-    if (project.empty()) failTwee("anna projektin nimi (katso --help)");
+    if (project.empty()) failTwee(TR("anna projektin nimi (katso --help)"));
 
     // Nothing is written into a project that has places.
     for (int n = 0; n <= EndPlace; ++n)
         if (placeExists(placeFileName(project, static_cast<PlaceNumber>(n)).view())) {
             NameText name;
             appendUtf8(name, placeFileName(project, static_cast<PlaceNumber>(n)).view());
-            failTwee("projektissa on jo paikkoja, eikä tuonti korvaa niitä: ", name.view());
+            failTwee(TR("projektissa on jo paikkoja, eikä tuonti korvaa niitä: "), name.view());
         }
 
     std::string_view bytes = readWholeFile(file);
@@ -365,7 +292,7 @@ void runImport(std::string_view file, std::string_view projectArgument) {
     ReadProblem problem;
     if (!readStory(bytes, storyFile, importNotes, problem)) failRead(file, problem);
     importStory(storyFile, storyImport, importNotes);
-    if (storyImport.placeCount == 0) failTwee("tarinassa ei ole yhtään kohtaa, josta tulisi paikka: ", file);
+    if (storyImport.placeCount == 0) failTwee(TR("tarinassa ei ole yhtään kohtaa, josta tulisi paikka: "), file);
 
     for (int n = 0; n < PlaceNumbers; ++n)
         if (storyImport.places[n].present)

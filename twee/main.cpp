@@ -14,6 +14,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/messages.h"
 #include "common/program_options.h"
 #include "twee/twee_cli.h"
 #include "twee/twee_runs.h"
@@ -23,26 +24,25 @@ namespace {
 int argumentCount;
 char** arguments;
 
-constexpr std::string_view Usage[] = {
-    "Käyttö: twee export PROJEKTI [TIEDOSTO]"_cp,
-    "        twee import TIEDOSTO PROJEKTI"_cp,
-    "Vie Tarinakoneen pelin Twineen ja tuo Twinen tarinan peliksi. PROJEKTI on"_cp,
-    "projektin nimi kuten makerin alkuruudulla, polku saa olla edessä."_cp,
-    ""_cp,
-    "  export     kirjoittaa pelin Twee 3 -muodossa (UTF-8) tiedostoon TIEDOSTO,"_cp,
-    "             oletuksena PROJEKTI.twee; - on vakiotuloste. Kohdat ovat Twinen"_cp,
-    "             kartalla kuten pelin kartta (Graphvizin dot-ohjelmalla)."_cp,
-    "  import     lukee Twee 3 -tarinan tai Twine 2 HTML -tarinan (arkisto tai"_cp,
-    "             julkaistu tarina) tiedostosta TIEDOSTO (- on vakiosyöte) ja"_cp,
-    "             kirjoittaa projektin paikat. Projektissa ei saa olla paikkoja."_cp,
-    "             Luettelee paikka paikalta, mikä jäi pois, lyheni tai korvattiin."_cp,
-    "  --help     näyttää tämän ohjeen"_cp,
-    "  --version  näyttää version"_cp,
-    ""_cp,
-    "Paluuarvo: 0 kaikki meni mukaan, 1 jotain jäi pois tai muuttui (tuonnin"_cp,
-    "luettelossa, viennissä vakiovirheessä), 2 väärä käyttö, tiedosto ei ole"_cp,
-    "tarina tai projektissa on jo paikkoja."_cp,
-};
+constexpr Message Usage = N_(
+    "Käyttö: twee export PROJEKTI [TIEDOSTO]\n"
+    "        twee import TIEDOSTO PROJEKTI\n"
+    "Vie Tarinakoneen pelin Twineen ja tuo Twinen tarinan peliksi. PROJEKTI on\n"
+    "projektin nimi kuten makerin alkuruudulla, polku saa olla edessä.\n"
+    "\n"
+    "  export     kirjoittaa pelin Twee 3 -muodossa (UTF-8) tiedostoon TIEDOSTO,\n"
+    "             oletuksena PROJEKTI.twee; - on vakiotuloste. Kohdat ovat Twinen\n"
+    "             kartalla kuten pelin kartta (Graphvizin dot-ohjelmalla).\n"
+    "  import     lukee Twee 3 -tarinan tai Twine 2 HTML -tarinan (arkisto tai\n"
+    "             julkaistu tarina) tiedostosta TIEDOSTO (- on vakiosyöte) ja\n"
+    "             kirjoittaa projektin paikat. Projektissa ei saa olla paikkoja.\n"
+    "             Luettelee paikka paikalta, mikä jäi pois, lyheni tai korvattiin.\n"
+    "  --help     näyttää tämän ohjeen\n"
+    "  --version  näyttää version\n"
+    "\n"
+    "Paluuarvo: 0 kaikki meni mukaan, 1 jotain jäi pois tai muuttui (tuonnin\n"
+    "luettelossa, viennissä vakiovirheessä), 2 väärä käyttö, tiedosto ei ole\n"
+    "tarina tai projektissa on jo paikkoja.\n");
 
 // --help and --version go out as those of the kit's other programs.
 void answer(std::string_view text) {
@@ -63,11 +63,8 @@ void run() {
         // Named as run, as the kit's other programs name themselves.
         const NameText invoked = invokedName(argumentCount, arguments, "twee");
         if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            for (std::string_view line : Usage) {
-                if (!writeUsageText(STDOUT_FILENO, line, "twee", invoked.view()))
-                    fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
-                answer("\n");
-            }
+            if (!writeUsageText(STDOUT_FILENO, translate(Usage), "twee", invoked.view()))
+                fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
             return;
         }
         if (!optionsEnded && arg == "--version") {
@@ -77,20 +74,20 @@ void run() {
             answer("\n");
             return;
         }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') failTwee("tuntematon valitsin (katso --help): ", arg);
-        if (count == 3) failTwee("liikaa argumentteja (katso --help): ", arg);
+        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') failTwee(TR("tuntematon valitsin (katso --help): "), arg);
+        if (count == 3) failTwee(TR("liikaa argumentteja (katso --help): "), arg);
         words[count++] = arg;
     }
     startStreamsConsole();
-    if (count == 0) failTwee("anna komento export tai import (katso --help)");
+    if (count == 0) failTwee(TR("anna komento export tai import (katso --help)"));
     if (words[0] == "export") {
-        if (count < 2) failTwee("anna vietävän projektin nimi (katso --help)");
+        if (count < 2) failTwee(TR("anna vietävän projektin nimi (katso --help)"));
         runExport(words[1], count == 3 ? words[2] : std::string_view(), count == 3);
     } else if (words[0] == "import") {
-        if (count < 3) failTwee("anna tuotava tiedosto ja projektin nimi (katso --help)");
+        if (count < 3) failTwee(TR("anna tuotava tiedosto ja projektin nimi (katso --help)"));
         runImport(words[1], words[2]);
     } else {
-        failTwee("tuntematon komento (katso --help): ", words[0]);
+        failTwee(TR("tuntematon komento (katso --help): "), words[0]);
     }
 }
 

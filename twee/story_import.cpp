@@ -209,7 +209,7 @@ void importStory(const StoryFile& story, StoryImport& result, ImportNotes& notes
             ++slot;
         }
         if (slot == 0) {
-            place.choices[0].assign(EndChoiceText);
+            place.choices[0].assign(translate(EndChoice));
             place.targets[0] = EndPlace;
         }
     }

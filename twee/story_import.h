@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "game/place_file.h"
 #include "twee/import_notes.h"
 #include "twee/passage_draft.h"
@@ -21,8 +22,11 @@ constexpr int PlaceNumbers = HighestPlace + 1;  // 0-998
 
 // The end passage's text: the words of the maker's end screen.
 constexpr std::string_view EndWords = "GAME OVER";
-// The one choice of a passage without a link.
-constexpr std::string_view EndChoiceText = "Loppu."_cp;
+// The one choice of a passage without a link: a text of the kit that the
+// player reads, written in the language of the import (EndChoiceText is
+// its Finnish).
+constexpr Message EndChoice = NC_("tuonti: valinta, joka lopettaa pelin", "Loppu.");
+constexpr std::string_view EndChoiceText = EndChoice.finnish;
 constexpr std::string_view EndPassageName = "999";
 
 struct ImportedPlace {

@@ -7,6 +7,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/utf8.h"
 #include "twee/transliteration.h"
 
@@ -23,16 +24,21 @@ void failTwee(std::string_view message, std::string_view detail) {
     endProgram(2);
 }
 
-NameText cp437Name(std::string_view utf8, std::string_view what) {
+NameText cp437Name(std::string_view utf8, NameKind kind) {
+    std::string_view what = kind == NameKind::ProjectName ? TR("projektin nimi") : TR("tiedoston nimi");
     NameText name;
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = 0;
-        if (!utf8Next(utf8, i, cp)) failTwee(what, ": ei ole UTF-8-tekstiä");
+        if (!utf8Next(utf8, i, cp)) {
+            NameText detail;
+            appendCp437AsUtf8(detail, TR(": ei ole UTF-8-tekstiä"));
+            failTwee(what, detail.view());
+        }
         int byte = unicodeToCp437(cp);
         if (byte < 32 || byte == 127) {
-            NameText detail;
-            detail.assign(": siinä on merkki, jota Tarinakone ei voi käyttää nimessä: ");
+            NameText detail;  // UTF-8
+            appendCp437AsUtf8(detail, TR(": siinä on merkki, jota Tarinakone ei voi käyttää nimessä: "));
             detail.append(utf8);
             failTwee(what, detail.view());
         }

@@ -9,16 +9,20 @@
 #include "common/cp437.h"
 #include "game/place_file.h"
 
-// "twee: ", the message and the detail on standard error (UTF-8; control
-// characters of the detail shown as "?"). failTwee then ends the program
-// with exit code 2.
+// "twee: ", the message (the kit's text, translated: code page 437) and the
+// detail (UTF-8, from the command line or a file) on standard error, in
+// UTF-8; control characters of the detail shown as "?". failTwee then ends
+// the program with exit code 2.
 void warnTwee(std::string_view message, std::string_view detail = {});
 [[noreturn]] void failTwee(std::string_view message, std::string_view detail = {});
+
+// What a name from the command line names, for the refusal of a name.
+enum class NameKind { ProjectName, FileName };
 
 // A name typed on the command line (UTF-8) in code page 437, as the maker
 // takes it from its title screen; refused (failTwee) when it holds a
 // character that the code page lacks or a control character.
-NameText cp437Name(std::string_view utf8, std::string_view what);
+NameText cp437Name(std::string_view utf8, NameKind kind);
 
 // UTF-8 text of a story (a passage's name, a piece of its code) for the
 // kit's screen and listing: in code page 437 with the stand-ins of the
