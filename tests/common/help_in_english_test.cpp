@@ -148,3 +148,18 @@ TEST(HelpInEnglish, RefusalsOfTheCommandLineAreEnglish) {
         }
     }
 }
+
+// The manual pages are made from the Finnish --help: a builder who reads
+// English (LANGUAGE=en, which comes before LC_ALL in the choice of the
+// texts' language) gets the same page as the build's.
+TEST(HelpInEnglish, ManualPageIsFinnishWhateverLanguageTheBuilderReads) {
+    std::filesystem::path built = testing_support::binaryDir().parent_path() / "man" / "tarinakone-twee.1.gz";
+    ASSERT_TRUE(std::filesystem::exists(built)) << built;
+    testing_support::TempDir dir;
+    std::string command = "LANGUAGE=en sh " + shellQuote(testing_support::sourceDir() / "packaging/manual-page") +
+                          " " + shellQuote(testing_support::binaryDir() / "twee") + " tarinakone-twee " +
+                          shellQuote(built.parent_path() / "locales") + " " +
+                          shellQuote(testing_support::sourceDir() / "packaging/changelog") + " page.1.gz";
+    ASSERT_EQ(testing_support::runCommand(dir.path, command), 0);
+    EXPECT_EQ(readBytes(dir.path / "page.1.gz"), readBytes(built));
+}
