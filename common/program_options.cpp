@@ -237,10 +237,9 @@ void writeCommandError(std::string_view program, std::string_view message, std::
     };
     add(program);
     add(": ");
-    for (char c : message) {  // code page 437
-        char glyph[3];
-        add(std::string_view(glyph, cp437GlyphUtf8(static_cast<unsigned char>(c), glyph)));
-    }
+    BoundedText<sizeof text> utf8;
+    appendCp437AsUtf8(utf8, message);
+    add(utf8.view());
     for (std::size_t i = 0; i < detail.size();) {
         std::size_t start = i;
         char32_t cp = 0;

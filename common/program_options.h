@@ -95,12 +95,15 @@ using CommandPath = BoundedText<4096>;
 // character, C1 included, and each byte of broken UTF-8 as "?". Never fails.
 void writeCommandError(std::string_view program, std::string_view message, std::string_view detail);
 
-// A code page 437 text (a translated one) as UTF-8, each byte as its glyph.
+// A code page 437 text (a translated one) as UTF-8: ASCII as it is (a
+// line end stays a line end), each byte above 127 as its glyph.
 template <std::size_t N>
 void appendCp437AsUtf8(BoundedText<N>& out, std::string_view cp437) {
     for (char c : cp437) {
         char glyph[3];
-        out.append(std::string_view(glyph, cp437GlyphUtf8(static_cast<unsigned char>(c), glyph)));
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) out.push(c);
+        else out.append(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
     }
 }
 

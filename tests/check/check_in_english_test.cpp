@@ -230,3 +230,29 @@ TEST(CheckInEnglish, SampleGameInEnglish) {
               "Targets that are no number 0-999: none.\r\nFiles that the maker would not have written: none.\r\n"
               "What would break the compiled game: none.\r\nThe game is complete, with nothing to fix.\r\n");
 }
+
+// While dot draws, a line on the terminal tells so, in the reader's
+// language, as a line of its own before the report.
+TEST(CheckInEnglish, TheDrawingLineOnATerminalIsALineInTheReadersLanguage) {
+    TempDir dir;
+    writeProject(dir.path, "CAVE", games().at("walks and reach"));
+    struct Language {
+        std::string environment, drawing, report;
+    };
+    for (const Language& language :
+         {Language{testing_support::englishEnvironment(), "Drawing the map (7 places, 14 choices, svg)...",
+                   "Project: CAVE"},
+          Language{Finnish, "Piirretään karttaa (7 paikkaa, 14 valintaa, svg)...", "Projekti: CAVE"}}) {
+        SCOPED_TRACE(language.environment);
+        testing_support::TmuxSession session(
+            "env " + language.environment + " " + shellQuote(testing_support::binaryDir() / "check-project") +
+                " --svg map.svg CAVE",
+            dir.path);
+        ASSERT_TRUE(session.waitForExit().has_value()) << session.screenText();
+        std::vector<std::string> rows = session.screen();
+        auto drawing = std::find(rows.begin(), rows.end(), language.drawing);
+        ASSERT_NE(drawing, rows.end()) << session.screenText();
+        ASSERT_NE(drawing + 1, rows.end());
+        EXPECT_EQ(drawing[1], language.report) << session.screenText();
+    }
+}
