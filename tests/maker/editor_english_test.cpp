@@ -111,11 +111,13 @@ void expectSameLayout(const Shot& finnish, const Shot& english) {
         const int en = lastUsedColumn(english, row);
         EXPECT_EQ(en == 0, fi == 0) << "a row used in one language only";
         EXPECT_EQ(colourOrder(english, row), colourOrder(finnish, row));
-        // A text that reaches column 80 has been cut there (or has run on
-        // to the next row), unless the Finnish row fills it as well: a
-        // frame or an author's line of 80 characters.
-        if (en == ScreenColumns) {
-            EXPECT_EQ(fi, ScreenColumns) << "English text cut at column 80";
+        // A text that reaches the row's last column (79 on the last row,
+        // which the maker never fills so as not to scroll) has been cut
+        // there, unless the Finnish row reaches it as well: a frame, a bar
+        // or an author's line of 80 characters.
+        const int edge = row == ScreenRows ? ScreenColumns - 1 : ScreenColumns;
+        if (en >= edge) {
+            EXPECT_GE(fi, edge) << "English text cut at column " << edge;
         }
         for (int column : {1, ScreenColumns}) {
             const Cell& a = finnish.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
