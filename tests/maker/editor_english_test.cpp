@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,9 @@ struct ScreenCase {
     const char* name;
     std::string keys;                               // "{yes}": the key of yes
     std::vector<std::pair<int, std::string>> rows;  // English rows, whole
+    // Finnish rows that no other test shows: the Finnish screen is the
+    // same bytes as before its texts were marked.
+    std::vector<std::pair<int, std::string>> finnishRows = {};
 };
 
 class EnglishEditorScreenTest : public EnglishEditorTest, public ::testing::WithParamInterface<ScreenCase> {};
@@ -191,6 +195,8 @@ TEST_P(EnglishEditorScreenTest, IsLaidOutAsTheFinnishOneWithItsTextsWhole) {
         std::string wanted = text == "{copy}" ? "  " + placePath(1) + ".poistettu" : text;
         EXPECT_EQ(english.row(row), padded(wanted)) << "row " << row << "\n" << english.text;
     }
+    for (const auto& [row, text] : c.finnishRows)
+        EXPECT_EQ(finnish.row(row), padded(text)) << "row " << row << "\n" << finnish.text;
 }
 
 const std::string FullPlace = F3 + "3" + Enter + F2;
@@ -215,16 +221,20 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"OnAChoice", F2 + times(4, Down) + End, {{23, "Choice 1, column 11, characters 10/80"}}},
         ScreenCase{"ALetterRefusedOnATarget",
                    F2 + times(3, Down) + "x",
-                   {{23, "The target is a place number 0-999: E = end of the game, B = browse places."}}},
+                   {{23, "The target is a place number 0-999: E = end of the game, B = browse places."}},
+                   {{23, "Kohde on paikan numero 0-999: L = pelin loppu, P = valitse selaimesta."}}},
         ScreenCase{"LeavingWithChanges",
                    F2 + "x" + Esc,
                    {{23, "The changes are not written. Leave without writing?  Y = yes, other = no"}}},
         ScreenCase{"AFullLine", FullPlace + End + "x",
-                   {{23, "The line already has 80 characters; no more fit in the file."}}},
+                   {{23, "The line already has 80 characters; no more fit in the file."}},
+                   {{23, "Rivillä on jo 80 merkkiä, enempää ei mahdu tiedostoon."}}},
         ScreenCase{"ASixteenthLine", FullPlace + Down + Enter,
-                   {{23, "The description already has 15 lines; no more fit."}}},
+                   {{23, "The description already has 15 lines; no more fit."}},
+                   {{23, "Kuvauksessa on jo 15 riviä, enempää ei mahdu."}}},
         ScreenCase{"AJoinPast80", FullPlace + Down + Bs,
-                   {{23, "The two lines do not fit on one line (80 characters)."}}},
+                   {{23, "The two lines do not fit on one line (80 characters)."}},
+                   {{23, "Rivit eivät mahdu yhdelle riville (80 merkkiä)."}}},
         ScreenCase{"TheRemoval",
                    "1" + F2 + F8,
                    {{1, " Removing place 1"},
@@ -236,13 +246,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {21, "The place's file will be kept as"},
                     {22, "{copy}"},
                     {23, "and the next time the place is reached, the maker offers it back."},
-                    {24, "Remove place 1?  Y = yes, any other key = no"}}},
+                    {24, "Remove place 1?  Y = yes, any other key = no"}},
+                   {{19, "  paikka 5, valinta 4: Down into the cave 4."},
+                    {20, "  ... ja vielä 2 muuta."},
+                    {21, "Paikan tiedosto jää talteen nimellä"},
+                    {23, "ja kun paikkaan tullaan seuraavan kerran, maker tarjoaa sen takaisin."}}},
         ScreenCase{"TheRemovalOfAPlaceNothingLeadsInto", FullPlace + F8,
-                   {{5, "  No other place leads to this place."}}},
+                   {{5, "  No other place leads to this place."}},
+                   {{5, "  Mikään toinen paikka ei vie tähän paikkaan."}}},
         ScreenCase{"PlaceZeroIsNotRemoved", F2 + F8,
-                   {{23, "Place 0 cannot be removed: the game starts there. Press any key."}}},
+                   {{23, "Place 0 cannot be removed: the game starts there. Press any key."}},
+                   {{23, "Paikkaa 0 ei voi poistaa: peli alkaa siitä. Paina jotain näppäintä."}}},
         ScreenCase{"TheEndIsNotRemoved", "2" + F2 + F8,
-                   {{23, "Place 999 cannot be removed: it is the end of the game. Press any key."}}},
+                   {{23, "Place 999 cannot be removed: it is the end of the game. Press any key."}},
+                   {{23, "Paikkaa 999 ei voi poistaa: se on pelin loppu. Paina jotain näppäintä."}}},
         ScreenCase{"TheOfferToBringARemovedPlaceBack",
                    "1" + F2 + F8 + "{yes}" + "1",
                    {{1, " Place 1 has been removed"},
@@ -250,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {4, "{copy}"},
                     {6, "and its description is:"},
                     {7, "A cave."},
-                    {24, "Bring the place back?  Y = yes, any other key = write the place anew"}}},
+                    {24, "Bring the place back?  Y = yes, any other key = write the place anew"}},
+                   {{3, "Paikan tiedosto on tallessa nimellä"}, {6, "ja sen kuvaus on:"}}},
         ScreenCase{"TheQuestionOfF3", F3 + "12", {{25, " Go to place: 12   Enter goes, Esc cancels"}}},
         ScreenCase{"TheQuestionOfF3WithATenthChoice",
                    F3 + "4" + Enter + F3,
@@ -377,12 +395,34 @@ TEST_F(EnglishEditorTest, AProjectNameTooLongForTheCopyIsToldInEnglish) {
     testing_support::CurrentDirectory here(dir.path);
     testing_support::writeBytes(dir.path / (name + ".0"), Place0);
     testing_support::writeBytes(dir.path / (name + ".1"), Place1);
-    state.projectName.assign(name);
-    state.projectGiven = true;
-    ASSERT_TRUE(useLanguage("en"));
-    ASSERT_EQ(runScript(cp437("1" + F2 + F8), [&] { runMaker(state); }).stop, Stop::ScriptUsedUp);
-    EXPECT_EQ(screenRow(23), padded("The project name is too long for a removed place's copy: nothing was removed."));
-    EXPECT_EQ(testing_support::readBytes(dir.path / (name + ".1")), Place1);
+    for (const auto& [language, notice] :
+         {std::pair{"fi", "Projektin nimi on liian pitkä poistetun paikan kopiolle: paikkaa ei poistettu."},
+          std::pair{"en", "The project name is too long for a removed place's copy: nothing was removed."}}) {
+        state = MakerState{};
+        state.projectName.assign(name);
+        state.projectGiven = true;
+        ASSERT_TRUE(useLanguage(language));
+        ASSERT_EQ(runScript(cp437("1" + F2 + F8), [&] { runMaker(state); }).stop, Stop::ScriptUsedUp);
+        EXPECT_EQ(screenRow(23), padded(notice));
+        EXPECT_EQ(testing_support::readBytes(dir.path / (name + ".1")), Place1);
+        stopConsole();
+    }
+}
+
+// The copy's name taken by a folder: the file cannot be moved aside.
+TEST_F(EnglishEditorTest, ARemovalThatFailsIsToldInEitherLanguage) {
+    std::filesystem::create_directories(placePath(1) + ".poistettu/inside");
+    for (const auto& [language, keys, start, end] :
+         {std::tuple{"fi", "k", "Paikkaa ei poistettu: ", ". Paina jotain näppäintä."},
+          std::tuple{"en", "y", "The place was not removed: ", ". Press any key."}}) {
+        ASSERT_TRUE(useLanguage(language));
+        ASSERT_EQ(run("1" + F2 + F8 + keys).stop, Stop::ScriptUsedUp);
+        const std::string row = screenRow(24);
+        EXPECT_EQ(row.rfind(start, 0), 0u) << row;
+        EXPECT_NE(row.find(std::string(end) + " "), std::string::npos) << row;
+        EXPECT_EQ(placeFileBytes(1), Place1);
+        stopConsole();
+    }
 }
 
 }  // namespace
