@@ -790,9 +790,9 @@ bool offerRestore(MakerState& state) {
     if (yes) {
         const int error = moveFile(copy.view(), placeFileName(state.projectName, state.currentPlace).view(), false);
         if (error != 0) {
-            const std::string_view cause = error == EEXIST ? TR("Paikka kirjoitettiin toisaalla sillä välin")
+            const std::string_view cause = error == EEXIST ? TR("Paikka kirjoitettiin välillä")
                                                            : faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile);
-            showNoticeAndWait(KeysRow, filledIn(TR("%1: kopiota ei tuotu takaisin. Paina jotain näppäintä."), {cause}).view());
+            showNoticeAndWait(KeysRow, filledIn(TR("%1: kopiota ei tuotu. Paina jotain näppäintä."), {cause}).view());
         }
     }
     textBackground(0);

@@ -57,8 +57,7 @@ Language finnish() {
             "Paikan tiedosto on muuttunut toisaalla: mitään ei kirjoitettu. Esc poistuu.",
             "Poistetaanko paikka 1?  K = kyllä, muu näppäin = ei",
             "Tuodaanko paikka takaisin?  K = kyllä, muu näppäin = kirjoita paikka alusta",
-            // (the Finnish notice is longer than its row and is cut at column 80)
-            "Paikka kirjoitettiin toisaalla sillä välin: kopiota ei tuotu takaisin.",
+            "Paikka kirjoitettiin välillä: kopiota ei tuotu. Paina jotain näppäintä.",
             " Mene paikkaan: "};
 }
 
