@@ -219,4 +219,36 @@ TEST(DesktopCompilersInEnglish, EveryScreenKeepsItsFramesAndShowsItsTextsWhole) 
         EXPECT_NE(all.find(text), std::string::npos) << "not shown whole: \"" << text << "\"";
 }
 
+// --again without answers to take: no file, or one that does not read as
+// answers. Each run says which in English, with LANGUAGE=en as with an
+// English locale, and ends with 2 before any output file.
+TEST(DesktopCompilersInEnglish, AgainWithoutUsableAnswersSaysWhyInEnglish) {
+    struct Case {
+        const char* answers;  // nullptr: no file
+        const char* says;
+    };
+    const Case cases[] = {
+        {nullptr, "missing"},
+        {"suurin=9\r\nerotin=)\r\nrullaus=Y\r\n", "broken"},  // the file keeps K/E in every language
+    };
+    for (const std::string& environment :
+         {testing_support::englishEnvironment(), testing_support::languageEnEnvironment()}) {
+        for (const Case& c : cases) {
+            TempDir dir;
+            writeProject(dir.path);
+            if (c.answers != nullptr) testing_support::writeBytes(dir.path / "LUOLA.vastaukset", c.answers);
+            const int code = testing_support::runCommand(
+                dir.path, environment + " " + shellQuote(testing_support::binaryDir() / "compile-basic") +
+                              " --again LUOLA >again.out 2>&1");
+            const std::string shown = testing_support::readBytes(dir.path / "again.out");
+            EXPECT_EQ(code, 2) << shown;
+            EXPECT_NE(shown.find("LUOLA.vastaukset"), std::string::npos) << shown;
+            EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+            EXPECT_EQ(shown.find('%'), std::string::npos) << shown;
+            EXPECT_EQ(testing_support::finnishTextsIn(shown), std::vector<std::string>{}) << shown;
+            EXPECT_FALSE(std::filesystem::exists(dir.path / "LUOLA.bas"));
+        }
+    }
+}
+
 }  // namespace
