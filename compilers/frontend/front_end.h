@@ -40,8 +40,8 @@ struct GameSettings {
 // ---- The compilers' differences ----------------------------------------------
 
 // Everything in which the front ends of compile-basic and compile-html
-// differ from that of compile-pascal.
-// The texts are translated where they are shown.
+// differ from that of compile-pascal. Its texts are translated where they
+// are shown.
 struct FrontEndVariant {
     Message bannerTitle;             // banner row 11 from column 2, up to "Ohjelmaan"
     Message bannerCredit;            // banner row 12 from column 2
