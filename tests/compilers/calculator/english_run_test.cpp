@@ -126,4 +126,35 @@ TEST(CalculatorsInEnglish, CountAsArgumentAndNoPlaceSayItInEnglish) {
     }
 }
 
+// Typed at a terminal: the same questions in English, the banner's frame
+// in the Finnish one's cells.
+TEST(CalculatorsInEnglish, TypedAtATerminal) {
+    for (std::string_view program : Programs) {
+        TempDir finnishDir;
+        TempDir englishDir;
+        writeProject(finnishDir.path);
+        writeProject(englishDir.path);
+        const std::string command = shellQuote(testing_support::binaryDir() / program);
+        testing_support::TmuxSession finnish(command, finnishDir.path);
+        testing_support::TmuxSession english("env " + testing_support::englishEnvironment() + " " + command,
+                                             englishDir.path);
+        ASSERT_TRUE(step(finnish, "Mikä projekti tulisi kääntää?", "LUOLA", "Enter"));
+        ASSERT_TRUE(step(english, "Which project", "LUOLA", "Enter"));
+        ASSERT_TRUE(step(finnish, "Paljonko siitä käännetään ?", "7", "Enter"));
+        ASSERT_TRUE(step(english, "How much", "7", "Enter"));
+        ASSERT_EQ(finnish.waitForExit(), 0) << finnish.screenText();
+        ASSERT_EQ(english.waitForExit(), 0) << english.screenText();
+        ASSERT_TRUE(english.waitForText("LUOLA.txt.")) << english.screenText();
+        ASSERT_TRUE(finnish.waitForText("LUOLA.txt.")) << finnish.screenText();
+        const std::vector<std::string> fi = finnish.screen();
+        const std::vector<std::string> en = english.screen();
+        ASSERT_EQ(en.size(), fi.size());
+        for (std::size_t row = 0; row < en.size(); ++row)
+            EXPECT_EQ(frameColumns(en[row]), frameColumns(fi[row])) << program << " row " << row + 1 << "\n"
+                                                                   << english.screenText();
+        EXPECT_EQ(testing_support::finnishTextsIn(english.screenText()), std::vector<std::string>{})
+            << english.screenText();
+    }
+}
+
 }  // namespace
