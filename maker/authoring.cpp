@@ -282,9 +282,16 @@ void authorPlace(MakerState& state) {
 
     writeBlankLine();
     textColor(26);
+    // The word between two runs of blocks, centred in seven characters at
+    // least: the bar is as long in every language whose word is short.
+    std::string_view done = TR("Selvä");
+    const int field = static_cast<int>(done.size()) + 2 > 7 ? static_cast<int>(done.size()) + 2 : 7;
+    const int before = (field - static_cast<int>(done.size())) / 2;
     writeRun(" ", 23);
     writeRun(Block, 8);
-    writeText(textWith(" %1 ", TR("Selvä")).view());
+    writeRun(" ", before);
+    writeText(done);
+    writeRun(" ", field - before - static_cast<int>(done.size()));
     writeRun(Block, 8);
     writeLine();
     if (full) {
