@@ -349,9 +349,9 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, EnglishScreenTest, ::testing::ValuesIn(scr
 
 }  // namespace
 
-// ---- The keys an English screen names ------------------------------------------
+// ---- The keys an English screen names, and its reasons ---------------------------
 
-class EnglishKeysTest : public MakerTest {
+class MakerInEnglish : public MakerTest {
 protected:
     void SetUp() override {
         MakerTest::SetUp();
@@ -365,7 +365,7 @@ protected:
 
 // The transition prompt names E (the end) and B (the browser, where Q picks);
 // every other key takes the suggestion, the Finnish L and P too.
-TEST_F(EnglishKeysTest, TheTransitionPromptAnswersEAndB) {
+TEST_F(MakerInEnglish, TheTransitionPromptAnswersEAndB) {
     struct Case {
         const char* keys;
         int target;
@@ -386,7 +386,7 @@ TEST_F(EnglishKeysTest, TheTransitionPromptAnswersEAndB) {
 
 // A new project beside other projects: Y starts it, N asks for the name
 // again; the Finnish K and E do nothing.
-TEST_F(EnglishKeysTest, TheNewProjectQuestionAnswersYAndN) {
+TEST_F(MakerInEnglish, TheNewProjectQuestionAnswersYAndN) {
     testing_support::writeBytes(dir.file("OTHER.0"), placeBytes({"x"}, {"y"}, {999}));
     const std::string question(translate(N_("Aloitetaanko uusi projekti?  K = kyllä,  E = anna nimi uudelleen")));
     const std::string authoring(translate(N_("Kuvaile mistä tilanteesta peli lähtee käyntiin")));
@@ -411,7 +411,7 @@ TEST_F(EnglishKeysTest, TheNewProjectQuestionAnswersYAndN) {
 }
 
 // GAME OVER names A and B in English too.
-TEST_F(EnglishKeysTest, GameOverAnswersAAndB) {
+TEST_F(MakerInEnglish, GameOverAnswersAAndB) {
     state.currentPlace = EndPlace;
     ScriptRun again = runScript("xA", [&] { gameOverPrompt(state); });
     EXPECT_EQ(again.stop, Stop::Returned);
@@ -441,7 +441,7 @@ void answerFailedWrite() {
     endProgram(run.exitCode);
 }
 
-TEST_F(EnglishKeysTest, AFailedWriteAnswersRAndG) {
+TEST_F(MakerInEnglish, AFailedWriteAnswersRAndG) {
     writePlaceFile(4, placeBytes({"An old place whose file is longer than the limit."}, {"Old."}, {5}));
     const std::string old = placeFileBytes(4);
     struct Case {
@@ -456,4 +456,37 @@ TEST_F(EnglishKeysTest, AFailedWriteAnswersRAndG) {
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
         EXPECT_EQ(placeFileBytes(4), old);
     }
+}
+
+// Why a place file cannot be written, in English for every cause: the file
+// or its folder named in quotes as it is, a "%1" of its own included.
+int marks(std::string_view text) {
+    int count = 0;
+    for (std::size_t at = text.find("%1"); at != std::string_view::npos; at = text.find("%1", at + 2)) ++count;
+    return count;
+}
+
+TEST_F(MakerInEnglish, EveryReasonANameCannotBeWrittenNamesItAsItIs) {
+    const std::string file = "odd%1/LUOLA%1.3";
+    struct Case {
+        WriteCheck check;
+        const char* named;
+    } cases[] = {{WriteCheck::NoFolder, "\"odd%1\""},      {WriteCheck::NotAFolder, "\"odd%1\""},
+                 {WriteCheck::FolderClosed, "\"odd%1\""},  {WriteCheck::Folder, "\"odd%1/LUOLA%1.3\""},
+                 {WriteCheck::NotAFile, "\"odd%1/LUOLA%1.3\""}, {WriteCheck::NoAccess, "\"odd%1/LUOLA%1.3\""},
+                 {WriteCheck::BadName, "\"odd%1/LUOLA%1.3\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.check));
+        ASSERT_TRUE(useLanguage("fi"));
+        const std::string finnish(writeCheckText(c.check, file).view());
+        ASSERT_TRUE(useLanguage("en"));
+        const std::string english(writeCheckText(c.check, file).view());
+        for (const std::string& text : {finnish, english}) {
+            EXPECT_NE(text.find(c.named), std::string::npos) << text;
+            EXPECT_EQ(marks(text), marks(c.named)) << "a mark of the sentence is left: " << text;
+        }
+        EXPECT_EQ(testing_support::finnishTextsIn(utf8(english)), std::vector<std::string>{}) << english;
+        EXPECT_NE(english, finnish);
+    }
+    for (WriteCheck fine : {WriteCheck::Free, WriteCheck::Replaceable}) EXPECT_TRUE(writeCheckText(fine, file).empty());
 }
