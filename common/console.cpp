@@ -5,6 +5,8 @@
 // here.
 #include "common/console.h"
 
+#include "common/messages.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -427,7 +429,7 @@ void setWindowTitle(std::string_view text) {
 void setWindowTitle(std::string_view project, int place) {
     NameText text;
     text.assign(project);
-    text.append(", paikka ");
+    text.append(TR(", paikka "));
     text.append(decimalText(place).view());
     setWindowTitle(text.view());
 }

@@ -4,6 +4,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "game/place_file.h"
 #include "maker/drawing.h"
@@ -14,18 +15,37 @@ namespace {
 constexpr std::string_view Block = "■"_cp;
 constexpr std::string_view Horizontal = "═"_cp;
 
+// The two keys of the transition prompt, words of the language.
+constexpr Message EndKey = NC_("siirtymä, näppäin: lopetus (999)", "L");
+constexpr Message BrowseKey = NC_("siirtymä, näppäin: paluusuoritus, paikka selaimesta", "P");
+
+// The box over the writing frame. Each box is as wide as its Finnish text
+// makes it, or wider for a longer translation.
 void writeHeadingBox(PlaceNumber place) {
     if (place != StartPlace) {
-        writeBoxEdge(20, "╔"_cp, 29, "╗"_cp);
-        writeIndentedLine(20, "║  No mitä nyt tapahtuu ??    ║"_cp);
-        writeBoxEdge(20, "╚"_cp, 29, "╝"_cp);
+        // Two blanks before the question, at least four after it.
+        std::string_view question = TR("No mitä nyt tapahtuu ??");
+        int width = boxWidthFor(question, 3, 29);
+        writeBoxEdge(20, "╔"_cp, width, "╗"_cp);
+        writeBoxRow(20, width, 2, question);
+        writeBoxEdge(20, "╚"_cp, width, "╝"_cp);
         writeBlankLine();
         return;
     }
-    writeBoxEdge(16, "╔"_cp, 46, "╗"_cp);
-    writeIndentedLine(16, "║Kuvaile mistä tilanteesta peli lähtee käyntiin║"_cp);
-    writeIndentedLine(16, "║        Esim heräät aamulla kotoasi           ║"_cp);
-    writeBoxEdge(16, "╚"_cp, 46, "╝"_cp);
+    // TRANSLATORS: the box over the description of place 0, where the game
+    // starts: at most 75 characters a line.
+    std::string_view ask = TR("Kuvaile mistä tilanteesta peli lähtee käyntiin");
+    std::string_view example = TR("Esim heräät aamulla kotoasi");
+    int width = boxWidthFor(ask, 0, boxWidthFor(example, 0, 46));
+    int indent = 16 + width + 2 <= 79 ? 16 : 79 - width - 2;
+    if (indent < 0) indent = 0;
+    // The question centred; the example eight blanks in, or centred when
+    // less is left.
+    int examplePad = (width - static_cast<int>(example.size())) / 2;
+    writeBoxEdge(indent, "╔"_cp, width, "╗"_cp);
+    writeBoxRow(indent, width, (width - static_cast<int>(ask.size())) / 2, ask);
+    writeBoxRow(indent, width, examplePad < 8 ? examplePad : 8, example);
+    writeBoxEdge(indent, "╚"_cp, width, "╝"_cp);
 }
 
 // Rows 9 to 25: one inner row for each description line. The bottom edge
@@ -48,11 +68,12 @@ void writeWritingFrame() {
 void markLastLine() {
     int column = whereX();
     int row = whereY();
-    constexpr std::string_view Mark = " Viimeinen kuvausrivi "_cp;
+    // TRANSLATORS: on the edge of the writing frame, at most 48 characters.
+    NameText mark = textWith(" %1 ", TR("Viimeinen kuvausrivi"));
     if (row < ScreenRows) gotoXY(29, row + 1);
-    else gotoXY(78 - static_cast<int>(Mark.size()), row);
+    else gotoXY(78 - static_cast<int>(mark.size()), row);
     textColor(14);
-    writeText(Mark);
+    writeText(mark.view());
     textColor(10);
     gotoXY(column, row);
 }
@@ -60,25 +81,39 @@ void markLastLine() {
 void writeQuestionBox() {
     writeBlankLine();
     textColor(4);
-    writeBoxEdge(18, "╔"_cp, 31, "╗"_cp);
-    writeIndentedLine(18, "║    No, mitä sitten teet  ?    ║"_cp);
-    writeBoxEdge(18, "╚"_cp, 31, "╝"_cp);
+    std::string_view question = TR("No, mitä sitten teet  ?");
+    int width = boxWidthFor(question, 4, 31);
+    writeBoxEdge(18, "╔"_cp, width, "╗"_cp);
+    writeBoxRow(18, width, (width - static_cast<int>(question.size())) / 2, question);
+    writeBoxEdge(18, "╚"_cp, width, "╝"_cp);
     textColor(7);
     writeBlankLine();
 }
 
+// The transition prompt: a box of two rows, the question and the
+// suggestion, centred on the box of the keys below it (79 wide).
 void writeTransitionBox(PlaceNumber suggestion) {
+    std::string_view question = TR("Minkätyyppisen siirtymisen haluan");
+    // TRANSLATORS: %1 is a gap of two blanks where the suggested free
+    // place's number blinks; a number of three digits covers one character
+    // after the gap.
+    std::string_view suggests = TR("Kone ehdottaa:  %1Paikaa");
+    std::size_t gap = suggests.find("%1");
+    NameText suggestsRow = textWith(suggests, "  ");
+    int width = boxWidthFor(question, 4, boxWidthFor(suggestsRow.view(), 4, 43));
+    if (width > 75) width = 75;
+    const int indent = (79 - width - 2) / 2;
     for (int i = 0; i < 3; ++i) writeBlankLine();
     textColor(4);
-    writeBoxEdge(17, "╔"_cp, 43, "╗"_cp);
-    writeIndentedLine(17, "║    Minkätyyppisen siirtymisen haluan      ║"_cp);
-    writeIndentedLine(17, "║    Kone ehdottaa:    Paikaa               ║"_cp);
+    writeBoxEdge(indent, "╔"_cp, width, "╗"_cp);
+    writeBoxRow(indent, width, 4, question);
+    writeBoxRow(indent, width, 4, suggestsRow.view());
     writeText("╔"_cp);
-    writeRun(Horizontal, 16);
+    writeRun(Horizontal, indent - 1);
     writeText("╩"_cp);
-    writeRun(Horizontal, 43);
+    writeRun(Horizontal, width);
     writeText("╩"_cp);
-    writeRun(Horizontal, 16);
+    writeRun(Horizontal, 75 - (indent - 1) - width);
     writeLine("╗"_cp);
     for (int i = 0; i < 2; ++i) {
         writeText("║"_cp);
@@ -87,16 +122,24 @@ void writeTransitionBox(PlaceNumber suggestion) {
     }
     writeBoxEdge(0, "╚"_cp, 77, "╝"_cp);
 
-    // The suggestion goes into the gap after "Kone ehdottaa:", five rows up.
-    gotoXY(39, whereY() - 5);
+    // The suggestion goes into the gap after "Kone ehdottaa:", five rows up
+    // (after the text when a translation has no gap).
+    int column = indent + 2 + 4 + static_cast<int>(gap != std::string_view::npos ? gap : suggestsRow.size() + 1);
+    gotoXY(column, whereY() - 5);
     textColor(28);
     writeInt(suggestion);
     writeLine();
-    gotoXY(2, whereY() + 1);
+    // The keys inside the box of 79, each row cut at its right edge.
+    const int keysRow = whereY() + 1;
+    gotoXY(2, keysRow);
     textColor(2);
-    writeText("L=LOPETUS | P=Haluan suorituksen siirtyvään haluamaani paikkaan(paluusuoritus)"_cp);
-    gotoXY(2, whereY() + 1);
-    writeText("         Muut napit = Sopii (oletus) (Suoraa suoritusta)"_cp);
+    // TRANSLATORS: names the keys of the contexts "siirtymä, näppäin: ...";
+    // at most 78 characters.
+    writeText(TR("L=LOPETUS | P=Haluan suorituksen siirtyvään haluamaani paikkaan(paluusuoritus)").substr(0, 78));
+    gotoXY(2, keysRow + 1);
+    writeRun(" ", 9);
+    // TRANSLATORS: at most 68 characters.
+    writeText(TR("Muut napit = Sopii (oletus) (Suoraa suoritusta)").substr(0, 68));
     textColor(7);
 }
 
@@ -125,7 +168,7 @@ unsigned char readTransitionKey(bool fresh) {
 void showNotice(std::string_view text) {
     textColor(12);
     writeLine(text);
-    writeText("Paina jotain näppäintä."_cp);
+    writeText(TR("Paina jotain näppäintä."));
     textColor(7);
     readKeyPress();
 }
@@ -141,14 +184,14 @@ StoreResult storeChoice(MakerState& state, PlaceOrigin origin, const LineText& c
     Place fresh = state.placeRecord;
     bool onDisk = placeFileExists(state.projectName, state.currentPlace);
     if (origin == PlaceOrigin::New && onDisk) {
-        showNotice("Paikka kirjoitettiin toisaalla sillä välin: tätä ei tallennettu."_cp);
+        showNotice(TR("Paikka kirjoitettiin toisaalla sillä välin: tätä ei tallennettu."));
         return StoreResult::Refused;
     }
     // A shown place whose file has gone meanwhile is written as shown.
     if (origin == PlaceOrigin::Shown && onDisk) fresh = readPlace(state.projectName, state.currentPlace);
     int slot = firstEmptySlot(fresh);
     if (slot == 0) {
-        showNotice("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu."_cp);
+        showNotice(TR("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu."));
         return StoreResult::Refused;
     }
     fresh.choices[slot - 1] = choice;
@@ -160,8 +203,9 @@ StoreResult storeChoice(MakerState& state, PlaceOrigin origin, const LineText& c
 }
 
 // A write that failed: the place as it would have been written, the cause,
-// and the author's answer: Y tries again (the function returns), H gives
-// the place up and ends the program with the write's runtime error.
+// and the author's answer: Y (in English R, retry) tries again (the function
+// returns), H (G, give up) gives the place up and ends the program with the
+// write's runtime error.
 void tryAgainAfterFault(const MakerState& state, PlaceOrigin origin, const LineText& choice, PlaceNumber target,
                         const FileFault& fault) {
     Place shown = state.placeRecord;
@@ -176,27 +220,31 @@ void tryAgainAfterFault(const MakerState& state, PlaceOrigin origin, const LineT
     writeLine();
     writeLine();
     textColor(12);
-    writeText("Paikkaa ei voitu tallentaa tiedostoon \""_cp);
-    writeText(placeFileName(state.projectName, state.currentPlace).view());
-    writeLine("\":"_cp);
+    writeLine(textWith(TR("Paikkaa ei voitu tallentaa tiedostoon \"%1\":"),
+                       placeFileName(state.projectName, state.currentPlace).view())
+                  .view());
     writeLine(faultText(fault.code, fault.where, fault.error).view());
     writeLine();
     textColor(7);
-    writeLine("Korjaa syy ja paina Y, niin paikka tallennetaan uudelleen."_cp);
-    writeLine("H hylkää paikan: sitä ei tallenneta, ja maker loppuu."_cp);
+    // TRANSLATORS: these two lines name the keys of the contexts
+    // "tallennus epäonnistui, näppäin: ...".
+    writeLine(TR("Korjaa syy ja paina Y, niin paikka tallennetaan uudelleen."));
+    writeLine(TR("H hylkää paikan: sitä ei tallenneta, ja maker loppuu."));
+    const char retry = translatedKey(NC_("tallennus epäonnistui, näppäin: yritä uudelleen", "Y"));
+    const char giveUp = translatedKey(NC_("tallennus epäonnistui, näppäin: hylkää paikka", "H"));
     for (;;) {
         KeyPress key = readFreshKeyPress();
         if (key.extended) continue;
-        if (upperCaseLetter(key.code) == 'Y') return;
-        if (upperCaseLetter(key.code) == 'H') endWithFileFault(fault);
+        if (upperCaseLetter(key.code) == retry) return;
+        if (upperCaseLetter(key.code) == giveUp) endWithFileFault(fault);
     }
 }
 
 }  // namespace
 
 TransitionKind transitionKindOf(unsigned char key) {
-    if (key == 'L' || key == 'l') return TransitionKind::End;
-    if (key == 'P' || key == 'p') return TransitionKind::Return;
+    if (upperCaseLetter(key) == translatedKey(EndKey)) return TransitionKind::End;
+    if (upperCaseLetter(key) == translatedKey(BrowseKey)) return TransitionKind::Return;
     return TransitionKind::Direct;
 }
 
@@ -208,8 +256,22 @@ void authorPlace(MakerState& state) {
     writeBlankLine();
     writeRun(Block, 79);
     writeLine();
-    writeLine("■■■■■■■■■■Kirjoita tähän ja muista painaa Entteriä aina ennen rivin loppua■■■■■"_cp);
-    writeLine("■■■  Ja kun olet kirjoittanut tarpeeksi paina Entteriä ja kirjoita # merkkiä ■■"_cp);
+    // The two rows of instructions within the frame's top: 10 and 3 blocks
+    // before them, blocks after them up to 79 characters.
+    // TRANSLATORS: at most 69 characters.
+    std::string_view enterEachLine = TR("Kirjoita tähän ja muista painaa Entteriä aina ennen rivin loppua");
+    // TRANSLATORS: at most 73 characters.
+    std::string_view endWithHash = TR("Ja kun olet kirjoittanut tarpeeksi paina Entteriä ja kirjoita # merkkiä");
+    writeRun(Block, 10);
+    writeText(enterEachLine);
+    writeRun(Block, 79 - 10 - static_cast<int>(enterEachLine.size()));
+    writeLine();
+    writeRun(Block, 3);
+    writeText("  ");
+    writeText(endWithHash);
+    writeText(" ");
+    writeRun(Block, 79 - 6 - static_cast<int>(endWithHash.size()));
+    writeLine();
 
     textColor(3);
     writeWritingFrame();
@@ -220,14 +282,21 @@ void authorPlace(MakerState& state) {
 
     writeBlankLine();
     textColor(26);
+    // The word between two runs of blocks, centred in seven characters at
+    // least: the bar is as long in every language whose word is short.
+    std::string_view done = TR("Selvä");
+    const int field = static_cast<int>(done.size()) + 2 > 7 ? static_cast<int>(done.size()) + 2 : 7;
+    const int before = (field - static_cast<int>(done.size())) / 2;
     writeRun(" ", 23);
     writeRun(Block, 8);
-    writeText(" Selvä "_cp);
+    writeRun(" ", before);
+    writeText(done);
+    writeRun(" ", field - before - static_cast<int>(done.size()));
     writeRun(Block, 8);
     writeLine();
     if (full) {
         textColor(12);
-        writeLine("Kuvaukseen mahtuu 15 riviä: seuraava rivi on valinnan teksti."_cp);
+        writeLine(TR("Kuvaukseen mahtuu 15 riviä: seuraava rivi on valinnan teksti."));
     }
     textColor(7);
 

@@ -2,9 +2,11 @@
 // description of an existing place, until Q picks the number.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "game/place_file.h"
 #include "common/scan_codes.h"
 #include "common/text_file.h"
+#include "maker/drawing.h"
 #include "maker/maker.h"
 
 namespace {
@@ -37,12 +39,20 @@ void writeBrowserScreen(const MakerState& state, PlaceNumber number) {
     clearScreen();
     textColor(14);
     textBackground(3);
-    writeLine("     Etsi haluamsi paikka, minne tahdot mennä ja paina Q= näppäintä           "_cp);
-    writeLine("       (num loc päällä) 6 ja 4 liikkvat eteen ja taakse."_cp);
+    // The bar of the first row is 78 characters wide, however long its text.
+    // TRANSLATORS: at most 73 characters; Q picks in every language.
+    std::string_view find = TR("Etsi haluamsi paikka, minne tahdot mennä ja paina Q= näppäintä");
+    writeRun(" ", 5);
+    writeText(find);
+    writeRun(" ", 78 - 5 - static_cast<int>(find.size()));
+    writeLine();
+    writeRun(" ", 7);
+    writeLine(TR("(num loc päällä) 6 ja 4 liikkvat eteen ja taakse."));
     textColor(7);
     textBackground(0);
 
-    writeText("                           Paikka = "_cp);
+    writeRun(" ", 27);
+    writeText(TR("Paikka = "));
     writeInt(number);
     writeLine(" ");
 
@@ -62,9 +72,9 @@ void writeBrowserScreen(const MakerState& state, PlaceNumber number) {
         return;
     }
     if (number == state.currentPlace)
-        writeLine("                 ****OLET NYT TÄSSÄ PAIKASSA****"_cp);
+        writeIndentedLine(17, TR("****OLET NYT TÄSSÄ PAIKASSA****"));
     else
-        writeLine("                     *********Tyhjä*********"_cp);
+        writeIndentedLine(21, TR("*********Tyhjä*********"));
     textColor(7);
 }
 

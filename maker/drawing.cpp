@@ -1,8 +1,8 @@
 #include "maker/drawing.h"
 
-#include "common/bounded_text.h"
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/number_word.h"
 
 void writeRun(std::string_view glyph, int count) {
     NameText run;
@@ -23,3 +23,32 @@ void writeBoxEdge(int blanks, std::string_view left, int width, std::string_view
 }
 
 void writeBlankLine() { writeLine(" "); }
+
+NameText textWith(std::string_view text, std::string_view value) {
+    NameText filled;
+    std::size_t at = text.find("%1");
+    if (at == std::string_view::npos) {
+        filled.assign(text);
+        return filled;
+    }
+    filled.assign(text.substr(0, at));
+    filled.append(value);
+    filled.append(text.substr(at + 2));
+    return filled;
+}
+
+NameText textWith(std::string_view text, long value) { return textWith(text, decimalText(value).view()); }
+
+void writeBoxRow(int blanks, int width, int leftPad, std::string_view text) {
+    writeRun(" ", blanks);
+    writeText("║"_cp);
+    writeRun(" ", leftPad);
+    writeText(text);
+    writeRun(" ", width - leftPad - static_cast<int>(text.size()));
+    writeLine("║"_cp);
+}
+
+int boxWidthFor(std::string_view text, int margin, int least) {
+    int width = static_cast<int>(text.size()) + 2 * margin;
+    return width > least ? width : least;
+}

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "common/bounded_text.h"
+
 // `count` copies of the one-byte glyph `glyph`, written at the cursor.
 void writeRun(std::string_view glyph, int count);
 // `blanks` blanks, then `text`, then a line end.
@@ -12,3 +14,18 @@ void writeIndentedLine(int blanks, std::string_view text);
 void writeBoxEdge(int blanks, std::string_view left, int width, std::string_view right);
 // A blank and a line end.
 void writeBlankLine();
+
+// `text` with its first "%1" replaced by `value` (a text without "%1" is
+// given as it is): a translated sentence with a name or number in the
+// place its language puts it. Cut at the capacity of a composed line.
+NameText textWith(std::string_view text, std::string_view value);
+// The same with a number.
+NameText textWith(std::string_view text, long value);
+
+// `blanks` blanks, "║", `text` with `leftPad` blanks before it and blanks
+// after it up to `width` characters, "║", then a line end: a row inside a
+// box whose edges writeBoxEdge draws with the same `width`.
+void writeBoxRow(int blanks, int width, int leftPad, std::string_view text);
+// The inner width of a box that holds `text` with `margin` blanks on each
+// side, and never less than `least` (the width its Finnish text gives).
+int boxWidthFor(std::string_view text, int margin, int least);

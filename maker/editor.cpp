@@ -14,10 +14,12 @@
 //   rows 24-25  the keys
 #include <cerrno>
 #include <cstddef>
+#include <initializer_list>
 
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
+#include "common/messages.h"
 #include "common/scan_codes.h"
 #include "common/text_file.h"
 #include "game/place_file.h"
@@ -90,7 +92,33 @@ void showNoticeAndWait(int row, std::string_view text) {
     readKeyPress();
 }
 
-bool isYes(KeyPress key) { return !key.extended && upperCaseLetter(key.code) == 'K'; }
+// The key of "yes" in the questions below (K in Finnish, Y in English); any
+// other key is "no".
+bool isYes(KeyPress key) {
+    // TRANSLATORS: the key of "yes" that the questions of removing, leaving
+    // and bringing back name ("K = kyllä"); one letter.
+    return !key.extended && upperCaseLetter(key.code) == translatedKey(NC_("paikan muokkaus, näppäin: kyllä", "K"));
+}
+
+// A translated text with each "%1", "%2" and "%3" replaced by the piece of
+// that number: a language puts the numbers and names where its sentence
+// needs them. Only the text's own marks are replaced, never one that a
+// piece brings along.
+NameText filledIn(std::string_view text, std::initializer_list<std::string_view> pieces) {
+    NameText out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t piece = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : pieces.size();
+        if (text[i] == '%' && piece < pieces.size()) {
+            out.append(pieces.begin()[piece]);
+            ++i;
+        } else {
+            out.push(text[i]);
+        }
+    }
+    return out;
+}
+
+NameText filledIn(std::string_view text, int number) { return filledIn(text, {formatPlaceNumber(number).view()}); }
 
 // ---- One field of text ------------------------------------------------------------
 
@@ -303,7 +331,7 @@ void splitDescriptionLine(PlaceEdit& edit) {
     EditCursor& cursor = edit.cursor;
     if (edit.descriptionLines >= DescriptionLines) {
         bell();
-        edit.notice.assign("Kuvauksessa on jo 15 riviä, enempää ei mahdu."_cp);
+        edit.notice.assign(TR("Kuvauksessa on jo 15 riviä, enempää ei mahdu."));
         return;
     }
     insertDescriptionLine(edit, cursor.index + 1);
@@ -320,7 +348,7 @@ void joinDescriptionLines(PlaceEdit& edit, int second) {
     const LineText& next = edit.place.description[second];
     if (first.size() + next.size() > LineCapacity) {
         bell();
-        edit.notice.assign("Rivit eivät mahdu yhdelle riville (80 merkkiä)."_cp);
+        edit.notice.assign(TR("Rivit eivät mahdu yhdelle riville (80 merkkiä)."));
         return;
     }
     const std::size_t column = first.size();
@@ -369,19 +397,27 @@ void moveTo(PlaceEdit& edit, int position, Landing landing) {
     }
 }
 
-// L, P or a digit on a target.
+// The letters of a target: the end of the game (L, English E) and the
+// browser (P, English B).
+// TRANSLATORS: the letter typed on a target for the end of the game
+// (place 999) and the one that opens the browser; the texts of the target
+// name them ("L = pelin loppu, P = valitse selaimesta").
+constexpr Message EndKey = NC_("paikan muokkaus, kohteen näppäin: pelin loppu", "L");
+constexpr Message BrowseKey = NC_("paikan muokkaus, kohteen näppäin: valitse selaimesta", "P");
+
+// The key of the end, the key of the browser or a digit on a target.
 void typeTarget(const MakerState& state, PlaceEdit& edit, KeyPress key) {
     LineText& target = edit.targets[edit.cursor.index];
     unsigned char c = upperCaseLetter(key.code);
-    if (!key.extended && c == 'L') {
+    if (!key.extended && c == translatedKey(EndKey)) {
         target.assign(formatPlaceNumber(EndPlace).view());
-    } else if (!key.extended && c == 'P') {
+    } else if (!key.extended && c == translatedKey(BrowseKey)) {
         target.assign(browsePlaces(state).view());
     } else {
         FieldResult result = editField(target, edit.cursor.column, TargetDigits, key, true);
         if (result == FieldResult::Refused) {
             bell();
-            edit.notice.assign("Kohde on paikan numero 0-999: L = pelin loppu, P = valitse selaimesta."_cp);
+            edit.notice.assign(TR("Kohde on paikan numero 0-999: L = pelin loppu, P = valitse selaimesta."));
         }
         return;
     }
@@ -400,18 +436,22 @@ void writeHeadingRow(std::string_view title) {
     writeText(row.view());
 }
 
+// What stands between a choice's number and its target.
+constexpr Message NewChoiceLeads = N_(" uusi valinta, vie paikkaan ");
+constexpr Message ChoiceLeads = N_(" vie paikkaan ");
+
 // The row of a choice's number and target.
 void writeTargetRow(const PlaceEdit& edit, int slot) {
     textColor(13);
     writeInt(slot + 1);
     writeText(")"_cp);
     textColor(3);
-    writeText(slot >= choiceCount(edit.place) ? " uusi valinta, vie paikkaan "_cp : " vie paikkaan "_cp);
+    writeText(slot >= choiceCount(edit.place) ? translate(NewChoiceLeads) : translate(ChoiceLeads));
     textColor(14);
     writeShown(edit.targets[slot].view());
     if (parsePlaceNumber(edit.targets[slot].view()) == EndPlace && !edit.targets[slot].empty()) {
         textColor(2);
-        writeText(" (pelin loppu)"_cp);
+        writeText(TR(" (pelin loppu)"));
     }
 }
 
@@ -420,26 +460,18 @@ int firstColumnOf(const PlaceEdit& edit, const EditCursor& cursor) {
     if (cursor.field != Field::Target) return 1;
     const bool free = cursor.index >= choiceCount(edit.place);
     const int number = cursor.index + 1 >= 10 ? 2 : 1;
-    return number + 2 + static_cast<int>((free ? " uusi valinta, vie paikkaan "_cp : " vie paikkaan "_cp).size());
+    return number + 2 + static_cast<int>((free ? translate(NewChoiceLeads) : translate(ChoiceLeads)).size());
 }
 
 void writePlaceRow(const PlaceEdit& edit, int placeRow) {
     const int descriptionEnd = edit.descriptionLines + 1;
     if (placeRow == 0) {
-        NameText title;
-        title.assign("Kuvaus, "_cp);
-        title.append(formatPlaceNumber(edit.descriptionLines).view());
-        title.append("/15 riviä"_cp);
-        writeHeadingRow(title.view());
+        writeHeadingRow(filledIn(TR("Kuvaus, %1/15 riviä"), edit.descriptionLines).view());
     } else if (placeRow < descriptionEnd) {
         textColor(10);
         writeShown(edit.place.description[placeRow - 1].view());
     } else if (placeRow == descriptionEnd) {
-        NameText title;
-        title.assign("Valinnat, "_cp);
-        title.append(formatPlaceNumber(choiceCount(edit.place)).view());
-        title.append("/10"_cp);
-        writeHeadingRow(title.view());
+        writeHeadingRow(filledIn(TR("Valinnat, %1/10"), choiceCount(edit.place)).view());
     } else {
         const int rest = placeRow - descriptionEnd - 1;
         if (rest % 2 == 0) {
@@ -461,28 +493,21 @@ void writeStatus(const PlaceEdit& edit) {
     const EditCursor& cursor = edit.cursor;
     const std::size_t length = cursor.field == Field::Description ? edit.place.description[cursor.index].size()
                                                                    : edit.place.choices[cursor.index].size();
+    const NumberText number = formatPlaceNumber(cursor.index + 1);
+    const NumberText column = formatPlaceNumber(static_cast<int>(cursor.column) + 1);
+    const NumberText characters = formatPlaceNumber(static_cast<int>(length));
     switch (cursor.field) {
     case Field::Description:
-        status.assign("Kuvauksen rivi "_cp);
-        status.append(formatPlaceNumber(cursor.index + 1).view());
-        status.append("/15"_cp);
+        status = filledIn(TR("Kuvauksen rivi %1/15, merkki %2, merkkejä %3/80"),
+                          {number.view(), column.view(), characters.view()});
         break;
     case Field::Target:
-        status.assign("Valinnan "_cp);
-        status.append(formatPlaceNumber(cursor.index + 1).view());
-        status.append(" kohde: numero 0-999, L = pelin loppu (999), P = valitse selaimesta"_cp);
+        status = filledIn(TR("Valinnan %1 kohde: numero 0-999, L = pelin loppu (999), P = valitse selaimesta"),
+                          {number.view()});
         break;
     case Field::Choice:
-        status.assign("Valinta "_cp);
-        status.append(formatPlaceNumber(cursor.index + 1).view());
+        status = filledIn(TR("Valinta %1, merkki %2, merkkejä %3/80"), {number.view(), column.view(), characters.view()});
         break;
-    }
-    if (cursor.field != Field::Target) {
-        status.append(", merkki "_cp);
-        status.append(formatPlaceNumber(static_cast<int>(cursor.column) + 1).view());
-        status.append(", merkkejä "_cp);
-        status.append(formatPlaceNumber(static_cast<int>(length)).view());
-        status.append("/80"_cp);
     }
     textColor(7);
     writeBar(StatusRow, status.view());
@@ -491,8 +516,8 @@ void writeStatus(const PlaceEdit& edit) {
 void writeKeys() {
     textColor(15);
     textBackground(1);
-    writeBar(KeysRow, " F2 Kirjoita  Esc Poistu kirjoittamatta  F4 Poista rivi  F8 Poista paikka"_cp);
-    writeBar(KeysRow + 1, " Nuolet, Home, End liikkuvat; Enter jakaa kuvausrivin; Backspace, Del poistavat"_cp);
+    writeBar(KeysRow, TR(" F2 Kirjoita  Esc Poistu kirjoittamatta  F4 Poista rivi  F8 Poista paikka"));
+    writeBar(KeysRow + 1, TR(" Nuolet, Home, End liikkuvat; Enter jakaa kuvausrivin; Backspace, Del poistavat"));
     textColor(7);
     textBackground(0);
 }
@@ -509,11 +534,7 @@ void drawEditor(const MakerState& state, PlaceEdit& edit) {
 
     textBackground(0);
     clearScreen();
-    NameText heading;
-    heading.assign(" Paikan "_cp);
-    heading.append(formatPlaceNumber(state.currentPlace).view());
-    heading.append(" muokkaus"_cp);
-    writeHeadingBar(heading.view());
+    writeHeadingBar(filledIn(TR(" Paikan %1 muokkaus"), state.currentPlace).view());
     for (int row = 0; row < ViewRows && edit.top + row < rows; ++row) {
         gotoXY(1, FirstViewRow + row);
         writePlaceRow(edit, edit.top + row);
@@ -541,12 +562,8 @@ void listChoicesInto(const MakerState& state, PlaceNumber number) {
             if (place.choices[slot].empty() || place.targets[slot] != number) continue;
             if (++found > ListedChoices) continue;
             gotoXY(3, 4 + found);
-            NameText line;
-            line.assign("paikka "_cp);
-            line.append(formatPlaceNumber(n).view());
-            line.append(", valinta "_cp);
-            line.append(formatPlaceNumber(slot + 1).view());
-            line.append(": "_cp);
+            const NameText line = filledIn(TR("paikka %1, valinta %2: "),
+                                           {formatPlaceNumber(n).view(), formatPlaceNumber(slot + 1).view()});
             textColor(13);
             writeText(line.view());
             textColor(11);
@@ -555,12 +572,10 @@ void listChoicesInto(const MakerState& state, PlaceNumber number) {
     }
     textColor(7);
     gotoXY(3, 5);
-    if (found == 0) writeText("Mikään toinen paikka ei vie tähän paikkaan."_cp);
+    if (found == 0) writeText(TR("Mikään toinen paikka ei vie tähän paikkaan."));
     if (found > ListedChoices) {
         gotoXY(3, 5 + ListedChoices);
-        writeText("... ja vielä "_cp);
-        writeInt(found - ListedChoices);
-        writeText(" muuta."_cp);
+        writeText(filledIn(TR("... ja vielä %1 muuta."), found - ListedChoices).view());
     }
 }
 
@@ -568,44 +583,35 @@ void listChoicesInto(const MakerState& state, PlaceNumber number) {
 bool removePlace(MakerState& state) {
     const PlaceNumber number = state.currentPlace;
     if (number == StartPlace || number == EndPlace) {
-        showNoticeAndWait(StatusRow, number == StartPlace ? "Paikkaa 0 ei voi poistaa: peli alkaa siitä. Paina jotain näppäintä."_cp
-                                                          : "Paikkaa 999 ei voi poistaa: se on pelin loppu. Paina jotain näppäintä."_cp);
+        showNoticeAndWait(StatusRow, number == StartPlace ? TR("Paikkaa 0 ei voi poistaa: peli alkaa siitä. Paina jotain näppäintä.")
+                                                          : TR("Paikkaa 999 ei voi poistaa: se on pelin loppu. Paina jotain näppäintä."));
         return false;
     }
     const NameText copy = removedPlaceFileName(state.projectName, number);
     if (copy.empty()) {
-        showNoticeAndWait(StatusRow, "Projektin nimi on liian pitkä poistetun paikan kopiolle: paikkaa ei poistettu."_cp);
+        showNoticeAndWait(StatusRow, TR("Projektin nimi on liian pitkä poistetun paikan kopiolle: paikkaa ei poistettu."));
         return false;
     }
 
     textBackground(0);
     clearScreen();
-    NameText text;
-    text.assign(" Paikan "_cp);
-    text.append(formatPlaceNumber(number).view());
-    text.append(" poisto"_cp);
-    writeHeadingBar(text.view());
+    writeHeadingBar(filledIn(TR(" Paikan %1 poisto"), number).view());
     gotoXY(1, 3);
     textColor(7);
-    text.assign("Nämä valinnat vievät paikkaan "_cp);
-    text.append(formatPlaceNumber(number).view());
-    text.append("; poiston jälkeen maker kysyy sitä uudestaan:"_cp);
-    writeShown(text.view());
+    writeShown(filledIn(TR("Nämä valinnat vievät paikkaan %1; poiston jälkeen maker kysyy sitä uudestaan:"), number).view());
     listChoicesInto(state, number);
 
     textColor(7);
     gotoXY(1, 21);
-    writeText("Paikan tiedosto jää talteen nimellä"_cp);
+    writeText(TR("Paikan tiedosto jää talteen nimellä"));
     gotoXY(3, 22);
     textColor(14);
     writeShown(copy.view().substr(0, ScreenColumns - 3));
     textColor(7);
     gotoXY(1, 23);
-    writeText("ja kun paikkaan tullaan seuraavan kerran, maker tarjoaa sen takaisin."_cp);
+    writeText(TR("ja kun paikkaan tullaan seuraavan kerran, maker tarjoaa sen takaisin."));
     textColor(12);
-    text.assign("Poistetaanko paikka "_cp);
-    text.append(formatPlaceNumber(number).view());
-    text.append("?  K = kyllä, muu näppäin = ei"_cp);
+    NameText text = filledIn(TR("Poistetaanko paikka %1?  K = kyllä, muu näppäin = ei"), number);
     writeBar(KeysRow, text.view());
     gotoXY(static_cast<int>(text.size()) + 1 > ScreenColumns ? ScreenColumns : static_cast<int>(text.size()) + 1,
            KeysRow);
@@ -614,9 +620,8 @@ bool removePlace(MakerState& state) {
 
     const int error = moveFile(placeFileName(state.projectName, number).view(), copy.view(), true);
     if (error != 0) {
-        text.assign("Paikkaa ei poistettu: "_cp);
-        text.append(faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile));
-        text.append(". Paina jotain näppäintä."_cp);
+        text = filledIn(TR("Paikkaa ei poistettu: %1. Paina jotain näppäintä."),
+                        {faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile)});
         showNoticeAndWait(KeysRow, text.view());
         return false;
     }
@@ -628,7 +633,7 @@ enum class LeaveAnswer { Leave, Stay };
 // Esc on a changed place: the changes go only when the author says so.
 LeaveAnswer askLeave() {
     textColor(12);
-    writeBar(StatusRow, "Muutoksia ei ole kirjoitettu. Poistutaanko kirjoittamatta?  K = kyllä, muu = ei"_cp);
+    writeBar(StatusRow, TR("Muutoksia ei ole kirjoitettu. Poistutaanko kirjoittamatta?  K = kyllä, muu = ei"));
     gotoXY(ScreenColumns, StatusRow);
     textColor(7);
     return isYes(readKeyPress()) ? LeaveAnswer::Leave : LeaveAnswer::Stay;
@@ -642,7 +647,7 @@ bool writeEdited(const MakerState& state, PlaceEdit& edit) {
                            samePlace(readPlace(state.projectName, state.currentPlace), edit.original);
     if (!unchanged) {
         bell();
-        edit.notice.assign("Paikan tiedosto on muuttunut toisaalla: mitään ei kirjoitettu. Esc poistuu."_cp);
+        edit.notice.assign(TR("Paikan tiedosto on muuttunut toisaalla: mitään ei kirjoitettu. Esc poistuu."));
         return false;
     }
     // A write that fails (a full disk, a folder gone) keeps the edits on
@@ -651,9 +656,8 @@ bool writeEdited(const MakerState& state, PlaceEdit& edit) {
     const FileFault fault = writePlaceReporting(state.projectName, state.currentPlace, placeToWrite(edit));
     if (fault.code != 0) {
         bell();
-        edit.notice.assign("Ei kirjoitettu: "_cp);
-        edit.notice.append(faultText(fault.code, fault.where, fault.error).view());
-        edit.notice.append(". F2 yrittää uudelleen, Esc poistuu."_cp);
+        edit.notice = filledIn(TR("Ei kirjoitettu: %1. F2 yrittää uudelleen, Esc poistuu."),
+                               {faultText(fault.code, fault.where, fault.error).view()});
         return false;
     }
     return true;
@@ -707,7 +711,7 @@ bool editPlace(MakerState& state) {
             const FieldResult result = editField(fieldText(edit, cursor), cursor.column, limit, key, cursor.field == Field::Target);
             if (result == FieldResult::Refused) {
                 bell();
-                edit.notice.assign("Rivillä on jo 80 merkkiä, enempää ei mahdu tiedostoon."_cp);
+                edit.notice.assign(TR("Rivillä on jo 80 merkkiä, enempää ei mahdu tiedostoon."));
             } else if (result == FieldResult::Edge) {
                 const bool description = cursor.field == Field::Description;
                 if (key.extended && key.code == ScanLeft) moveTo(edit, position - 1, Landing::End);
@@ -725,24 +729,20 @@ bool editPlace(MakerState& state) {
 bool askPlaceNumber(const MakerState& state, PlaceNumber& number) {
     const Place& place = state.placeRecord;
     const bool tenth = !place.choices[ChoiceSlots - 1].empty();
-    constexpr std::string_view Prompt = " Mene paikkaan: "_cp;
+    const std::string_view prompt = TR(" Mene paikkaan: ");
     LineText typed;
     std::size_t column = 0;
     for (;;) {
         NameText row;
-        row.assign(Prompt);
+        row.assign(prompt);
         row.append(typed.view());
         appendRepeated(row, " ", static_cast<int>(TargetDigits - typed.size()) + 2);
-        row.append("Enter menee, Esc peruu"_cp);
-        if (tenth) {
-            row.append(", pelkkä Enter: valinta 10 ("_cp);
-            row.append(formatPlaceNumber(place.targets[ChoiceSlots - 1]).view());
-            row.append(")"_cp);
-        }
+        row.append(TR("Enter menee, Esc peruu"));
+        if (tenth) row.append(filledIn(TR(", pelkkä Enter: valinta 10 (%1)"), place.targets[ChoiceSlots - 1]).view());
         textColor(14);
         textBackground(3);
         writeBar(ScreenRows, row.view());
-        gotoXY(static_cast<int>(Prompt.size() + column) + 1, ScreenRows);
+        gotoXY(static_cast<int>(prompt.size() + column) + 1, ScreenRows);
         textColor(7);
         textBackground(0);
 
@@ -761,20 +761,16 @@ bool offerRestore(MakerState& state) {
     const NameText copy = removedPlaceFileName(state.projectName, state.currentPlace);
     if (copy.empty() || !placeExists(copy.view())) return false;
 
-    NameText text;
-    text.assign(" Paikka "_cp);
-    text.append(formatPlaceNumber(state.currentPlace).view());
-    text.append(" on poistettu"_cp);
-    writeHeadingBar(text.view());
+    writeHeadingBar(filledIn(TR(" Paikka %1 on poistettu"), state.currentPlace).view());
     textColor(7);
     gotoXY(1, 3);
-    writeText("Paikan tiedosto on tallessa nimellä"_cp);
+    writeText(TR("Paikan tiedosto on tallessa nimellä"));
     gotoXY(3, 4);
     textColor(14);
     writeShown(copy.view().substr(0, ScreenColumns - 3));
     textColor(7);
     gotoXY(1, 6);
-    writeText("ja sen kuvaus on:"_cp);
+    writeText(TR("ja sen kuvaus on:"));
     TextFile file;
     if (openReadIfPresent(file, copy.view())) {
         textColor(10);
@@ -787,17 +783,16 @@ bool offerRestore(MakerState& state) {
         closeFile(file);
     }
     textColor(12);
-    writeBar(KeysRow, "Tuodaanko paikka takaisin?  K = kyllä, muu näppäin = kirjoita paikka alusta"_cp);
+    writeBar(KeysRow, TR("Tuodaanko paikka takaisin?  K = kyllä, muu näppäin = kirjoita paikka alusta"));
     gotoXY(ScreenColumns, KeysRow);
     textColor(7);
     const bool yes = isYes(readKeyPress());
     if (yes) {
         const int error = moveFile(copy.view(), placeFileName(state.projectName, state.currentPlace).view(), false);
         if (error != 0) {
-            text.assign(error == EEXIST ? "Paikka kirjoitettiin toisaalla sillä välin"_cp
-                                        : faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile));
-            text.append(": kopiota ei tuotu takaisin. Paina jotain näppäintä."_cp);
-            showNoticeAndWait(KeysRow, text.view());
+            const std::string_view cause = error == EEXIST ? TR("Paikka kirjoitettiin välillä")
+                                                           : faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile);
+            showNoticeAndWait(KeysRow, filledIn(TR("%1: kopiota ei tuotu. Paina jotain näppäintä."), {cause}).view());
         }
     }
     textBackground(0);

@@ -4,6 +4,7 @@
 // of the game.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/scan_codes.h"
 #include "game/place_file.h"
 #include "game/place_text.h"
@@ -45,18 +46,14 @@ void showUntilLeft(MakerState& state) {
 void showUnwritablePlace(const MakerState& state, WriteCheck check, PlaceNumber back) {
     clearScreen();
     textColor(12);
-    writeText("Paikkaa "_cp);
-    writeInt(state.currentPlace);
-    writeLine(" ei voi kirjoittaa:"_cp);
+    writeLine(textWith(TR("Paikkaa %1 ei voi kirjoittaa:"), state.currentPlace).view());
     writeLine(writeCheckText(check, placeFileName(state.projectName, state.currentPlace).view()).view());
     writeLine();
     textColor(7);
     if (back < 0) {
-        writeText("Paina jotain näppäintä, niin palaat alkuun."_cp);
+        writeText(TR("Paina jotain näppäintä, niin palaat alkuun."));
     } else {
-        writeText("Paina jotain näppäintä, niin palaat paikkaan "_cp);
-        writeInt(back);
-        writeText(".");
+        writeText(textWith(TR("Paina jotain näppäintä, niin palaat paikkaan %1."), back).view());
     }
     readFreshKeyPress();
 }
@@ -134,7 +131,7 @@ void drawPlace(const Place& place, bool addRow) {
     if (addRow && place.choices[ChoiceSlots - 1].empty()) {
         textColor(4);
         writeLine();
-        writeLine("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"_cp);
+        writeLine(TR("0) HEI!! Mul on idea mitä tässä vois vielä tehdä"));
     }
     textColor(7);
 }

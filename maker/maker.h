@@ -69,9 +69,12 @@ void playGame(MakerState& state);
 
 // ---- Authoring -----------------------------------------------------------------
 
+// The keys of the transition prompt are words' initials in the run's
+// language: L (lopetus) and P in Finnish, E (end) and B (browse) in English,
+// in either case.
 enum class TransitionKind {
-    End,     // L or l: the choice ends the game (999)
-    Return,  // P or p: the choice leads to a place picked on the browser
+    End,     // L: the choice ends the game (999)
+    Return,  // P: the choice leads to a place picked on the browser
     Direct,  // any other key: the choice leads to the suggestion
 };
 
@@ -104,8 +107,8 @@ enum class PlaceOrigin { Shown, New };
 //
 // A write that fails (a full disk, a folder gone meanwhile) loses nothing:
 // the place with its new choice is shown with the cause, and the author
-// mends the cause and tries again (Y), or gives the place up (H), which
-// ends the program with the write's runtime error.
+// mends the cause and tries again (Y; in English R), or gives the place up
+// (H; in English G), which ends the program with the write's runtime error.
 //
 // `afterFullDescription`: the choice of a new place whose description its
 // 15th line ended (see authorPlace).
@@ -188,8 +191,10 @@ void askProject(Project& project);
 // (or already holds place files of the project) and the file of
 // `startPlace` is there or could be written; a project with no place file
 // in a folder that holds other projects' place files is taken once the
-// author says so (K) after seeing them listed. Leaves the colours at 7 on 0.
+// author says so (K; in English Y) after seeing them listed. Leaves the
+// colours at 7 on 0.
 void takeProject(MakerState& state);
 // GAME OVER: A or a sets `currentPlace` to 0 and gives true, B or b ends
-// the program with exit code 0.
+// the program with exit code 0 (A and B name the two answers in every
+// language).
 bool gameOverPrompt(MakerState& state);

@@ -4,9 +4,11 @@
 // when the choice leads to a place that has a file or to the end.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "game/place_file.h"
 #include "game/place_text.h"
+#include "maker/drawing.h"
 #include "maker/maker.h"
 
 namespace {
@@ -19,10 +21,7 @@ void showUnwrittenNotice(PlaceNumber target) {
         writeLine();
         noticeRow = whereY();
     }
-    NameText notice;
-    notice.assign("Paikkaa "_cp);
-    notice.append(formatPlaceNumber(target).view());
-    notice.append(" ei ole vielä kirjoitettu."_cp);
+    NameText notice = textWith(TR("Paikkaa %1 ei ole vielä kirjoitettu."), formatPlaceNumber(target).view());
     appendRepeated(notice, " ", static_cast<int>(ScreenColumns - 1 - notice.size()));
     gotoXY(1, noticeRow);
     textColor(4);
@@ -60,24 +59,20 @@ PlaceNumber pickChoice(MakerState& state) {
 [[noreturn]] void endWithoutGame(const MakerState& state) {
     clearScreen();
     textColor(4);
-    writeText("Projektissa ei ole paikkaa "_cp);
-    writeInt(state.startPlace);
-    writeLine(": pelattavaa ei ole."_cp);
+    writeLine(textWith(TR("Projektissa ei ole paikkaa %1: pelattavaa ei ole."), state.startPlace).view());
     ProjectsBeside beside = projectsBeside(state.projectName);
     if (!beside.own) {
         WriteCheck folder = checkFolder(state.projectName.view());
         if (folder == WriteCheck::NoFolder || folder == WriteCheck::NotAFolder) {
             writeLine(writeCheckText(folder, state.projectName.view()).view());
         } else {
-            writeText("Projektilla \""_cp);
-            writeText(projectPrefix(state.projectName));
-            writeLine("\" ei ole yhtään paikkaa."_cp);
-            if (beside.count > 0) writeLine("Kansiossa on projektit:"_cp);
+            writeLine(textWith(TR("Projektilla \"%1\" ei ole yhtään paikkaa."), projectPrefix(state.projectName)).view());
+            if (beside.count > 0) writeLine(TR("Kansiossa on projektit:"));
             for (int i = 0; i < beside.count; ++i) {
                 writeText("  ");
                 writeLine(beside.names[i].view());
             }
-            if (beside.more) writeLine("  ... ja muita"_cp);
+            if (beside.more) writeIndentedLine(2, TR("... ja muita"));
         }
     }
     textColor(7);

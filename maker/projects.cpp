@@ -1,8 +1,10 @@
 // A project and its folder: the projects whose place files lie beside it,
 // and whether a place file could be written there, in words.
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "game/place_file.h"
+#include "maker/drawing.h"
 #include "maker/maker.h"
 
 namespace {
@@ -76,15 +78,6 @@ void noteProject(ProjectsBeside& beside, std::string_view folder, std::string_vi
     beside.names[at] = name;
 }
 
-// `before`, the name in quotes, `after`.
-void appendQuoted(NameText& text, std::string_view before, std::string_view name, std::string_view after) {
-    text.append(before);
-    text.push('"');
-    text.append(name);
-    text.push('"');
-    text.append(after);
-}
-
 }  // namespace
 
 std::string_view projectPrefix(const Project& project) {
@@ -136,21 +129,19 @@ bool placeFileWritable(const Project& project, PlaceNumber number, WriteCheck& c
 
 NameText writeCheckText(WriteCheck check, std::string_view fileName) {
     NameText folder = folderPart(fileName);
-    NameText text;
+    // Each sentence names the file or its folder, in quotes, at its "%1".
     switch (check) {
     case WriteCheck::Free:
     case WriteCheck::Replaceable: break;
-    case WriteCheck::NoFolder: appendQuoted(text, "Kansiota "_cp, folder.view(), " ei ole."_cp); break;
-    case WriteCheck::NotAFolder: appendQuoted(text, "", folder.view(), " ei ole kansio."_cp); break;
+    case WriteCheck::NoFolder: return textWith(TR("Kansiota \"%1\" ei ole."), folder.view());
+    case WriteCheck::NotAFolder: return textWith(TR("\"%1\" ei ole kansio."), folder.view());
     case WriteCheck::FolderClosed:
-        appendQuoted(text, "Kansioon "_cp, folder.view(), " ei voi kirjoittaa uusia tiedostoja."_cp);
-        break;
-    case WriteCheck::Folder: appendQuoted(text, "", fileName, " on kansio, ei paikkatiedosto."_cp); break;
+        return textWith(TR("Kansioon \"%1\" ei voi kirjoittaa uusia tiedostoja."), folder.view());
+    case WriteCheck::Folder: return textWith(TR("\"%1\" on kansio, ei paikkatiedosto."), fileName);
     case WriteCheck::NotAFile:
-        appendQuoted(text, "", fileName, " ei ole tavallinen tiedosto (se on putki, laite tai pistoke)."_cp);
-        break;
-    case WriteCheck::NoAccess: appendQuoted(text, "Tiedostoon "_cp, fileName, " ei ole kirjoitusoikeutta."_cp); break;
-    case WriteCheck::BadName: appendQuoted(text, "Järjestelmä ei hyväksy nimeä "_cp, fileName, "."); break;
+        return textWith(TR("\"%1\" ei ole tavallinen tiedosto (se on putki, laite tai pistoke)."), fileName);
+    case WriteCheck::NoAccess: return textWith(TR("Tiedostoon \"%1\" ei ole kirjoitusoikeutta."), fileName);
+    case WriteCheck::BadName: return textWith(TR("Järjestelmä ei hyväksy nimeä \"%1\"."), fileName);
     }
-    return text;
+    return {};
 }

@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "game/place_file.h"
 #include "maker/drawing.h"
@@ -32,11 +33,14 @@ constexpr std::array<std::string_view, 16> GameOverBanner = {
     ""_cp,
 };
 
+// The kit's name, and under it what the maker does, centred on column 40.
 void writeTitleLines() {
     gotoXY(9, 4);
     writeLine("T  a  r  i  n  a  k  o  n  e"_cp);
-    gotoXY(18, 6);
-    writeLine("Kirjoita oma seikkailupelisi pelaamalla sitä"_cp);
+    std::string_view slogan = TR("Kirjoita oma seikkailupelisi pelaamalla sitä");
+    int column = 40 - static_cast<int>(slogan.size()) / 2;
+    gotoXY(column > 1 ? column : 1, 6);
+    writeLine(slogan);
 }
 
 // The new-project box with the input box; the cursor ends behind the ">".
@@ -44,11 +48,18 @@ void writeProjectBox() {
     textColor(15);
     textBackground(1);
 
+    // The heading sits on the top edge, 21 "═" from its left corner.
+    // TRANSLATORS: the heading on the edge of the title screen's box, at
+    // most 42 characters.
+    std::string_view heading = TR("Aloita uusi projekti");
+    int right = 65 - 21 - 2 - static_cast<int>(heading.size());
     gotoXY(5, 8);
     writeText("╔"_cp);
     writeRun(Horizontal, 21);
-    writeText("[Aloita uusi projekti]"_cp);
-    writeRun(Horizontal, 22);
+    writeText("[");
+    writeText(heading);
+    writeText("]");
+    writeRun(Horizontal, right > 0 ? right : 0);
     writeLine("╗"_cp);
     for (int row = 9; row <= 15; ++row) {
         gotoXY(5, row);
@@ -59,10 +70,12 @@ void writeProjectBox() {
     gotoXY(5, 15);
     writeBoxEdge(0, "╚"_cp, 65, "╝"_cp);
 
+    // TRANSLATORS: these two lines stand inside the title screen's box: at
+    // most 63 characters each.
     gotoXY(7, 10);
-    writeLine("Anna projektisi nimi, jos se on oletushakemistossa."_cp);
+    writeLine(TR("Anna projektisi nimi, jos se on oletushakemistossa."));
     gotoXY(7, 11);
-    writeLine("Muuten kirjoita myös polku nimen alkuun"_cp);
+    writeLine(TR("Muuten kirjoita myös polku nimen alkuun"));
 
     gotoXY(7, 12);
     writeBoxEdge(0, "╔"_cp, 55, "╗"_cp);
@@ -84,11 +97,11 @@ void showShortenedProject(const Project& project) {
     writeProjectBox();
     writeText(project.view());
     gotoXY(5, 17);
-    writeText("Nimi on liian pitkä: siitä käytetään vain "_cp);
-    writeInt(static_cast<long>(ProjectNameLimit));
-    writeLine(" ensimmäistä merkkiä."_cp);
+    writeLine(textWith(TR("Nimi on liian pitkä: siitä käytetään vain %1 ensimmäistä merkkiä."),
+                       static_cast<long>(ProjectNameLimit))
+                  .view());
     gotoXY(5, 18);
-    writeText("Paina jotain näppäintä."_cp);
+    writeText(TR("Paina jotain näppäintä."));
     readKeyPress();
 }
 
@@ -116,17 +129,17 @@ void addNotice(TitleNotice& notice, std::string_view line) {
 
 // A new project in a folder that holds other projects' place files: the
 // title screen with the name as typed lists them and asks whether to start
-// the new one (K) or to type the name again (E).
+// the new one (K, in English Y) or to type the name again (E, in English N).
 bool confirmNewProject(const Project& project, const ProjectsBeside& beside) {
+    const char yes = translatedKey(NC_("uusi projekti, näppäin: kyllä", "K"));
+    const char again = translatedKey(NC_("uusi projekti, näppäin: anna nimi uudelleen", "E"));
     fillBackground();
     writeTitleLines();
     writeProjectBox();
     writeText(project.view());
     textColor(14);
-    NameText line;
-    line.assign("Projektilla \""_cp);
-    line.append(projectPrefix(project));
-    line.append("\" ei ole vielä paikkoja. Kansiossa on projektit:"_cp);
+    NameText line = textWith(TR("Projektilla \"%1\" ei ole vielä paikkoja. Kansiossa on projektit:"),
+                             projectPrefix(project));
     gotoXY(5, 17);
     writeText(line.view());
     for (int i = 0; i < beside.count; ++i) {
@@ -135,15 +148,16 @@ bool confirmNewProject(const Project& project, const ProjectsBeside& beside) {
     }
     if (beside.more) {
         gotoXY(7, whereY() + 1);
-        writeText("... ja muita"_cp);
+        writeText(TR("... ja muita"));
     }
     gotoXY(5, whereY() + 2);
-    writeText("Aloitetaanko uusi projekti?  K = kyllä,  E = anna nimi uudelleen"_cp);
+    // TRANSLATORS: names the keys of the contexts "uusi projekti, näppäin: ...".
+    writeText(TR("Aloitetaanko uusi projekti?  K = kyllä,  E = anna nimi uudelleen"));
     for (;;) {
         KeyPress key = readFreshKeyPress();
         if (key.extended) continue;
-        if (upperCaseLetter(key.code) == 'K') return true;
-        if (upperCaseLetter(key.code) == 'E') return false;
+        if (upperCaseLetter(key.code) == yes) return true;
+        if (upperCaseLetter(key.code) == again) return false;
     }
 }
 
@@ -155,17 +169,15 @@ bool projectCanBeTaken(const MakerState& state, TitleNotice& notice) {
     WriteCheck folder = checkFolder(project.view());
     if (folder != WriteCheck::Free && !(folder == WriteCheck::FolderClosed && beside.own)) {
         addNotice(notice, writeCheckText(folder, project.view()).view());
-        addNotice(notice, "Anna toinen nimi, tai korjaa kansio ja anna nimi uudelleen."_cp);
+        addNotice(notice, TR("Anna toinen nimi, tai korjaa kansio ja anna nimi uudelleen."));
         return false;
     }
     WriteCheck start = WriteCheck::Free;
     if (state.startPlace != EndPlace && !placeFileExists(project, state.startPlace) &&
         !placeFileWritable(project, state.startPlace, start)) {
-        NameText line;
-        line.assign("Paikan "_cp);
-        line.append(formatPlaceNumber(state.startPlace).view());
-        line.append(" tiedostoa ei voi kirjoittaa:"_cp);
-        addNotice(notice, line.view());
+        addNotice(notice, textWith(TR("Paikan %1 tiedostoa ei voi kirjoittaa:"),
+                                   formatPlaceNumber(state.startPlace).view())
+                              .view());
         addNotice(notice, writeCheckText(start, placeFileName(project, state.startPlace).view()).view());
         return false;
     }
@@ -223,7 +235,8 @@ bool gameOverPrompt(MakerState& state) {
     textColor(28);
     for (std::string_view row : GameOverBanner) writeLine(row);
     textColor(2);
-    writeLine("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"_cp);
+    // A and B name the two answers in every language.
+    writeLine(TR("Haluatko nyt:   A) Mennä alkuun ja jatkaa pelin tekemistä vai  B)Lopettaa?"));
     for (;;) {
         KeyPress key = readKeyPress();
         if (key.extended) continue;  // F7 and F8 have the scan codes of A and B

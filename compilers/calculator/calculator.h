@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "compilers/report/compile_report.h"
 #include "game/game_rules.h"
@@ -20,11 +21,11 @@ enum class CalculatorModel { Ti85, Ti86 };
 
 struct CalculatorProgram {
     CalculatorModel model;               // which generator writes the place blocks
-    std::string_view bannerText;         // banner line 6
+    std::string_view bannerText;         // the calculator's name, with which banner line 6 begins
     int blankLinesAfterBanner;           // lines of one blank after the banner
     int emptyLinesAfterBanner;           // empty lines after the banner
-    std::string_view projectQuestion;
-    std::string_view countQuestion;
+    Message projectQuestion;             // the questions, translated where they are asked
+    Message countQuestion;
     std::int16_t missLimit;              // missing numbers at which the walk gives up
     bool showsGiveUpMessage;
 };

@@ -4,28 +4,29 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "game/game_rules.h"
 #include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
 const CalculatorProgram Ti85Program = {
     .model = CalculatorModel::Ti85,
-    .bannerText = "Ti-85 kääntäjä Tarinakone ohjelmaan"_cp,
+    .bannerText = "Ti-85",
     .blankLinesAfterBanner = 1,
     .emptyLinesAfterBanner = 0,
-    .projectQuestion = "Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"_cp,
-    .countQuestion = "Paljonko siitä käännetään ? (eli montako paikkaa)"_cp,
+    .projectQuestion = N_("Mikä projekti tulisi kääntää? (anna myös \"polku\" jos se ole tässä hakemistossa"),
+    .countQuestion = N_("Paljonko siitä käännetään ? (eli montako paikkaa)"),
     .missLimit = Ti85MissLimit,
     .showsGiveUpMessage = false,
 };
 
 const CalculatorProgram Ti86Program = {
     .model = CalculatorModel::Ti86,
-    .bannerText = "Ti-86 kääntäjä Tarinakone ohjelmaan"_cp,
+    .bannerText = "Ti-86",
     .blankLinesAfterBanner = 0,
     .emptyLinesAfterBanner = 2,
-    .projectQuestion = "Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"_cp,
-    .countQuestion = "Paljonko siitä käännetään ?"_cp,
+    .projectQuestion = N_("Mikä projekti tulisi kääntää? anna myös polku jos se ei ole tässä hakemistossa"),
+    .countQuestion = N_("Paljonko siitä käännetään ?"),
     .missLimit = Ti86MissLimit,
     .showsGiveUpMessage = true,
 };
@@ -37,9 +38,12 @@ constexpr int FrameWidth = 3;
 constexpr int BannerIndent = 11;
 constexpr std::string_view FrameGlyph = "╧"_cp;
 
-constexpr std::string_view CreditLines[2] = {
-    "Tarinakone: seikkailupelit taskulaskimen näytölle"_cp,
-    "Tekijät: Tarinakoneen kehittäjät, vapaasti käytettäväksi"_cp,
+// TRANSLATORS: %1 is the calculator, "Ti-85" or "Ti-86". The banner's
+// texts end at 61 characters.
+constexpr Message BannerTitle = N_("%1 kääntäjä Tarinakone ohjelmaan");
+constexpr Message CreditLines[2] = {
+    N_("Tarinakone: seikkailupelit taskulaskimen näytölle"),
+    N_("Tekijät: Tarinakoneen kehittäjät, vapaasti käytettäväksi"),
 };
 
 using BannerLine = BoundedText<BannerWidth>;
@@ -59,14 +63,29 @@ BannerLine framedBannerLine(std::string_view text) {
     return line;
 }
 
+// The title of banner line 6: the calculator's name in the sentence.
+BannerLine bannerTitle(const CalculatorProgram& program) {
+    const std::string_view title = translate(BannerTitle);
+    BannerLine line;
+    const std::size_t mark = title.find("%1");
+    if (mark == std::string_view::npos) {
+        line.assign(title);
+        return line;
+    }
+    line.append(title.substr(0, mark));
+    line.append(program.bannerText);
+    line.append(title.substr(mark + 2));
+    return line;
+}
+
 void writeBanner(const CalculatorProgram& program) {
     for (int i = 0; i < 4; ++i) writeLine(" ");
     BannerLine edge;
     appendRepeated(edge, FrameGlyph, BannerWidth);
     writeLine(edge.view());
-    writeLine(framedBannerLine(program.bannerText).view());
+    writeLine(framedBannerLine(bannerTitle(program).view()).view());
     writeLine(framedBannerLine({}).view());
-    for (std::string_view credit : CreditLines) writeLine(framedBannerLine(credit).view());
+    for (const Message& credit : CreditLines) writeLine(framedBannerLine(translate(credit)).view());
     writeLine(framedBannerLine({}).view());
     writeLine(edge.view());
     for (int i = 0; i < program.blankLinesAfterBanner; ++i) writeLine(" ");
@@ -74,11 +93,8 @@ void writeBanner(const CalculatorProgram& program) {
 }
 
 void showGiveUpMessage(const Project& project) {
-    BoundedText<NameCapacity + 64> message;
-    message.append("Hei kuules emmää löydä enään mitään "_cp);
-    message.append(project.view());
-    message.append(" nimistä projektia"_cp);
-    writeLine(message.view());
+    // TRANSLATORS: %1 is the project's name.
+    writeFilledLine(TR("Hei kuules emmää löydä enään mitään %1 nimistä projektia"), {project.view()});
 }
 
 // What the filter makes of each byte: itself, its replacement or a blank.
@@ -189,10 +205,10 @@ void runCalculatorCompiler(const CalculatorProgram& program) {
     CalculatorCompile& run = calculatorRun;
     clearCompileReport(run.report);
     writeBanner(program);
-    writeLine(program.projectQuestion);
+    writeLine(translate(program.projectQuestion));
     readLine(run.project);
     takeProjectName(run.project);
-    writeLine(program.countQuestion);
+    writeLine(translate(program.countQuestion));
     run.placeCount = typedPlaceLimit(readNumber());
     compileCounted(program);
 }

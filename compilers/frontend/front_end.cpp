@@ -6,27 +6,28 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "game/game_rules.h"
 #include "game/place_text.h"
 
 namespace {
 
 constexpr FrontEndVariant PascalVariant{
-    .bannerTitle = "  Pascalkääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
-    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi Pascal-ohjelma. Paina jotain nappia."_cp,
+    .bannerTitle = N_("  Pascalkääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"),
+    .bannerCredit = N_("  Tarinakoneen tekijät: pelistäsi Pascal-ohjelma. Paina jotain nappia."),
     .nameBoxWidth = 78,
-    .heading = "Pelin kääntö Pascaliksi  (c) Tarinakoneen tekijät"_cp,
+    .heading = N_("Pelin kääntö Pascaliksi  (c) Tarinakoneen tekijät"),
     .colourNote = {},
     .lastCursorRow = 36,
     .choiceTextsFollowKeys = false,
 };
 
 constexpr FrontEndVariant BasicVariant{
-    .bannerTitle = " \"BASIC\" kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
-    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi BASIC-ohjelma. Paina jotain nappia."_cp,
+    .bannerTitle = N_(" \"BASIC\" kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"),
+    .bannerCredit = N_("  Tarinakoneen tekijät: pelistäsi BASIC-ohjelma. Paina jotain nappia."),
     .nameBoxWidth = 79,
-    .heading = "Pelin kääntö Vanhaksi basicksi  (c) Tarinakoneen tekijät"_cp,
-    .colourNote = "(toimii kuitenkin hyvin Q-basicissa, joka löytyy melkein joka pc:stä)"_cp,
+    .heading = N_("Pelin kääntö Vanhaksi basicksi  (c) Tarinakoneen tekijät"),
+    .colourNote = N_("(toimii kuitenkin hyvin Q-basicissa, joka löytyy melkein joka pc:stä)"),
     .lastCursorRow = 26,
     .choiceTextsFollowKeys = true,
 };
@@ -37,10 +38,10 @@ constexpr FrontEndVariant BasicVariant{
 // frame character go into the page's data as typed, and its JSON escaping
 // keeps every character as the text it is.
 constexpr FrontEndVariant HtmlVariant{
-    .bannerTitle = "  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"_cp,
-    .bannerCredit = "  Tarinakoneen tekijät: pelistäsi verkkosivu. Paina jotain nappia."_cp,
+    .bannerTitle = N_("  HTML-kääntäjä  \"Lisäpalikka\" Tarinakone Ohjelmaan"),
+    .bannerCredit = N_("  Tarinakoneen tekijät: pelistäsi verkkosivu. Paina jotain nappia."),
     .nameBoxWidth = PascalVariant.nameBoxWidth,
-    .heading = "Pelin kääntö verkkosivuksi  (c) Tarinakoneen tekijät"_cp,
+    .heading = N_("Pelin kääntö verkkosivuksi  (c) Tarinakoneen tekijät"),
     .colourNote = {},
     .lastCursorRow = PascalVariant.lastCursorRow,
     .choiceTextsFollowKeys = PascalVariant.choiceTextsFollowKeys,
@@ -75,8 +76,8 @@ NameText borderRow(std::string_view left, std::string_view right, int width) {
 void showBanner(const FrontEndVariant& variant) {
     gotoXY(1, 10);
     writeLine(borderRow("╔"_cp, "╗"_cp, 79).view());
-    writeLine(framedRow("║"_cp, variant.bannerTitle, "║"_cp, 79).view());
-    writeLine(framedRow("║"_cp, variant.bannerCredit, "║"_cp, 79).view());
+    writeLine(framedRow("║"_cp, translate(variant.bannerTitle), "║"_cp, 79).view());
+    writeLine(framedRow("║"_cp, translate(variant.bannerCredit), "║"_cp, 79).view());
     writeLine(borderRow("╚"_cp, "╝"_cp, 79).view());
     readKeyPress();  // any key leaves
 }
@@ -86,8 +87,8 @@ void showNameBox(const FrontEndVariant& variant) {
     const int fieldWidth = width - 26;  // ═ of the inner box
     gotoXY(1, 10);
     writeLine(borderRow("╔"_cp, "╗"_cp, width).view());
-    writeLine(framedRow("║"_cp, "      Antaisitko projektisi nimen (ilman jatkeita ja pistettä)"_cp, "║"_cp, width)
-                  .view());
+    writeLine(
+        framedRow("║"_cp, TR("      Antaisitko projektisi nimen (ilman jatkeita ja pistettä)"), "║"_cp, width).view());
     NameText row;
     for (int line = 0; line < 3; ++line) {
         row.assign("║      "_cp);
@@ -164,19 +165,22 @@ void runFrontEnd(DesktopCompile& compile) {
     }
 
     gotoXY(1, 23);
-    writeLine(" Mikä on suurin numerojatke pelissäsi?"_cp);
-    writeLine(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"_cp);
+    writeLine(TR(" Mikä on suurin numerojatke pelissäsi?"));
+    writeLine(TR(" Huom! saat antaa suuremmankin numeron, mutta se saattaa viedä turhaan aikaa"));
     compile.highestNumber = typedPlaceLimit(readNumber());
 
     runQuestionnaire(compile.language, compile.settings);
 }
 
 bool readYesNo() {
+    // The letters that questions 2 and 5 name ("K/E", "Y/N").
+    const char yes = translatedKey(NC_("kääntäjän kysymys: kyllä", "K"));
+    const char no = translatedKey(NC_("kääntäjän kysymys: ei", "E"));
     for (;;) {
         KeyPress key = readKeyPress();
         if (key.extended) continue;
-        if (upperCaseLetter(key.code) == 'K') return true;
-        if (upperCaseLetter(key.code) == 'E') return false;
+        if (upperCaseLetter(key.code) == yes) return true;
+        if (upperCaseLetter(key.code) == no) return false;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/messages.h"
 #include "game/place_file.h"
 #include "compilers/report/compile_report.h"
 #include "game/game_rules.h"
@@ -39,13 +40,14 @@ struct GameSettings {
 // ---- The compilers' differences ----------------------------------------------
 
 // Everything in which the front ends of compile-basic and compile-html
-// differ from that of compile-pascal.
+// differ from that of compile-pascal. Its texts are translated where they
+// are shown.
 struct FrontEndVariant {
-    std::string_view bannerTitle;    // banner row 11 from column 2, up to "Ohjelmaan"
-    std::string_view bannerCredit;   // banner row 12 from column 2
+    Message bannerTitle;             // banner row 11 from column 2, up to "Ohjelmaan"
+    Message bannerCredit;            // banner row 12 from column 2
     int nameBoxWidth;                // columns of the name box: 78 or 79
-    std::string_view heading;        // questionnaire heading at (10,2)
-    std::string_view colourNote;     // under question 5 at (2,13); empty: none
+    Message heading;                 // questionnaire heading at (10,2)
+    Message colourNote;              // under question 5 at (2,13); no words: none
     ColourRow lastCursorRow;         // lowest row the colour editor's cursor reaches
     bool choiceTextsFollowKeys;      // rows 27-36 take the foreground of rows 17-26
 };
@@ -92,6 +94,9 @@ void startDesktopCompile(DesktopCompile& compile, TargetLanguage language);
 // The screens of `compile.language`: banner, project name, highest number
 // and the questionnaire, from the initial settings and an empty report.
 void runFrontEnd(DesktopCompile& compile);
+// A yes or a no in the language of the screens (K/E in Finnish, Y/N in
+// English), either case; every other key, and every extended key, is
+// passed over.
 bool readYesNo();
 
 // The answers of the screens beside the project, for `--again`

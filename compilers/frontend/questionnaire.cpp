@@ -2,6 +2,7 @@
 // compilers.
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "compilers/frontend/front_end.h"
 
 namespace {
@@ -42,20 +43,21 @@ void runQuestionnaire(TargetLanguage language, GameSettings& settings) {
     textBackground(15);
     gotoXY(10, 2);
     textBackground(2);
-    writeText(variant.heading);
+    writeText(translate(variant.heading));
 
-    ask(4, "1  Minkälaisen erotin merkin sä haluut käskyjen kanssa esim A# tai A) "_cp);
+    ask(4, TR("1  Minkälaisen erotin merkin sä haluut käskyjen kanssa esim A# tai A) "));
     readLine(settings.separator);
 
-    ask(6, "2  Haluatko tekstin rullaavan pelissä  K/E ? "_cp);
+    // TRANSLATORS: K/E are the keys of yes and no (msgctxt "kääntäjän kysymys: ...").
+    ask(6, TR("2  Haluatko tekstin rullaavan pelissä  K/E ? "));
     settings.scrolling = readYesNo();
 
     if (settings.scrolling) {
-        ask(8, "3  Minkälaisen reunakuvion sää haluut "_cp);
+        ask(8, TR("3  Minkälaisen reunakuvion sää haluut "));
         settings.frameChar = static_cast<char>(readChar());
     }
 
-    ask(10, "4  Luettele ne komenntomerkit mitä aiot käyttää pelissä esim ABCDEFGHIJ"_cp);
+    ask(10, TR("4  Luettele ne komenntomerkit mitä aiot käyttää pelissä esim ABCDEFGHIJ"));
     for (char& key : settings.commandKeys) {
         key = static_cast<char>(readKey());
         sound(300);
@@ -63,8 +65,8 @@ void runQuestionnaire(TargetLanguage language, GameSettings& settings) {
         noSound();
     }
 
-    ask(12, "5  Haluatko pelissä olevan värejä huom!! yhteensopivus ongelmia (ehkä)  K/E"_cp);
-    if (!variant.colourNote.empty()) ask(13, variant.colourNote);
+    ask(12, TR("5  Haluatko pelissä olevan värejä huom!! yhteensopivus ongelmia (ehkä)  K/E"));
+    if (!variant.colourNote.source.empty()) ask(13, translate(variant.colourNote));
     settings.useColours = readYesNo();
 
     if (settings.useColours) editLineColours(language, settings);
@@ -90,7 +92,8 @@ void drawColourPreview(const GameSettings& settings, ColourRow cursor) {
     for (ColourRow r = 1; r <= 15; ++r) {
         textColor(colourRow(settings, r).foreground);
         textBackground(colourRow(settings, r).background);
-        writeText("RIVI ");
+        // TRANSLATORS: the sample description lines "RIVI 1" ... "RIVI 15".
+        writeText(TRC("värieditorin esimerkki", "RIVI "));
         writeInt(r);
         writeLine();
     }
@@ -101,21 +104,25 @@ void drawColourPreview(const GameSettings& settings, ColourRow cursor) {
         writeInt(i);
         writeText(")");
         textColor(colourRow(settings, 26 + i).foreground);
-        writeText("mene sinne");
+        // TRANSLATORS: the sample text of a choice; ten of them fill two rows
+        // and break as they do in Finnish when the text has 10 characters.
+        writeText(TRC("värieditorin esimerkki", "mene sinne"));
         writeText("  ");
     }
     gotoXY(40, 2);
-    writeText("Q = lopetus");
+    writeText(TR("Q = lopetus"));
     gotoXY(40, 3);
-    writeText("Kursori on nyt rivilla");
-    gotoXY(63, 3);
+    const std::string_view cursorText = TR("Kursori on nyt rivilla");
+    writeText(cursorText);
+    // One blank after the words (column 63 after the Finnish ones).
+    gotoXY(40 + static_cast<int>(cursorText.size()) + 1, 3);
     writeInt(cursor);
     gotoXY(30, 5);
-    writeText("Ohje:(laita Num Lock päälle)"_cp);
+    writeText(TR("Ohje:(laita Num Lock päälle)"));
     gotoXY(30, 6);
-    writeText("Nappulat= 7 ja 9 muuttavat variä, 1 ja 3 pohjaväriä"_cp);
+    writeText(TR("Nappulat= 7 ja 9 muuttavat variä, 1 ja 3 pohjaväriä"));
     gotoXY(30, 7);
-    writeLine("8 ja 2 liikkuvat riviltä toiselle"_cp);
+    writeLine(TR("8 ja 2 liikkuvat riviltä toiselle"));
 }
 
 }  // namespace

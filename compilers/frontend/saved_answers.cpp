@@ -1,8 +1,10 @@
 // The answers of an interactive compile, kept beside the project in
 // NAME.vastaukset so that `--again` compiles with them without a screen.
 // One file per project, shared by compile-pascal, compile-basic and
-// compile-html: they ask the same questions. Lines of code page 437 text,
-// CR LF, in this order:
+// compile-html: they ask the same questions. The file is the same in every
+// language of the screens: a run in English writes and reads these very
+// Finnish keys and K/E values. Lines of code page 437 text, CR LF, in this
+// order:
 //
 //   suurin=20               the highest place number typed
 //   erotin=)                the separator line as typed (all after "=")
@@ -17,6 +19,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "game/place_text.h"
 
@@ -161,17 +164,17 @@ void takeSavedAnswers(DesktopCompile& compile, const Project& project) {
     static TextFile file;
     file = TextFile{};
     if (!openReadIfPresent(file, name.view())) {
-        writeText("Ei tallennettuja vastauksia: "_cp);
-        writeText(name.view());
-        writeLine(" puuttuu; käännä kerran kysymysten kautta."_cp);
+        // TRANSLATORS: %1 is the file of the saved answers (NAME.vastaukset).
+        writeFilledLine(TR("Ei tallennettuja vastauksia: %1 puuttuu; käännä kerran kysymysten kautta."),
+                        {name.view()});
         endProgram(2);
     }
     bool read = readAnswers(file, compile);
     closeFile(file);
     if (!read) {
-        writeText("Tallennettuja vastauksia ei voi lukea: "_cp);
-        writeText(name.view());
-        writeLine(" on rikki; käännä kerran kysymysten kautta."_cp);
+        // TRANSLATORS: %1 is the file of the saved answers (NAME.vastaukset).
+        writeFilledLine(TR("Tallennettuja vastauksia ei voi lukea: %1 on rikki; käännä kerran kysymysten kautta."),
+                        {name.view()});
         endProgram(2);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
+#include "common/number_word.h"
 
 namespace {
 
@@ -26,40 +28,35 @@ long takeCompileOrder(CompileReport& report, const CompileProblem& problem) {
 }
 
 void writeProblem(const CompileProblem& problem) {
-    if (problem.kind == ProblemKind::MissingStart) {
-        writeLine(" - paikkaa 0, josta peli alkaa, ei käännetty"_cp);
-        return;
-    }
-    writeText(" - paikan "_cp);
-    writeInt(problem.place);
+    const DecimalText place = decimalText(problem.place);
+    const DecimalText slot = decimalText(problem.slot);
+    const DecimalText value = decimalText(problem.value);
     switch (problem.kind) {
+    case ProblemKind::MissingStart:
+        writeLine(TR(" - paikkaa 0, josta peli alkaa, ei käännetty"));
+        break;
     case ProblemKind::MissingTarget:
-        writeText(" valinta "_cp);
-        writeInt(problem.slot);
-        writeText(" vie paikkaan "_cp);
-        writeInt(problem.value);
-        writeLine(", jota ei käännetty"_cp);
+        // TRANSLATORS: %1 is a place, %2 its choice 1-10, %3 the place it leads to.
+        writeFilledLine(TR(" - paikan %1 valinta %2 vie paikkaan %3, jota ei käännetty"),
+                        {place.view(), slot.view(), value.view()});
         break;
     case ProblemKind::TargetOutOfRange:
-        writeText(" valinta "_cp);
-        writeInt(problem.slot);
-        writeText(" vie loppuun: kohde \""_cp);
-        writeText(problem.targetText.view());
-        writeText("\" ("_cp);
-        writeInt(problem.value);
-        writeLine(") ei ole paikka 0-999"_cp);
+        // TRANSLATORS: %3 is the target line as the place file has it, %4 the number read from it.
+        writeFilledLine(TR(" - paikan %1 valinta %2 vie loppuun: kohde \"%3\" (%4) ei ole paikka 0-999"),
+                        {place.view(), slot.view(), problem.targetText.view(), value.view()});
         break;
     case ProblemKind::TextShortened:
-        writeText(problem.line == PlaceLine::Description ? " kuvausrivi "_cp : " valintarivi "_cp);
-        writeInt(problem.slot);
-        writeLine(" lyheni, jotta ohjelman rivi pysyy 255 merkissä"_cp);
+        // TRANSLATORS: %1 is a place, %2 its line 1-15 (a description line) or 1-10 (a choice).
+        writeFilledLine(problem.line == PlaceLine::Description
+                            ? TR(" - paikan %1 kuvausrivi %2 lyheni, jotta ohjelman rivi pysyy 255 merkissä")
+                            : TR(" - paikan %1 valintarivi %2 lyheni, jotta ohjelman rivi pysyy 255 merkissä"),
+                        {place.view(), slot.view()});
         break;
     case ProblemKind::LineOverflow:
-        writeText(" rivinumerot menevät yli 65529 (viimeinen "_cp);
-        writeInt(problem.value);
-        writeLine(")"_cp);
+        // TRANSLATORS: %2 is the last BASIC line number of place %1.
+        writeFilledLine(TR(" - paikan %1 rivinumerot menevät yli 65529 (viimeinen %2)"),
+                        {place.view(), value.view()});
         break;
-    case ProblemKind::MissingStart: break;
     }
 }
 
@@ -113,42 +110,57 @@ NameText outputFileName(const Project& project, std::string_view extension) {
     return name;
 }
 
+void writeFilled(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::size_t from = 0;
+    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+        if (at + 1 >= text.size() || text[at + 1] < '1' || text[at + 1] > '9') continue;
+        const std::size_t index = static_cast<std::size_t>(text[at + 1] - '1');
+        if (index >= values.size()) continue;
+        writeText(text.substr(from, at - from));
+        writeText(values.begin()[index]);
+        from = at + 2;
+        ++at;
+    }
+    writeText(text.substr(from));
+}
+
+void writeFilledLine(std::string_view text, std::initializer_list<std::string_view> values) {
+    writeFilled(text, values);
+    writeLine();
+}
+
 void reportCompile(const CompileReport& report, const Project& project, std::string_view extension) {
     continueWithLines();
-    writeText("Käännetty "_cp);
-    writeInt(report.placeCount);
-    writeText(report.placeCount == 1 ? " paikka tiedostoon "_cp : " paikkaa tiedostoon "_cp);
-    writeText(outputFileName(project, extension).view());
-    writeLine(".");
+    const DecimalText count = decimalText(report.placeCount);
+    // TRANSLATORS: %1 is the number of places, %2 the file written.
+    writeFilledLine(report.placeCount == 1 ? TR("Käännetty %1 paikka tiedostoon %2.")
+                                           : TR("Käännetty %1 paikkaa tiedostoon %2."),
+                    {count.view(), outputFileName(project, extension).view()});
     if (report.problemCount == 0) return;
-    writeLine("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:"_cp);
+    writeLine(TR("Huom! Nämä rikkovat tai muuttavat käännetyn pelin:"));
     for (int i = 0; i < report.shownCount; ++i) writeProblem(report.shown[i].problem);
     if (report.problemCount > report.shownCount) {
-        writeText(" - ...ja vielä "_cp);
-        writeInt(report.problemCount - report.shownCount);
-        writeLine(" muuta"_cp);
+        // TRANSLATORS: %1 is the number of problems not listed.
+        writeFilledLine(TR(" - ...ja vielä %1 muuta"), {decimalText(report.problemCount - report.shownCount).view()});
     }
 }
 
 void endWithoutPlaces(const Project& project, std::string_view extension, long lastProbed) {
     continueWithLines();
-    writeText("Ei yhtään paikkaa: "_cp);
+    const NameText output = outputFileName(project, extension);
     if (lastProbed < 0) {
-        writeText("suurin numero "_cp);
-        writeInt(lastProbed);
-        writeText(" on alle 0"_cp);
+        // TRANSLATORS: %1 is the highest place number typed, %2 the file not written.
+        writeFilledLine(TR("Ei yhtään paikkaa: suurin numero %1 on alle 0, %2 jäi kirjoittamatta."),
+                        {decimalText(lastProbed).view(), output.view()});
+    } else if (lastProbed > 0) {
+        // TRANSLATORS: %1 and %2 are the first and the last place file looked for, %3 the file not written.
+        writeFilledLine(TR("Ei yhtään paikkaa: %1 - %2 puuttuvat, %3 jäi kirjoittamatta."),
+                        {placeFileName(project, StartPlace).view(),
+                         placeFileName(project, static_cast<PlaceNumber>(lastProbed)).view(), output.view()});
     } else {
-        writeText(placeFileName(project, StartPlace).view());
-        if (lastProbed > 0) {
-            writeText(" - "_cp);
-            writeText(placeFileName(project, static_cast<PlaceNumber>(lastProbed)).view());
-            writeText(" puuttuvat"_cp);
-        } else {
-            writeText(" puuttuu"_cp);
-        }
+        // TRANSLATORS: %1 is the place file looked for, %2 the file not written.
+        writeFilledLine(TR("Ei yhtään paikkaa: %1 puuttuu, %2 jäi kirjoittamatta."),
+                        {placeFileName(project, StartPlace).view(), output.view()});
     }
-    writeText(", "_cp);
-    writeText(outputFileName(project, extension).view());
-    writeLine(" jäi kirjoittamatta."_cp);
     endProgram(NoPlaceCode);
 }

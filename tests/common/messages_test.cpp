@@ -2,6 +2,8 @@
 // translated text gives.
 #include "common/messages.h"
 
+#include "common/console.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -80,6 +82,15 @@ TEST(LanguageTest, AMissingOrBrokenCatalogueKeepsFinnish) {
     testing_support::writeBytes(folder.path / "en/LC_MESSAGES/tarinakone.mo", "\x95\x04\x12\xde not a table");
     EXPECT_FALSE(useLanguage("en", folder.path.string()));
     EXPECT_EQ(translate(N_("levy on täynnä")), testing_support::cp437("levy on täynnä"));
+    useLanguage("fi");
+}
+
+TEST(LanguageTest, TheWindowTitleNamesThePlaceInTheRunsLanguage) {
+    setWindowTitle("LUOLA", 3);
+    EXPECT_TRUE(windowTitle().ends_with(": LUOLA, paikka 3")) << windowTitle();
+    ASSERT_TRUE(useLanguage("en"));
+    setWindowTitle("LUOLA", 3);
+    EXPECT_TRUE(windowTitle().ends_with(": LUOLA, place 3")) << windowTitle();
     useLanguage("fi");
 }
 
