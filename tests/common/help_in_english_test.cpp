@@ -4,10 +4,16 @@
 // run, and the refusal's words English.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
+#include "compilers/basic/usage.h"
+#include "compilers/html/usage.h"
+#include "compilers/pascal/usage.h"
+#include "maker/usage.h"
 #include "tests/common/english_output.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
@@ -162,4 +168,35 @@ TEST(HelpInEnglish, ManualPageIsFinnishWhateverLanguageTheBuilderReads) {
                           shellQuote(testing_support::sourceDir() / "packaging/changelog") + " page.1.gz";
     ASSERT_EQ(testing_support::runCommand(dir.path, command), 0);
     EXPECT_EQ(readBytes(dir.path / "page.1.gz"), readBytes(built));
+}
+
+// The letters a usage names for words are those the programs take, in
+// either language: the maker's transition prompt and the compilers'
+// questions (their keys' texts of the catalogue, as the programs read them).
+TEST(HelpInEnglish, UsagesNameTheKeysThatThePromptsTake) {
+    auto oneLine = [](std::string_view text) {
+        std::string line(text);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        return line;
+    };
+    struct Language {
+        const char* code;
+        const char* ends;
+        const char* browses;
+    };
+    for (const Language& language : {Language{"fi", " lopettaa pelin, ", " valitsee paikan selaimesta"},
+                                     Language{"en", " ends the game, ", " picks the place from the browser"}}) {
+        SCOPED_TRACE(language.code);
+        ASSERT_TRUE(useLanguage(language.code));
+        std::string maker = oneLine(translate(MakerUsage.usage));
+        char end = translatedKey(NC_("siirtymä, näppäin: lopetus (999)", "L"));
+        char browse = translatedKey(NC_("siirtymä, näppäin: paluusuoritus, paikka selaimesta", "P"));
+        EXPECT_NE(maker.find(std::string("(") + end + language.ends), std::string::npos) << maker;
+        EXPECT_NE(maker.find(std::string(", ") + browse + language.browses), std::string::npos) << maker;
+        std::string yesNo = std::string(" ") + translatedKey(NC_("kääntäjän kysymys: kyllä", "K")) + "/" +
+                            translatedKey(NC_("kääntäjän kysymys: ei", "E")) + " ";
+        for (const ProgramUsage* compiler : {&PascalUsage, &BasicUsage, &HtmlUsage})
+            EXPECT_NE(oneLine(translate(compiler->usage)).find(yesNo), std::string::npos) << compiler->name;
+    }
+    useLanguage("fi");
 }
