@@ -1,11 +1,12 @@
 // check-project [--json] [--dot FILE] [--svg FILE] [--png FILE] PROJECT
 //
 // Reads the place files of PROJECT (the name as the maker's title screen
-// takes it, a path in front allowed) and reports in the reader's language what the game
-// still lacks and what would break it. Exit code 0: the game is complete
-// and clean; 1: the report lists a problem; 2: bad usage, a project with
-// no place file at all, or a map that could not be written. A map file
-// "-" is standard output, and the report is then left out.
+// takes it, a path in front allowed) and reports in the reader's language
+// what the game still lacks and what would break it. Exit code 0: the
+// game is complete and clean; 1: the report lists a problem; 2: bad usage,
+// a project with no place file at all, or a map that could not be
+// written. A map file "-" is standard output, and the report is then left
+// out.
 #include <algorithm>
 #include <cerrno>
 #include <string_view>

@@ -1,9 +1,9 @@
 // The command line of the kit's programs. Everything else is asked on
-// their screens; the command line only answers --help or -h (the program's short
-// usage text, in the reader's language) and --version (the kit's version), both on
-// standard output with exit code 0. Any other argument gets the usage on
-// standard error and exit code 2. In none of these cases does the program
-// start or write a file. A program may also take --play, and a project name
+// their screens; the command line only answers --help or -h (the program's
+// short usage text, in the reader's language) and --version (the kit's
+// version), both on standard output with exit code 0. Any other argument
+// gets the usage on standard error and exit code 2. In none of these cases
+// does the program start or write a file. A program may also take --play, and a project name
 // (an argument that does not begin with "-") with --place N.
 //
 // A program names itself by the name it was run as (the last part of
