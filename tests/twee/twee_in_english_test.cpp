@@ -210,3 +210,19 @@ TEST(TweeInEnglish, ErrorLinesAreEnglish) {
         EXPECT_EQ(directoryEntries(dir.path), before);
     }
 }
+
+// The name of a file that is no story comes first in its error line, and
+// shows as a name from the command line does: a control character in it is
+// a "?", in either language.
+TEST(TweeInEnglish, TheFileNameOfAReadErrorShowsNoControlByte) {
+    TempDir dir;
+    const std::string name = "a\x1b[2Jb.twee";
+    writeBytes(dir.path / name, "Just text.\n");
+    for (const auto& [environment, what] :
+         {std::pair<std::string, std::string>{englishEnvironment(), ": is neither a Twee 3 story"},
+          std::pair<std::string, std::string>{Finnish, ": ei ole Twee 3 -tarina"}}) {
+        TweeOutput run = twee(dir.path, environment, "import " + shellQuote(name) + " NEW");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.starts_with("twee: a?[2Jb.twee" + what)) << run.err;
+    }
+}
