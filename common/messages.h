@@ -32,9 +32,12 @@
 // the build was configured to install them in.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "common/bounded_text.h"
 #include "common/cp437.h"
 
 struct Message {
@@ -74,3 +77,29 @@ std::string chooseLanguage(const char* (*getVariable)(const char*), bool (*hasCa
 // (empty: where the program finds its own). Gives false, and keeps the
 // texts Finnish, when the language is not Finnish and has no catalogue.
 bool useLanguage(std::string_view language, const std::string& localeFolder = {});
+
+// `pattern` (a translated text) with each "%1" ... "%9" in it as that value
+// of `values`, in one pass: a language puts a sentence's numbers and names
+// in its own word order. A value is not read for marks again, so a file's
+// text with "%2" in it goes as it is; a mark without a value, and a "%"
+// before anything else, stay as they are. Cut at the capacity of `out`.
+template <std::size_t N>
+void appendFormatted(BoundedText<N>& out, std::string_view pattern, std::initializer_list<std::string_view> values) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        auto index = static_cast<std::size_t>(next - '1');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+            out.append(values.begin()[index]);
+            ++i;
+        } else {
+            out.push(pattern[i]);
+        }
+    }
+}
+
+// The same as a composed line of its own.
+inline NameText filledIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    NameText text;
+    appendFormatted(text, pattern, values);
+    return text;
+}

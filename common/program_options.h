@@ -107,25 +107,6 @@ void appendCp437AsUtf8(BoundedText<N>& out, std::string_view cp437) {
     }
 }
 
-// `pattern` (a translated text) with each "%1" ... "%9" in it as that
-// value of `values`, in one pass: a value is not read for placeholders
-// again, so a file's text with "%2" in it goes as it is. A placeholder
-// without a value is left out. The order of a message's words differs
-// between the languages; its numbers and names go where each puts them.
-template <std::size_t N>
-void appendFormatted(BoundedText<N>& out, std::string_view pattern, std::initializer_list<std::string_view> values) {
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (pattern[i] == '%' && next >= '1' && next <= '9') {
-            auto index = static_cast<std::size_t>(next - '1');
-            if (index < values.size()) out.append(values.begin()[index]);
-            ++i;
-        } else {
-            out.push(pattern[i]);
-        }
-    }
-}
-
 // The program `name` as a shell finds it on PATH (/usr/bin:/bin without
 // one): the first regular file of that name that may be run, in `path`
 // with a NUL after it; false when there is none.

@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/number_word.h"
 
 void writeRun(std::string_view glyph, int count) {
@@ -24,18 +25,7 @@ void writeBoxEdge(int blanks, std::string_view left, int width, std::string_view
 
 void writeBlankLine() { writeLine(" "); }
 
-NameText textWith(std::string_view text, std::string_view value) {
-    NameText filled;
-    std::size_t at = text.find("%1");
-    if (at == std::string_view::npos) {
-        filled.assign(text);
-        return filled;
-    }
-    filled.assign(text.substr(0, at));
-    filled.append(value);
-    filled.append(text.substr(at + 2));
-    return filled;
-}
+NameText textWith(std::string_view text, std::string_view value) { return filledIn(text, {value}); }
 
 NameText textWith(std::string_view text, long value) { return textWith(text, decimalText(value).view()); }
 

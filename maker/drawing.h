@@ -15,9 +15,9 @@ void writeBoxEdge(int blanks, std::string_view left, int width, std::string_view
 // A blank and a line end.
 void writeBlankLine();
 
-// `text` with its first "%1" replaced by `value` (a text without "%1" is
-// given as it is): a translated sentence with a name or number in the
-// place its language puts it. Cut at the capacity of a composed line.
+// `text` with its "%1" as `value` (filledIn of common/messages.h): a
+// translated sentence with a name or number in the place its language
+// puts it. Cut at the capacity of a composed line.
 NameText textWith(std::string_view text, std::string_view value);
 // The same with a number.
 NameText textWith(std::string_view text, long value);

@@ -100,24 +100,9 @@ bool isYes(KeyPress key) {
     return !key.extended && upperCaseLetter(key.code) == translatedKey(NC_("paikan muokkaus, näppäin: kyllä", "K"));
 }
 
-// A translated text with each "%1", "%2" and "%3" replaced by the piece of
-// that number: a language puts the numbers and names where its sentence
-// needs them. Only the text's own marks are replaced, never one that a
-// piece brings along.
-NameText filledIn(std::string_view text, std::initializer_list<std::string_view> pieces) {
-    NameText out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t piece = i + 1 < text.size() ? static_cast<std::size_t>(text[i + 1] - '1') : pieces.size();
-        if (text[i] == '%' && piece < pieces.size()) {
-            out.append(pieces.begin()[piece]);
-            ++i;
-        } else {
-            out.push(text[i]);
-        }
-    }
-    return out;
-}
-
+// A translated text with its "%1" as a place number (filledIn of
+// common/messages.h fills names and more than one value).
+using ::filledIn;
 NameText filledIn(std::string_view text, int number) { return filledIn(text, {formatPlaceNumber(number).view()}); }
 
 // ---- One field of text ------------------------------------------------------------

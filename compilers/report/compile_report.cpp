@@ -111,17 +111,7 @@ NameText outputFileName(const Project& project, std::string_view extension) {
 }
 
 void writeFilled(std::string_view text, std::initializer_list<std::string_view> values) {
-    std::size_t from = 0;
-    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
-        if (at + 1 >= text.size() || text[at + 1] < '1' || text[at + 1] > '9') continue;
-        const std::size_t index = static_cast<std::size_t>(text[at + 1] - '1');
-        if (index >= values.size()) continue;
-        writeText(text.substr(from, at - from));
-        writeText(values.begin()[index]);
-        from = at + 2;
-        ++at;
-    }
-    writeText(text.substr(from));
+    writeText(filledIn(text, values).view());
 }
 
 void writeFilledLine(std::string_view text, std::initializer_list<std::string_view> values) {
