@@ -37,7 +37,8 @@ void writeTextBackground(TextFile& file, int colour) { writeColourCall(file, "te
 // before + "(*" + text + "*)": a comment of the program, whatever
 // the words of its language hold. A "*)" would end the comment early, a
 // brace would end the Free Pascal block that Turbo Pascal skips, and a
-// control character would break the line: they become blanks.
+// control character would break the line: they become blanks. A text too
+// long for the line is cut ahead of the comment's end.
 // `mark` stands inside both ends, as the "!" of "(*!Voit lisätä...!*)".
 NameText pascalComment(std::string_view before, std::string_view text, std::string_view mark = {}) {
     NameText line;
@@ -45,6 +46,8 @@ NameText pascalComment(std::string_view before, std::string_view text, std::stri
     line.append("(*");
     line.append(mark);
     const std::size_t start = line.length;
+    const std::size_t room = NameText::capacity - start - mark.size() - 2;
+    if (text.size() > room) text = text.substr(0, room);
     for (char c : text) {
         bool endsComment = c == ')' && line.length > start && line.chars[line.length - 1] == '*';
         line.push(static_cast<unsigned char>(c) < 32 || c == '{' || c == '}' || endsComment ? ' ' : c);
