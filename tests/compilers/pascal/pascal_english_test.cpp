@@ -71,3 +71,34 @@ TEST(PascalInEnglish, AnyWordsOfTheCatalogueKeepTheProgramOneThatCompilesAndPlay
     EXPECT_EQ(s.waitForExit(), 0) << s.screenText();
     EXPECT_TRUE(s.waitForText("The game cannot go on: place 7 is not in the game.")) << s.screenText();
 }
+
+// The language of the game is the compile's: LANGUAGE=en with a Finnish
+// locale gives the game of an English locale, and the suite's C.UTF-8 the
+// Finnish one, for every compiler.
+TEST(GamesInEnglish, LanguageEnGivesTheGameOfAnEnglishLocaleAndCUtf8TheFinnishOne) {
+    const struct {
+        const char* command;
+        const char* file;
+    } compilers[] = {
+        {"compile-pascal --again GAME", "GAME.pas"}, {"compile-basic --again GAME", "GAME.bas"},
+        {"compile-html --again GAME", "GAME.html"},  {"compile-ti85 GAME 9", "GAME.txt"},
+        {"compile-ti86 GAME 9", "GAME.txt"},
+    };
+    for (const auto& compiler : compilers) {
+        SCOPED_TRACE(compiler.command);
+        std::string files[3];
+        const std::string environments[3] = {englishEnvironment(), languageEnEnvironment(), "LC_ALL=C.UTF-8"};
+        for (int i = 0; i < 3; ++i) {
+            TempDir dir;
+            writeGame(dir.path);
+            ASSERT_EQ(runCommand(dir.path, "env " + environments[i] + " " + shellQuote(binaryDir().string()) + "/" +
+                                               compiler.command + " < /dev/null > out 2>&1"),
+                      0)
+                << readBytes(dir.path / "out");
+            files[i] = readBytes(dir.path / compiler.file);
+        }
+        EXPECT_EQ(files[1], files[0]);
+        EXPECT_NE(files[2], files[0]);
+        EXPECT_EQ(finnishTextsIn(utf8(files[0])), std::vector<std::string>{});
+    }
+}
