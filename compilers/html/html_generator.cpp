@@ -286,7 +286,7 @@ void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& se
     // The policy lets run the page's own script and style, known by their
     // hashes, and nothing else: no other script, no network, no frame.
     out(file, "<!DOCTYPE html>\n<html lang=\"");
-    out(file, language);
+    outHtmlText(file, language);
     out(file, "\">\n<head>\n<meta charset=\"utf-8\">\n"
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-");
     out(file, page.script.empty() ? EngineJsSha256 : std::string_view(page.scriptSha256));

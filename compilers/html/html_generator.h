@@ -1,7 +1,8 @@
 // The web page generator of compile-html: one self-contained HTML file that
 // plays the game as the Pascal program of the same project and answers
 // plays. The page holds the style, the game as JSON data and the engine
-// (engine.js, the same for every game); it loads nothing from the network.
+// (engine.js, the same for every game of a language); it loads nothing from
+// the network.
 //
 // The game's settings go into the data at the opening; each place follows
 // as it is handed over.
