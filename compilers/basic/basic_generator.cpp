@@ -1,5 +1,6 @@
 #include "compilers/basic/basic_generator.h"
 
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
 #include "game/place_text.h"
@@ -217,7 +218,14 @@ void writeBasicPlace(BasicProgram& program, const GameSettings& settings, Compil
 void closeBasicProgram(BasicProgram& program) {
     // Line 999 sorts before the blocks of places 10 and up, so it must stop
     // the program itself; a bare rem would run on into the next block.
-    fileWriteLine(program.file, "999 end:rem Loppu");
+    // The remark is the author's reading of the line, in the language of
+    // the compile; a control character in it would break the line.
+    NameText line;
+    line.assign("999 end:rem ");
+    // TRANSLATORS: the remark on the last line of the generated BASIC
+    // program, where every choice that ends the game leads.
+    for (char c : TRC("BASIC-ohjelman kommentti", "Loppu")) line.push(static_cast<unsigned char>(c) < 32 ? ' ' : c);
+    writeProgramLine(program, line);
     closeFile(program.file);
 }
 

@@ -36,7 +36,9 @@ void openBasicProgram(BasicProgram& program, const Project& project);  // create
 // the place counted last.
 void writeBasicPlace(BasicProgram& program, const GameSettings& settings, CompileReport& report,
                      PlaceNumber number, const PlaceText& place);
-void closeBasicProgram(BasicProgram& program);  // "999 end:rem Loppu", then the file is complete
+// "999 end:rem Loppu" (the remark in the language of the compile), then the
+// file is complete.
+void closeBasicProgram(BasicProgram& program);
 
 // The number of the next line of the current block: the first call after
 // writeBasicPlace began the block gives n * 100.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/messages.h"
 #include "game/place_text.h"
 #include "compilers/report/compile_report.h"
 
@@ -54,6 +55,30 @@ void writeLabelLine(TextFile& file, std::string_view kind, PlaceNumber number) {
     fileWriteLine(file, formatPlaceNumber(number).view());
 }
 
+// The calculators' screen is 21 characters wide: a heading fills at most
+// the whole of a row (the place texts' pieces keep to 20).
+constexpr std::size_t HeadingWidth = 21;
+
+// The heading above choice k, in the language of the compile: through the
+// calculators' character filter and cut to the row, so that any words of a
+// catalogue stay text the calculator shows.
+NameText choiceHeading(int k) {
+    // TRANSLATORS: the calculator game's heading above choice %1, at most
+    // 21 characters with a number of two digits, in the letters A-Z, a-z,
+    // digits, blanks and ()!.,@$%?
+    std::string_view words = TR(" HUOM!!! %1 VALINTA!!");
+    NameText heading;
+    const std::size_t at = words.find("%1");
+    heading.assign(words.substr(0, at));
+    if (at != std::string_view::npos) {
+        heading.append(formatPlaceNumber(k).view());
+        heading.append(words.substr(at + 2));
+    }
+    heading = calculatorFilter(heading);
+    heading.cut(HeadingWidth);
+    return heading;
+}
+
 }  // namespace
 
 void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& place) {
@@ -64,9 +89,9 @@ void writePlaceTextPart(TextFile& file, PlaceNumber number, const PlaceText& pla
     for (int k = 1; k <= ChoiceSlots; ++k) {
         const LineText& choice = place.choices[k - 1];
         if (!isPresentLine(choice)) continue;
-        fileWrite(file, ":disp \" HUOM!!! ");
-        fileWrite(file, formatPlaceNumber(k).view());
-        fileWriteLine(file, " VALINTA!!\"");
+        fileWrite(file, ":disp \"");
+        fileWrite(file, choiceHeading(k).view());
+        fileWriteLine(file, "\"");
         writeShownLine(file, choice);
     }
     fileWriteLine(file, " ");

@@ -1,13 +1,17 @@
 #include "compilers/html/html_generator.h"
 
 #include <cstring>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
 #include "compilers/html/engine_js.h"
 #include "compilers/html/page_css.h"
+#include "compilers/html/sha256.h"
 #include "compilers/html/zip_file.h"
 #include "game/game_rules.h"
 #include "game/place_text.h"
@@ -177,8 +181,103 @@ std::string_view gameName(const Project& project) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+namespace {
+
+constexpr EngineText EngineTexts[] = {
+    // TRANSLATORS: the web page's name of the key of a choice that is a
+    // special key the page cannot name (on its button).
+    {.message = N_("Erikoisnäppäin")},
+    // TRANSLATORS: the web page's name of the space bar (on a button).
+    {.message = N_("Välilyönti")},
+    // TRANSLATORS: the web page offers to go on at place %1 of an earlier visit.
+    {.message = N_("Jatketaanko siitä, mihin jäit (paikka %1)?"), .code = "offered"},
+    {.message = NC_("verkkosivu", "Peli päättyi.")},
+    {.message = N_("Peli ei pääse jatkumaan: paikkaa %1 ei ole pelissä."), .code = "session.paikka"},
+    // TRANSLATORS: the button of the web page's reading view that goes back
+    // to the %1 (80x25) screen.
+    {.message = N_("Näytä %1-ruutu"), .text = "80×25"},
+    {.message = N_("Näytä lukunäkymä")},
+};
+
+}  // namespace
+
+std::span<const EngineText> engineTexts() { return EngineTexts; }
+
+namespace {
+
+// `text` (UTF-8) as a JavaScript string literal between apostrophes: a
+// backslash and an apostrophe escaped, and a control character and "<"
+// (which could end the script element) as escapes of their code.
+void appendJsString(std::string& out, std::string_view text) {
+    out.push_back('\'');
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '\'') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte < 32 || byte == 127 || c == '<') {
+            char chars[6];
+            out.append(chars, unicodeEscape(byte, chars));
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('\'');
+}
+
+std::string utf8FromCp437(std::string_view text) {
+    std::string out;
+    char chars[6];
+    for (char c : text) out.append(chars, cp437GlyphUtf8(static_cast<unsigned char>(c), chars));
+    return out;
+}
+
+}  // namespace
+
+std::string engineExpression(const EngineText& text, std::string_view utf8Words) {
+    std::string out;
+    const std::size_t at = utf8Words.find("%1");
+    if (at != std::string_view::npos && !text.code.empty()) {
+        appendJsString(out, utf8Words.substr(0, at));
+        out.append(" + ");
+        out.append(text.code);
+        out.append(" + ");
+        appendJsString(out, utf8Words.substr(at + 2));
+    } else if (at != std::string_view::npos && !text.text.empty()) {
+        std::string words(utf8Words);
+        words.replace(at, 2, text.text);
+        appendJsString(out, words);
+    } else {
+        appendJsString(out, utf8Words);
+    }
+    return out;
+}
+
+std::string engineScript() {
+    std::string script(EngineJs);
+    if (languageCode() == "fi") return script;
+    for (const EngineText& text : EngineTexts) {
+        const std::string finnish = engineExpression(text, text.message.source);
+        const std::string translated = engineExpression(text, utf8FromCp437(translate(text.message)));
+        for (std::size_t at = script.find(finnish); at != std::string::npos;
+             at = script.find(finnish, at + translated.size()))
+            script.replace(at, finnish.size(), translated);
+    }
+    return script;
+}
+
 void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& settings) {
     HtmlPage& file = page;
+    // The embedded engine and its build-time hash in Finnish; in another
+    // language the engine with its texts and the hash of that.
+    const std::string_view language = languageCode();
+    if (language == "fi") {
+        page.script.clear();
+        page.scriptSha256.clear();
+    } else {
+        page.script = engineScript();
+        page.scriptSha256 = sha256Base64(page.script);
+    }
     openReplace(page.file, outputFileName(project, HtmlExtension).view());
     openReplace(page.zip, outputFileName(project, ZipExtension).view());
     startZipEntry(page.zip, page.zipEntry, ZipPageName);
@@ -186,9 +285,11 @@ void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& se
 
     // The policy lets run the page's own script and style, known by their
     // hashes, and nothing else: no other script, no network, no frame.
-    out(file, "<!DOCTYPE html>\n<html lang=\"fi\">\n<head>\n<meta charset=\"utf-8\">\n"
+    out(file, "<!DOCTYPE html>\n<html lang=\"");
+    outHtmlText(file, language);
+    out(file, "\">\n<head>\n<meta charset=\"utf-8\">\n"
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'sha256-");
-    out(file, EngineJsSha256);
+    out(file, page.script.empty() ? EngineJsSha256 : std::string_view(page.scriptSha256));
     out(file, "'; style-src 'sha256-");
     out(file, PageCssSha256);
     out(file, "'; base-uri 'none'; form-action 'none'\">\n"
@@ -199,24 +300,49 @@ void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& se
     // so that their hashes are those of the policy.
     out(file, "</title>\n<style>");
     out(file, PageCss);
+    // The page's own words, in the language of the compile.
     out(file, "</style>\n</head>\n<body>\n"
-              "<div id=\"bar\"><button type=\"button\" id=\"view\">Näytä lukunäkymä</button>\n"
-              "<button type=\"button\" id=\"contrast\" aria-pressed=\"false\">Suuri kontrasti</button></div>\n"
+              "<div id=\"bar\"><button type=\"button\" id=\"view\">");
+    outHtmlText(file, TR("Näytä lukunäkymä"));
+    out(file, "</button>\n"
+              "<button type=\"button\" id=\"contrast\" aria-pressed=\"false\">");
+    // TRANSLATORS: the web page's button that turns on high contrast.
+    outHtmlText(file, TR("Suuri kontrasti"));
+    out(file, "</button></div>\n"
               "<main id=\"game\">\n"
               "<div id=\"resume\" hidden><span id=\"resume-text\"></span>\n"
-              "<button type=\"button\" id=\"continue\">Jatka</button>\n"
-              "<button type=\"button\" id=\"fresh\">Aloita alusta</button></div>\n"
-              "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"Pelin ruutu\"></div>\n"
-              "<div id=\"reader\" role=\"region\" tabindex=\"0\" aria-label=\"Paikan teksti\" hidden>"
+              "<button type=\"button\" id=\"continue\">");
+    // TRANSLATORS: the web page's button: go on where the player left off.
+    outHtmlText(file, TRC("verkkosivu", "Jatka"));
+    out(file, "</button>\n"
+              "<button type=\"button\" id=\"fresh\">");
+    outHtmlText(file, TRC("verkkosivu", "Aloita alusta"));
+    out(file, "</button></div>\n"
+              "<div id=\"screen\" role=\"region\" tabindex=\"0\" aria-label=\"");
+    outHtmlText(file, TR("Pelin ruutu"));
+    out(file, "\"></div>\n"
+              "<div id=\"reader\" role=\"region\" tabindex=\"0\" aria-label=\"");
+    outHtmlText(file, TR("Paikan teksti"));
+    out(file, "\" hidden>"
               "<div id=\"reader-text\"></div></div>\n"
               "<div id=\"controls\">\n"
-              "<div id=\"keys\" role=\"group\" aria-label=\"Valinnat\"></div>\n"
+              "<div id=\"keys\" role=\"group\" aria-label=\"");
+    // TRANSLATORS: the web page's name of the group of the place's choices.
+    outHtmlText(file, TRC("verkkosivu", "Valinnat"));
+    out(file, "\"></div>\n"
               "<div id=\"status\" hidden><span id=\"status-text\"></span>\n"
-              "<button type=\"button\" id=\"again\">Aloita alusta</button> (tai paina Enter)</div>\n"
+              "<button type=\"button\" id=\"again\">");
+    outHtmlText(file, TRC("verkkosivu", "Aloita alusta"));
+    out(file, "</button> ");
+    // TRANSLATORS: after the web page's button "Aloita alusta" (start over).
+    outHtmlText(file, TR("(tai paina Enter)"));
+    out(file, "</div>\n"
               "</div>\n"
               "<div id=\"place-text\" class=\"visually-hidden\" aria-live=\"polite\"></div>\n"
               "</main>\n"
-              "<noscript><p>Peli tarvitsee toimiakseen JavaScriptin.</p></noscript>\n"
+              "<noscript><p>");
+    outHtmlText(file, TR("Peli tarvitsee toimiakseen JavaScriptin."));
+    out(file, "</p></noscript>\n"
               "<script type=\"application/json\" id=\"tarinakone-data\">\n{\"project\":");
     outJsonText(file, gameName(project));
     out(file, ",");
@@ -253,7 +379,7 @@ void writeHtmlPlace(HtmlPage& page, const GameSettings& settings, CompileReport&
 void closeHtmlPage(HtmlPage& page) {
     HtmlPage& file = page;
     out(file, "\n]}\n</script>\n<script>");
-    out(file, EngineJs);
+    out(file, page.script.empty() ? EngineJs : std::string_view(page.script));
     out(file, "</script>\n</body>\n</html>\n");
     finishZip(page.zip, page.zipEntry, ZipPageName);
     closeFile(page.file);

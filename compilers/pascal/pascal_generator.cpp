@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/cp437.h"
+#include "common/messages.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
 #include "game/game_rules.h"
@@ -32,6 +33,29 @@ void writeColourCall(TextFile& file, std::string_view call, int colour) {
 
 void writeTextColor(TextFile& file, int colour) { writeColourCall(file, "textcolor", colour); }
 void writeTextBackground(TextFile& file, int colour) { writeColourCall(file, "textbackground", colour); }
+
+// before + "(*" + text + "*)": a comment of the program, whatever
+// the words of its language hold. A "*)" would end the comment early, a
+// brace would end the Free Pascal block that Turbo Pascal skips, and a
+// control character would break the line: they become blanks. A text too
+// long for the line is cut ahead of the comment's end.
+// `mark` stands inside both ends, as the "!" of "(*!Voit lisätä...!*)".
+NameText pascalComment(std::string_view before, std::string_view text, std::string_view mark = {}) {
+    NameText line;
+    line.assign(before);
+    line.append("(*");
+    line.append(mark);
+    const std::size_t start = line.length;
+    const std::size_t room = NameText::capacity - start - mark.size() - 2;
+    if (text.size() > room) text = text.substr(0, room);
+    for (char c : text) {
+        bool endsComment = c == ')' && line.length > start && line.chars[line.length - 1] == '*';
+        line.push(static_cast<unsigned char>(c) < 32 || c == '{' || c == '}' || endsComment ? ' ' : c);
+    }
+    line.append(mark);
+    line.append("*)");
+    return line;
+}
 
 // Appends a text that is not plain: literals between the control strings.
 void appendMixedPascalString(NameText& line, std::string_view text) {
@@ -145,9 +169,8 @@ char identifierChar(char c) {
 constexpr std::string_view FreePascalHead[] = {
     "{$IFDEF FPC}",
     "{$IFDEF UNIX}",
-    "(*Free Pascal: tekstit UTF-8:na, Ctrl-C lopettaa pelin*)",
-    "const fpcMerkki:array[0..255] of word=(",
 };
+constexpr std::string_view FreePascalTable = "const fpcMerkki:array[0..255] of word=(";
 
 constexpr std::string_view FreePascalTail[] = {
     "var fpcSarake:integer;",
@@ -202,6 +225,9 @@ constexpr std::string_view FreePascalTail[] = {
 
 void writeFreePascalBlock(TextFile& file) {
     for (std::string_view line : FreePascalHead) writeOut(file, line);
+    // TRANSLATORS: a comment of the generated Pascal program.
+    writeOut(file, pascalComment("", TR("Free Pascal: tekstit UTF-8:na, Ctrl-C lopettaa pelin")));
+    writeOut(file, FreePascalTable);
     // The Unicode code point of every code page 437 byte, a line at a time.
     NameText line;
     for (int byte = 0; byte < 256; ++byte) {
@@ -274,7 +300,9 @@ void writePascalPlace(PascalProgram& program, const GameSettings& settings, Comp
     writeOut(file, " begin");
     if (settings.useColours) writeTextBackground(file, background(settings, 17));
     if (!settings.scrolling) writeOut(file, "ClrScr;");
-    writeOut(file, "(*!Voit lisätä tähän Kuvan ja/tai musiikkikappaleen!*)"_cp);
+    // TRANSLATORS: a comment of the generated Pascal program, where its
+    // author may add a picture or music to a place.
+    writeOut(file, pascalComment("", TR("Voit lisätä tähän Kuvan ja/tai musiikkikappaleen"), "!"));
 
     for (int i = 1; i <= DescriptionLines; ++i) {
         const LineText& text = place.description[i - 1];
@@ -334,13 +362,52 @@ void writePascalPlace(PascalProgram& program, const GameSettings& settings, Comp
         writeStringCall(file, "writeln", frame.view());
         writeOut(file, "writeln('');");
     }
-    writeOut(file, "end;(*proseduurin*)");
+    // TRANSLATORS: the comment after the end of a place's procedure in the
+    // generated Pascal program ("end of the procedure").
+    writeOut(file, pascalComment("end;", TRC("Pascal-ohjelman kommentti", "proseduurin")));
 }
+
+namespace {
+
+// The line of the main program that ends the game at place `n`, which is
+// not in it: "begin writeln('');writeln('...');goto 2 end;" with the words
+// of the language, cut where the line would pass 255 characters.
+void writeMissingPlaceEnd(TextFile& file, PlaceNumber n) {
+    constexpr std::string_view Start = "begin writeln('');";
+    constexpr std::string_view End = ";goto 2 end;";
+    // TRANSLATORS: shown when a choice leads to place %1, which the game
+    // does not have, and the game ends (the Pascal game and the web page).
+    std::string_view words = TR("Peli ei pääse jatkumaan: paikkaa %1 ei ole pelissä.");
+    NameText text;
+    const std::size_t at = words.find("%1");
+    text.assign(words.substr(0, at));
+    if (at != std::string_view::npos) {
+        text.append(formatPlaceNumber(n).view());
+        text.append(words.substr(at + 2));
+    }
+    // pascalStringKept measures "call(" + string + ");": the start and the
+    // rest of the end stand on the line as a longer call would.
+    BoundedText<Start.size() + End.size() + 8> around;
+    around.append(Start);
+    around.append("writeln");
+    appendRepeated(around, " ", static_cast<int>(End.size() - 1));
+    text.cut(pascalStringKept(around.view(), text.view()));
+    NameText line;
+    line.assign(Start);
+    line.append("writeln(");
+    appendPascalString(line, text.view());
+    line.push(')');
+    line.append(End);
+    writeOut(file, line);
+}
+
+}  // namespace
 
 void closePascalProgram(PascalProgram& program, const PresentPlaceFlags& present) {
     TextFile& file = program.file;
-    writeOut(file, "begin (*Pääohjelma*)"_cp);
-    writeOut(file, " (*!Voit lisätä tähän alkuvalikon!*)"_cp);
+    // TRANSLATORS: comments of the generated Pascal program.
+    writeOut(file, pascalComment("begin ", TRC("Pascal-ohjelman kommentti", "Pääohjelma")));
+    writeOut(file, pascalComment(" ", TR("Voit lisätä tähän alkuvalikon"), "!"));
     writeOut(file, "1:");
     NameText line;
     for (int n = 0; n < PresentPlaceCount; ++n) {
@@ -362,10 +429,7 @@ void closePascalProgram(PascalProgram& program, const PresentPlaceFlags& present
         appendNumber(line, n);
         line.append(" then");
         writeOut(file, line);
-        line.assign("begin writeln('');writeln('Peli ei pääse jatkumaan: paikkaa "_cp);
-        appendNumber(line, n);
-        line.append(" ei ole pelissä.');goto 2 end;"_cp);
-        writeOut(file, line);
+        writeMissingPlaceEnd(file, static_cast<PlaceNumber>(n));
     }
     writeOut(file, "if paikka=999 then");
     writeOut(file, "goto 2;");

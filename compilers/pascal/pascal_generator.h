@@ -7,6 +7,10 @@
 // to a place that is not present, the main program shows
 // "Peli ei pääse jatkumaan: paikkaa N ei ole pelissä." there and ends, as
 // the web page does; a game without such a place has no such lines.
+//
+// The program's own words, that line and the comments of the source, are
+// in the language the compiler runs in (common/messages.h); the place
+// texts are the author's and go in as they are.
 #pragma once
 
 #include <cstddef>
