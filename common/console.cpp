@@ -427,11 +427,8 @@ void setWindowTitle(std::string_view text) {
 }
 
 void setWindowTitle(std::string_view project, int place) {
-    NameText text;
-    text.assign(project);
-    text.append(TR(", paikka "));
-    text.append(decimalText(place).view());
-    setWindowTitle(text.view());
+    // TRANSLATORS: the window's title: %1 is the project, %2 the place.
+    setWindowTitle(filledIn(TR("%1, paikka %2"), {project, decimalText(place).view()}).view());
 }
 
 std::string_view windowTitle() { return state.title.view(); }

@@ -78,8 +78,16 @@ std::filesystem::path catalogueFolder(const std::filesystem::path& dir,
     std::ifstream in(sourceDir() / "po/en.po");
     std::string po, line, english;
     bool inMsgstr = false, header = false;
+    // msgfmt wants a text and its translation to begin and end alike with
+    // a line end: the hostile one keeps the English one's.
+    auto hostileAlike = [&](const std::string& text) {
+        std::string out = hostile(text);
+        if (text.starts_with('\n') && !out.starts_with('\n')) out.insert(0, "\n");
+        if (text.ends_with('\n') && !out.ends_with('\n')) out += '\n';
+        return out;
+    };
     auto flush = [&] {
-        if (inMsgstr) po += "msgstr " + (header ? poQuoted(english) : poQuoted(hostile(english))) + "\n";
+        if (inMsgstr) po += "msgstr " + (header ? poQuoted(english) : poQuoted(hostileAlike(english))) + "\n";
         inMsgstr = false;
     };
     while (std::getline(in, line)) {
