@@ -5,7 +5,6 @@
 // placeholder left unfilled.
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,40 +13,6 @@
 #include "tests/support/test_files.h"
 
 namespace english_output {
-
-// The entries of po/en.po: Finnish (msgid) and English (msgstr), UTF-8.
-inline std::vector<std::pair<std::string, std::string>> catalogueEntries() {
-    auto unquote = [](std::string_view line) {
-        std::size_t open = line.find('"'), close = line.rfind('"');
-        std::string text;
-        for (std::size_t i = open + 1; open != std::string_view::npos && i < close; ++i) {
-            if (line[i] == '\\' && i + 1 < close) {
-                char e = line[++i];
-                text += e == 'n' ? '\n' : e;
-            } else {
-                text += line[i];
-            }
-        }
-        return text;
-    };
-    std::ifstream in(testing_support::sourceDir() / "po/en.po");
-    std::vector<std::pair<std::string, std::string>> entries;
-    std::string line, *filling = nullptr;
-    while (std::getline(in, line)) {
-        if (line.starts_with("msgid ")) {
-            entries.emplace_back(unquote(line), "");
-            filling = &entries.back().first;
-        } else if (line.starts_with("msgstr ") && !entries.empty()) {
-            entries.back().second = unquote(line);
-            filling = &entries.back().second;
-        } else if (line.starts_with("\"") && filling != nullptr) {
-            *filling += unquote(line);
-        } else {
-            filling = nullptr;
-        }
-    }
-    return entries;
-}
 
 // Whether `text` holds `piece` with no letter just before or after it (the
 // piece "Tarina" is not in "Tarinakone").
@@ -67,7 +32,9 @@ inline bool holdsWord(std::string_view text, std::string_view piece) {
 // in it: what an English run that is translated whole never shows.
 inline std::vector<std::string> finnishLeftIn(std::string_view utf8Text) {
     std::vector<std::string> found = testing_support::finnishTextsIn(utf8Text);
-    for (const auto& [finnish, english] : catalogueEntries()) {
+    for (const testing_support::CatalogueEntry& entry : testing_support::catalogueEntries()) {
+        const std::string& finnish = entry.finnish;
+        const std::string& english = entry.english;
         if (finnish.find('%') == std::string::npos || finnish == english) continue;
         std::size_t from = 0;
         while (from < finnish.size()) {

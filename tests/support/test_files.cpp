@@ -173,9 +173,6 @@ std::string englishEnvironment() {
     return "LOCPATH=" + shellQuote(TARINAKONE_TEST_LOCALES) + " LC_ALL= LC_MESSAGES= LANGUAGE= LANG=en_US.UTF-8";
 }
 
-namespace {
-
-// A quoted string of a .po line: its text with the C escapes undone.
 std::string poString(std::string_view line) {
     std::size_t open = line.find('"');
     std::size_t close = line.rfind('"');
@@ -192,30 +189,48 @@ std::string poString(std::string_view line) {
     return text;
 }
 
-}  // namespace
-
-std::vector<std::string> finnishTextsIn(std::string_view utf8Text) {
+std::vector<CatalogueEntry> catalogueEntries() {
     std::ifstream in(sourceDir() / "po/en.po");
-    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<CatalogueEntry> entries;
+    CatalogueEntry entry;
     std::string line, *filling = nullptr;
+    auto finish = [&] {
+        if (!entry.finnish.empty()) entries.push_back(entry);
+        entry = CatalogueEntry{};
+    };
     while (std::getline(in, line)) {
-        if (line.rfind("msgid ", 0) == 0) {
-            entries.emplace_back(poString(line), "");
-            filling = &entries.back().first;
-        } else if (line.rfind("msgstr ", 0) == 0 && !entries.empty()) {
-            entries.back().second = poString(line);
-            filling = &entries.back().second;
-        } else if (line.rfind("\"", 0) == 0 && filling != nullptr) {
+        if (line.starts_with("\"") && filling != nullptr) {
             *filling += poString(line);
-        } else {
-            filling = nullptr;
+            continue;
+        }
+        filling = nullptr;
+        if (line.starts_with("#: ")) {
+            if (!entry.english.empty() || !entry.finnish.empty()) finish();
+            std::istringstream names(line.substr(3));
+            for (std::string name; names >> name;) entry.files.push_back(name);
+        } else if (line.starts_with("msgctxt ")) {
+            entry.context = poString(line);
+            filling = &entry.context;
+        } else if (line.starts_with("msgid ")) {
+            entry.finnish = poString(line);
+            filling = &entry.finnish;
+        } else if (line.starts_with("msgstr ")) {
+            entry.english = poString(line);
+            filling = &entry.english;
+        } else if (line.empty()) {
+            finish();
         }
     }
+    finish();
+    return entries;
+}
+
+std::vector<std::string> finnishTextsIn(std::string_view utf8Text) {
     std::vector<std::string> found;
-    for (const auto& [finnish, english] : entries) {
-        std::string trimmed = finnish.substr(0, finnish.find_last_not_of(" \n") + 1);
+    for (const CatalogueEntry& entry : catalogueEntries()) {
+        std::string trimmed = entry.finnish.substr(0, entry.finnish.find_last_not_of(" \n") + 1);
         trimmed = trimmed.substr(std::min(trimmed.size(), trimmed.find_first_not_of(" \n")));
-        if (trimmed.size() < 6 || finnish == english) continue;
+        if (trimmed.size() < 6 || entry.finnish == entry.english) continue;
         if (utf8Text.find(trimmed) != std::string_view::npos) found.push_back(trimmed);
     }
     return found;

@@ -99,4 +99,18 @@ std::string languageEnEnvironment();
 // texts are the author's; a test keeps them out of what it passes.
 std::vector<std::string> finnishTextsIn(std::string_view utf8Text);
 
+// One entry of po/en.po, UTF-8: its context, Finnish (msgid) and English
+// (msgstr) texts, whole over their continuation lines, and the files its
+// references name.
+struct CatalogueEntry {
+    std::string context;
+    std::string finnish;
+    std::string english;
+    std::vector<std::string> files;
+};
+// Every entry of po/en.po but its header.
+std::vector<CatalogueEntry> catalogueEntries();
+// The text of one quoted string of a .po line ("msgid \"a\\n\"" gives "a\n").
+std::string poString(std::string_view line);
+
 }  // namespace testing_support

@@ -57,20 +57,6 @@ std::string poQuoted(std::string_view text) {
 }
 
 // The text of a .po line's quoted string, its escapes undone.
-std::string poUnquoted(std::string_view line) {
-    std::string out;
-    std::size_t open = line.find('"'), close = line.rfind('"');
-    for (std::size_t i = open + 1; i < close; ++i) {
-        if (line[i] == '\\' && i + 1 < close) {
-            char e = line[++i];
-            out += e == 'n' ? '\n' : e == 't' ? '\t' : e;
-        } else {
-            out += line[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::filesystem::path catalogueFolder(const std::filesystem::path& dir,
@@ -92,14 +78,14 @@ std::filesystem::path catalogueFolder(const std::filesystem::path& dir,
     };
     while (std::getline(in, line)) {
         if (inMsgstr && line.rfind("\"", 0) == 0) {
-            english += poUnquoted(line);
+            english += poString(line);
             continue;
         }
         flush();
         if (line.rfind("msgid ", 0) == 0) header = line == "msgid \"\"";
         if (line.rfind("msgstr ", 0) == 0) {
             inMsgstr = true;
-            english = poUnquoted(line);
+            english = poString(line);
             continue;
         }
         po += line + "\n";
