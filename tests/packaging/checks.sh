@@ -10,7 +10,8 @@ fail() {
 }
 
 # expected_files SOURCE PROGRAM...: the files that an install puts under
-# its prefix, one per line, sorted: each program and its manual page, the
+# its prefix, one per line, sorted: each program and its manual pages
+# (Finnish, and English under man/en), the
 # README, the licence, the copyright and changelog of the package, the
 # catalogue of each language, and the sample.
 expected_files() {
@@ -20,6 +21,7 @@ expected_files() {
         for p in "$@"; do
             echo "bin/tarinakone-$p"
             echo "share/man/man1/tarinakone-$p.1.gz"
+            echo "share/man/en/man1/tarinakone-$p.1.gz"
         done
         for f in README.md LICENSE copyright changelog.gz; do echo "share/doc/tarinakone/$f"; done
         for po in "$source_dir"/po/*.po; do
