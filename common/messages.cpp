@@ -40,7 +40,10 @@ std::string cp437FromUtf8(std::string_view utf8) {
             i = before + 1;
             continue;
         }
-        int byte = unicodeToCp437(cp);
+        // A control character of the catalogue's text (a line end aside)
+        // would reach a terminal or a generated program as itself.
+        bool control = (cp < 0x20 && cp != '\n') || cp == 0x7F;
+        int byte = control ? -1 : unicodeToCp437(cp);
         out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     }
     return out;

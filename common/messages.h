@@ -14,8 +14,8 @@
 // In Finnish, and where no catalogue is found, `translate` gives the
 // literal's own code page 437 bytes, so a Finnish screen is byte for byte
 // what the source says. Otherwise it gives the catalogue's text, turned
-// from UTF-8 into code page 437 (a character code page 437 lacks becomes
-// "?").
+// from UTF-8 into code page 437 (a character code page 437 lacks, and a
+// control character other than a line end, becomes "?").
 //
 // The language is chosen once, at the first text, by gettext's rules:
 // the locale is the first of LC_ALL, LC_MESSAGES and LANG that is set and

@@ -75,6 +75,19 @@ TEST(LanguageTest, TheBuildsCatalogueGivesEnglishInCodePage437) {
     useLanguage("fi");
 }
 
+TEST(LanguageTest, ACataloguesControlCharactersNeverReachTheScreen) {
+    testing_support::TempDir folder;
+    std::filesystem::create_directories(folder.path / "en/LC_MESSAGES");
+    testing_support::writeBytes(folder.path / "en.po",
+                                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                "msgid \"levy on täynnä\"\nmsgstr \"\x1b[2Jdisk\\tis\\rfull\x7f → ✓\"\n");
+    ASSERT_EQ(testing_support::runCommand(folder.path, "msgfmt -o en/LC_MESSAGES/tarinakone.mo en.po"), 0);
+    ASSERT_TRUE(useLanguage("en", folder.path.string()));
+    // An arrow of code page 437's low glyphs would be a control byte too.
+    EXPECT_EQ(translate(N_("levy on täynnä")), "?[2Jdisk?is?full? ? ?");
+    useLanguage("fi");
+}
+
 TEST(LanguageTest, AMissingOrBrokenCatalogueKeepsFinnish) {
     testing_support::TempDir folder;
     EXPECT_FALSE(useLanguage("en", folder.path.string()));
