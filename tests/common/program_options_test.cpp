@@ -166,7 +166,8 @@ TEST(MakerCommandLine, AWrongPlaceOrProjectIsUsageAndExitTwo) {
     };
     testing_support::TempDir dir;
     std::string usage;
-    testing_support::runCommand(dir.path, shellQuote(testing_support::binaryDir() / "maker") + " --help >usage");
+    testing_support::runCommand(dir.path,
+                                "LC_ALL=C.UTF-8 " + shellQuote(testing_support::binaryDir() / "maker") + " --help >usage");
     usage = readBytes(dir.path / "usage");
     for (const Case& c : cases) {
         std::string command = "LC_ALL=C.UTF-8 " + shellQuote(testing_support::binaryDir() / "maker") + " " +

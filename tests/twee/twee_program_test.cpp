@@ -34,13 +34,13 @@ std::string withoutCr(std::string text) {
     return text;
 }
 
-// `command` by /bin/sh in `dir` in a UTF-8 locale; its output caught
-// outside `dir`.
+// `command` by /bin/sh in `dir` in a UTF-8 locale (every command of a
+// pipeline); its output caught outside `dir`.
 TweeRun runIn(const fs::path& dir, const std::string& command) {
     TempDir capture;
     TweeRun run;
-    run.exitCode = runCommand(dir, "LC_ALL=C.UTF-8 " + command + " >" + shellQuote(capture.path / "out") + " 2>" +
-                                       shellQuote(capture.path / "err"));
+    run.exitCode = runCommand(dir, "LC_ALL=C.UTF-8; export LC_ALL; " + command + " >" +
+                                       shellQuote(capture.path / "out") + " 2>" + shellQuote(capture.path / "err"));
     run.out = withoutCr(readBytes(capture.path / "out"));
     run.err = readBytes(capture.path / "err");
     return run;
