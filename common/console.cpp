@@ -411,6 +411,17 @@ void writeLine(std::string_view text) {
     writeText("\r\n");
 }
 
+void writeFilled(std::string_view text, std::initializer_list<std::string_view> values) {
+    BoundedText<2048> line;
+    appendFormatted(line, text, values);
+    writeText(line.view());
+}
+
+void writeFilledLine(std::string_view text, std::initializer_list<std::string_view> values) {
+    writeFilled(text, values);
+    writeLine();
+}
+
 void writeInt(long value) { writeText(decimalText(value).view()); }
 
 void setWindowTitle(std::string_view text) {

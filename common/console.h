@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/bounded_text.h"
@@ -86,6 +87,11 @@ void textColor(int colour);     // 0-15; 16 and more: colour mod 16, blinking
 void textBackground(int colour);  // colour mod 8
 void writeText(std::string_view text);
 void writeLine(std::string_view text = {});  // text, then CR LF
+// A translated sentence with its values: `text` with each "%1" ... "%9" as
+// values[n - 1], filled as appendFormatted of common/messages.h does, never
+// cut short (up to 2048 bytes); then, for writeFilledLine, CR LF.
+void writeFilled(std::string_view text, std::initializer_list<std::string_view> values);
+void writeFilledLine(std::string_view text, std::initializer_list<std::string_view> values);
 void writeInt(long value);      // decimal, no blanks
 
 // The terminal window's title: the program's name, then ": " and `text`

@@ -93,13 +93,6 @@ std::string_view readWholeFile(std::string_view name) {
 
 void writeNumber(long value) { writeText(decimalText(value).view()); }
 
-// A line's text with its values (appendFormatted) on the console.
-void writeFilled(std::string_view pattern, std::initializer_list<std::string_view> values) {
-    BoundedText<2048> text;
-    appendFormatted(text, pattern, values);
-    writeText(text.view());
-}
-
 // One note as a line of the listing: "%1" in its text is the note's text
 // (a name, a piece of the story) as shown, "%2" its value, "%3" the other.
 void writeNote(const ImportNote& note) {

@@ -110,15 +110,6 @@ NameText outputFileName(const Project& project, std::string_view extension) {
     return name;
 }
 
-void writeFilled(std::string_view text, std::initializer_list<std::string_view> values) {
-    writeText(filledIn(text, values).view());
-}
-
-void writeFilledLine(std::string_view text, std::initializer_list<std::string_view> values) {
-    writeFilled(text, values);
-    writeLine();
-}
-
 void reportCompile(const CompileReport& report, const Project& project, std::string_view extension) {
     continueWithLines();
     const DecimalText count = decimalText(report.placeCount);

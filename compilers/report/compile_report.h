@@ -78,13 +78,6 @@ void noteProblem(CompileReport& report, const CompileProblem& problem);
 void noteTargetOutOfRange(CompileReport& report, int choice, const LineText& targetText);
 void noteShortenedText(CompileReport& report, PlaceLine line, int slot);
 
-// A translated sentence with its values: `text` as it is, each "%1" ... "%9"
-// in it written as values[n - 1] (a language puts them in its own word
-// order; a "%" before anything else stays as it is). The values are written
-// as they are, never searched for marks themselves.
-void writeFilled(std::string_view text, std::initializer_list<std::string_view> values);
-void writeFilledLine(std::string_view text, std::initializer_list<std::string_view> values);
-
 // The output file of `project` with `extension` (".pas"), as it is named.
 NameText outputFileName(const Project& project, std::string_view extension);
 

@@ -107,6 +107,42 @@ TEST(LanguageTest, TheWindowTitleNamesThePlaceInTheRunsLanguage) {
     useLanguage("fi");
 }
 
+// What writeFilled writes, as lines on the scripted console.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    startScriptedConsole("");
+    continueWithLines();
+    writeFilled(text, values);
+    std::string shown(scriptedOutput());
+    stopConsole();
+    return shown;
+}
+
+TEST(FilledSentence, EachMarkTakesItsValueOnce) {
+    const std::string longName(200, 'n');
+    struct Filled {
+        std::string_view text;
+        std::vector<std::string_view> values;
+        std::string shown;
+    };
+    const Filled cases[] = {
+        {"%1 - %2", {"a", "b"}, "a - b"},
+        {"%2 before %1", {"a", "b"}, "b before a"},          // another word order
+        {"%1%1", {"x"}, "xx"},
+        {"100% of %1, 5%", {"it"}, "100% of it, 5%"},          // a lone % stays
+        {"%3 and %0", {"a", "b"}, "%3 and %0"},                // no such value
+        {"%1 ends with %", {"%2"}, "%2 ends with %"},          // a value is never searched
+        {"", {"a"}, ""},
+        // Long names of files: the line is written whole, past any row.
+        {"%1.0 - %2.499 puuttuvat", {longName, longName}, longName + ".0 - " + longName + ".499 puuttuvat"},
+    };
+    for (const Filled& c : cases) {
+        std::string shown;
+        if (c.values.size() == 1) shown = filled(c.text, {c.values[0]});
+        else shown = filled(c.text, {c.values[0], c.values[1]});
+        EXPECT_EQ(shown, c.shown) << c.text;
+    }
+}
+
 TEST(LanguageTest, TheTestsFindAFinnishTextLeftOnAnEnglishScreen) {
     EXPECT_EQ(testing_support::finnishTextsIn("maker: LUOLA.1: levy on täynnä (No space left)"),
               std::vector<std::string>{"levy on täynnä"});

@@ -29,39 +29,6 @@ protected:
     }
 };
 
-// What writeFilled writes, as lines on the scripted console.
-std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
-    startScriptedConsole("");
-    continueWithLines();
-    writeFilled(text, values);
-    std::string shown(scriptedOutput());
-    stopConsole();
-    return shown;
-}
-
-TEST(FilledSentence, EachMarkTakesItsValueOnce) {
-    struct Case {
-        std::string_view text;
-        std::vector<std::string_view> values;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"%1 - %2", {"a", "b"}, "a - b"},
-        {"%2 before %1", {"a", "b"}, "b before a"},          // another word order
-        {"%1%1", {"x"}, "xx"},
-        {"100% of %1, 5%", {"it"}, "100% of it, 5%"},          // a lone % stays
-        {"%3 and %0", {"a", "b"}, "%3 and %0"},                // no such value
-        {"%1 ends with %", {"%2"}, "%2 ends with %"},          // a value is never searched
-        {"", {"a"}, ""},
-    };
-    for (const Case& c : cases) {
-        std::string shown;
-        if (c.values.size() == 1) shown = filled(c.text, {c.values[0]});
-        else shown = filled(c.text, {c.values[0], c.values[1]});
-        EXPECT_EQ(shown, c.shown) << c.text;
-    }
-}
-
 // The numbers of a line, in order of size: a translation may move them
 // but neither lose nor repeat one.
 std::vector<long> numbersIn(const std::string& line) {
