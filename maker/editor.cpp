@@ -775,9 +775,14 @@ bool offerRestore(MakerState& state) {
     if (yes) {
         const int error = moveFile(copy.view(), placeFileName(state.projectName, state.currentPlace).view(), false);
         if (error != 0) {
-            const std::string_view cause = error == EEXIST ? TR("Paikka kirjoitettiin välillä")
-                                                           : faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile);
-            showNoticeAndWait(KeysRow, filledIn(TR("%1: kopiota ei tuotu. Paina jotain näppäintä."), {cause}).view());
+            // The place written meanwhile has a sentence of its own: with the
+            // others' ending it would not fit its row.
+            const NameText notice =
+                error == EEXIST
+                    ? makeText<NameCapacity>(TR("Paikka kirjoitettiin sillä välin: kopiota ei tuotu. Paina jotain näppäintä."))
+                    : filledIn(TR("%1: kopiota ei tuotu takaisin. Paina jotain näppäintä."),
+                               {faultInWords(ioErrorCode(error, IoOperation::WriteFile), IoOperation::WriteFile)});
+            showNoticeAndWait(KeysRow, notice.view());
         }
     }
     textBackground(0);

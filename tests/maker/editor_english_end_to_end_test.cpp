@@ -57,7 +57,7 @@ Language finnish() {
             "Paikan tiedosto on muuttunut toisaalla: mitään ei kirjoitettu. Esc poistuu.",
             "Poistetaanko paikka 1?  K = kyllä, muu näppäin = ei",
             "Tuodaanko paikka takaisin?  K = kyllä, muu näppäin = kirjoita paikka alusta",
-            "Paikka kirjoitettiin välillä: kopiota ei tuotu. Paina jotain näppäintä.",
+            "Paikka kirjoitettiin sillä välin: kopiota ei tuotu. Paina jotain näppäintä.",
             " Mene paikkaan: "};
 }
 
