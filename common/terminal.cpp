@@ -20,7 +20,9 @@
 #include "common/ansi_renderer.h"
 #include "common/cp437.h"
 #include "common/key_decoder.h"
+#include "common/messages.h"
 #include "common/number_word.h"
+#include "common/program_options.h"
 
 namespace {
 
@@ -227,21 +229,32 @@ bool takeWindowSize() {
     return columns >= ScreenColumns && rows >= SmallestWindowRows;
 }
 
+// A size as "80×24", UTF-8.
+BoundedText<24> sizeText(int columns, int rows) {
+    BoundedText<24> size;
+    size.assign(decimalText(columns).view());
+    size.append(Times);
+    size.append(decimalText(rows).view());
+    return size;
+}
+
 // Shown instead of the screen while the window is too small: the size it
-// has and the size it needs.
+// has and the size it needs, in the run's language, UTF-8 as the notice
+// goes to the terminal itself.
 void showTooSmallNotice() {
     int columns = 0, rows = 0;
     windowSize(columns, rows);
-    BoundedText<160> notice;
-    notice.assign("\033[0m\033[2J\033[1;1HIkkuna on liian pieni: ");
-    notice.append(decimalText(columns).view());
-    notice.append(Times);
-    notice.append(decimalText(rows).view());
-    notice.append(" merkki\xC3\xA4.\r\nTarinakone tarvitsee ");
-    notice.append(decimalText(ScreenColumns).view());
-    notice.append(Times);
-    notice.append(decimalText(SmallestWindowRows).view());
-    notice.append(" merkki\xC3\xA4.");
+    BoundedText<320> notice;
+    notice.assign("\033[0m\033[2J\033[1;1H");
+    BoundedText<160> sentence;
+    // TRANSLATORS: %1 is the window's size, as 80×20.
+    appendCp437AsUtf8(sentence, TR("Ikkuna on liian pieni: %1 merkkiä."));
+    appendFormatted(notice, sentence.view(), {sizeText(columns, rows).view()});
+    notice.append("\r\n");
+    sentence.clear();
+    // TRANSLATORS: %1 is the size the screen needs, as 80×24.
+    appendCp437AsUtf8(sentence, TR("Tarinakone tarvitsee %1 merkkiä."));
+    appendFormatted(notice, sentence.view(), {sizeText(ScreenColumns, SmallestWindowRows).view()});
     writeAll(notice.chars, notice.length);
 }
 

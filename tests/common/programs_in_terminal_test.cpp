@@ -191,6 +191,14 @@ bool waitUntilInputTaken(const TmuxSession& s, long readAtLeast) {
     return taken;
 }
 
+// The notice of a window too small in English, within its row.
+TEST_F(ProgramsInTerminal, TheTooSmallWindowIsToldInEnglish) {
+    TmuxSession s("env " + englishEnvironment() + " " + program("maker"), dir.path, 80, 23);
+    ASSERT_TRUE(s.waitForText("The window is too small: 80×23 characters.")) << s.screenText();
+    EXPECT_EQ(s.row(2), "Tarinakone needs 80×24 characters.");
+    EXPECT_TRUE(finnishTextsIn(s.screenText()).empty()) << s.screenText();
+}
+
 // A window of 80x23: the terminal is asked once to resize itself; tmux does
 // not, so the notice names both sizes. The keys typed meanwhile, enough to
 // write place 0, wait: nothing is written until the window is big enough,
