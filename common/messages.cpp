@@ -1,5 +1,6 @@
 #include "common/messages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -92,7 +93,11 @@ bool loadMo(const std::string& path, Catalogue& catalogue) {
         // A plural entry holds its forms after NULs; its key is the singular.
         key = key.substr(0, key.find('\0'));
         text = text.substr(0, text.find('\0'));
-        catalogue.texts.emplace(std::string(key), cp437FromUtf8(text));
+        std::string shown = cp437FromUtf8(text);
+        // A line end only where the source's text has one: elsewhere it
+        // would move a screen's cursor.
+        if (key.find('\n') == std::string_view::npos) std::replace(shown.begin(), shown.end(), '\n', '?');
+        catalogue.texts.emplace(std::string(key), std::move(shown));
     }
     return true;
 }
@@ -150,6 +155,12 @@ Catalogue loadCatalogue(const std::string& language, const std::string& preferre
     Catalogue loaded;
     loaded.language = language.substr(0, language.find('_'));
     if (!loadMo(cataloguePath(folder, language), loaded)) return catalogue;
+    // A text that another language's catalogue lacks is shown in English
+    // (emplace keeps the language's own texts).
+    if (loaded.language != "en") {
+        std::string english = folderWithCatalogue("en", preferredFolder);
+        if (!english.empty()) loadMo(cataloguePath(english, "en"), loaded);
+    }
     return loaded;
 }
 

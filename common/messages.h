@@ -24,7 +24,8 @@
 // LANGUAGE's list (colon-separated), or the locale alone; the first of them
 // that is Finnish or has a catalogue wins, and when none does the English
 // catalogue is used: a reader of a language the kit does not have is
-// better served in English than in Finnish.
+// better served in English than in Finnish. For the same reason a text
+// that another language's catalogue lacks is the English one.
 //
 // Catalogues are `tarinakone.mo` files in `LOCALEDIR/<language>/LC_MESSAGES`,
 // looked for first in `share/locale` beside the program's own folder (the

@@ -75,16 +75,44 @@ TEST(LanguageTest, TheBuildsCatalogueGivesEnglishInCodePage437) {
     useLanguage("fi");
 }
 
+// A catalogue of `language` with one text, made by msgfmt in `folder`.
+void writeCatalogue(const std::filesystem::path& folder, const std::string& language, const std::string& entry) {
+    std::filesystem::create_directories(folder / language / "LC_MESSAGES");
+    testing_support::writeBytes(folder / (language + ".po"),
+                                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entry);
+    ASSERT_EQ(testing_support::runCommand(folder, "msgfmt -o " + language + "/LC_MESSAGES/tarinakone.mo " + language +
+                                                      ".po"),
+              0);
+}
+
 TEST(LanguageTest, ACataloguesControlCharactersNeverReachTheScreen) {
     testing_support::TempDir folder;
-    std::filesystem::create_directories(folder.path / "en/LC_MESSAGES");
-    testing_support::writeBytes(folder.path / "en.po",
-                                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                "msgid \"levy on täynnä\"\nmsgstr \"\x1b[2Jdisk\\tis\\rfull\x7f → ✓\"\n");
-    ASSERT_EQ(testing_support::runCommand(folder.path, "msgfmt -o en/LC_MESSAGES/tarinakone.mo en.po"), 0);
+    writeCatalogue(folder.path, "en", "msgid \"levy on täynnä\"\nmsgstr \"\x1b[2Jdisk\\tis\\rfull\x7f → ✓\"\n");
     ASSERT_TRUE(useLanguage("en", folder.path.string()));
     // An arrow of code page 437's low glyphs would be a control byte too.
     EXPECT_EQ(translate(N_("levy on täynnä")), "?[2Jdisk?is?full? ? ?");
+    useLanguage("fi");
+}
+
+TEST(LanguageTest, ATextAnotherLanguageLacksIsEnglish) {
+    testing_support::TempDir folder;
+    writeCatalogue(folder.path, "en", "msgid \"levy on täynnä\"\nmsgstr \"disk is full\"\n\n"
+                                      "msgid \"laitevika\"\nmsgstr \"hardware failure\"\n");
+    writeCatalogue(folder.path, "sv", "msgid \"laitevika\"\nmsgstr \"maskinvarufel\"\n");
+    ASSERT_TRUE(useLanguage("sv", folder.path.string()));
+    EXPECT_EQ(translate(N_("laitevika")), "maskinvarufel");
+    EXPECT_EQ(translate(N_("levy on täynnä")), "disk is full");
+    EXPECT_EQ(languageCode(), "sv");
+    useLanguage("fi");
+}
+
+TEST(LanguageTest, ALineEndStandsOnlyWhereTheSourceHasOne) {
+    testing_support::TempDir folder;
+    writeCatalogue(folder.path, "en", "msgid \"levy on täynnä\"\nmsgstr \"disk\\nfull\"\n\n"
+                                      "msgid \"rivi\\nrivi\"\nmsgstr \"line\\nline\"\n");
+    ASSERT_TRUE(useLanguage("en", folder.path.string()));
+    EXPECT_EQ(translate(N_("levy on täynnä")), "disk?full");
+    EXPECT_EQ(translate(N_("rivi\nrivi")), "line\nline");
     useLanguage("fi");
 }
 
