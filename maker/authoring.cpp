@@ -25,7 +25,7 @@ void writeHeadingBox(PlaceNumber place) {
     if (place != StartPlace) {
         // Two blanks before the question, at least four after it.
         std::string_view question = TR("No mitä nyt tapahtuu ??");
-        int width = boxWidthFor(question, 3, 29);
+        int width = boxWidthFor(question, 3, 29, 79 - 20 - 2);
         writeBoxEdge(20, "╔"_cp, width, "╗"_cp);
         writeBoxRow(20, width, 2, question);
         writeBoxEdge(20, "╚"_cp, width, "╝"_cp);
@@ -82,7 +82,7 @@ void writeQuestionBox() {
     writeBlankLine();
     textColor(4);
     std::string_view question = TR("No, mitä sitten teet  ?");
-    int width = boxWidthFor(question, 4, 31);
+    int width = boxWidthFor(question, 4, 31, 79 - 18 - 2);
     writeBoxEdge(18, "╔"_cp, width, "╗"_cp);
     writeBoxRow(18, width, (width - static_cast<int>(question.size())) / 2, question);
     writeBoxEdge(18, "╚"_cp, width, "╝"_cp);
@@ -100,8 +100,7 @@ void writeTransitionBox(PlaceNumber suggestion) {
     std::string_view suggests = TR("Kone ehdottaa:  %1Paikaa");
     std::size_t gap = suggests.find("%1");
     NameText suggestsRow = textWith(suggests, "  ");
-    int width = boxWidthFor(question, 4, boxWidthFor(suggestsRow.view(), 4, 43));
-    if (width > 75) width = 75;
+    int width = boxWidthFor(question, 4, boxWidthFor(suggestsRow.view(), 4, 43, 75), 75);
     const int indent = (79 - width - 2) / 2;
     for (int i = 0; i < 3; ++i) writeBlankLine();
     textColor(4);

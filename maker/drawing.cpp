@@ -1,5 +1,7 @@
 #include "maker/drawing.h"
 
+#include <algorithm>
+
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/messages.h"
@@ -30,6 +32,8 @@ NameText textWith(std::string_view text, std::string_view value) { return filled
 NameText textWith(std::string_view text, long value) { return textWith(text, decimalText(value).view()); }
 
 void writeBoxRow(int blanks, int width, int leftPad, std::string_view text) {
+    leftPad = std::clamp(leftPad, 0, width);
+    text = text.substr(0, static_cast<std::size_t>(width - leftPad));
     writeRun(" ", blanks);
     writeText("║"_cp);
     writeRun(" ", leftPad);
@@ -38,7 +42,7 @@ void writeBoxRow(int blanks, int width, int leftPad, std::string_view text) {
     writeLine("║"_cp);
 }
 
-int boxWidthFor(std::string_view text, int margin, int least) {
+int boxWidthFor(std::string_view text, int margin, int least, int most) {
     int width = static_cast<int>(text.size()) + 2 * margin;
-    return width > least ? width : least;
+    return std::min(width > least ? width : least, most);
 }

@@ -24,8 +24,10 @@ NameText textWith(std::string_view text, long value);
 
 // `blanks` blanks, "║", `text` with `leftPad` blanks before it and blanks
 // after it up to `width` characters, "║", then a line end: a row inside a
-// box whose edges writeBoxEdge draws with the same `width`.
+// box whose edges writeBoxEdge draws with the same `width`. A text longer
+// than the box is cut at its edge.
 void writeBoxRow(int blanks, int width, int leftPad, std::string_view text);
 // The inner width of a box that holds `text` with `margin` blanks on each
-// side, and never less than `least` (the width its Finnish text gives).
-int boxWidthFor(std::string_view text, int margin, int least);
+// side, never less than `least` (the width its Finnish text gives) and
+// never more than `most` (what its row has room for).
+int boxWidthFor(std::string_view text, int margin, int least, int most = 77);

@@ -6,6 +6,7 @@
 // English screens name are the keys that answer them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
+#include "tests/compilers/pascal/english_fixtures.h"
 #include "tests/maker/maker_test_support.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_files.h"
@@ -228,8 +230,8 @@ void drawInChild() {
 }
 
 // Draws the case's screen in `language` in a folder of its own.
-Screen drawIn(const ScreenCase& c, const char* language, const TempDir& dir) {
-    EXPECT_TRUE(useLanguage(language)) << language;
+Screen drawIn(const ScreenCase& c, const char* language, const TempDir& dir, const std::string& localeFolder = {}) {
+    EXPECT_TRUE(useLanguage(language, localeFolder)) << language;
     testing_support::CurrentDirectory here(dir.path);
     MakerState state;
     state.projectName.assign("LUOLA");
@@ -343,6 +345,38 @@ TEST_P(EnglishScreenTest, KeepsTheFinnishFramesAndRowsWithEveryTextTranslatedWho
     }
     useLanguage("fi");
     EXPECT_EQ(testing_support::finnishTextsIn(englishText), std::vector<std::string>{});
+}
+
+// Translations far longer than any room, on the screens whose boxes are
+// laid out around their texts (the heading, question and transition
+// boxes): every box still closes on each of its rows, the text cut at its
+// edge. (The title screen and the notices keep their Finnish layout, and a
+// translation has to fit it.)
+TEST_P(EnglishScreenTest, TranslationsTooLongForTheirBoxesLeaveEveryBoxClosed) {
+    const ScreenCase& c = GetParam();
+    const std::string_view fixedBoxes[] = {"Title", "NameCut", "FolderMissing", "StartPlaceIsAFolder",
+                                                         "OtherProjectsInTheFolder", "PlaceWrittenMeanwhile",
+                                                         "PlaceFilledMeanwhile"};
+    if (std::find(std::begin(fixedBoxes), std::end(fixedBoxes), c.name) !=
+        std::end(fixedBoxes))
+        GTEST_SKIP() << "a screen of fixed boxes";
+    TempDir catalogueDir, dir;
+    const std::filesystem::path folder = testing_support::catalogueFolder(
+        catalogueDir.path, [](std::string_view english) { return std::string(english) + std::string(70, 'x'); });
+    ASSERT_FALSE(folder.empty()) << testing_support::readBytes(catalogueDir.path / "msgfmt.log");
+    const Screen shown = drawIn(c, "en", dir, folder.string());
+    SCOPED_TRACE(asText(shown));
+    for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
+        const std::string glyphs = utf8(shown[row]);
+        auto count = [&](std::string_view g) {
+            std::size_t n = 0;
+            for (std::size_t at = glyphs.find(g); at != std::string::npos; at = glyphs.find(g, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("╔"), count("╗")) << "row " << row + 1;
+        EXPECT_EQ(count("╚"), count("╝")) << "row " << row + 1;
+        EXPECT_EQ(count("║") % 2, 0u) << "row " << row + 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, EnglishScreenTest, ::testing::ValuesIn(screenCases()), CaseName());

@@ -236,6 +236,62 @@ std::vector<std::string> finnishTextsIn(std::string_view utf8Text) {
     return found;
 }
 
+namespace {
+
+// A text between the quotes of a .po line.
+std::string poQuoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::filesystem::path catalogueFolder(const std::filesystem::path& dir,
+                                      std::string (*hostile)(std::string_view english)) {
+    std::ifstream in(sourceDir() / "po/en.po");
+    std::string po, line, english;
+    bool inMsgstr = false, header = false;
+    // msgfmt wants a text and its translation to begin and end alike with
+    // a line end: the hostile one keeps the English one's.
+    auto hostileAlike = [&](const std::string& text) {
+        std::string out = hostile(text);
+        if (text.starts_with('\n') && !out.starts_with('\n')) out.insert(0, "\n");
+        if (text.ends_with('\n') && !out.ends_with('\n')) out += '\n';
+        return out;
+    };
+    auto flush = [&] {
+        if (inMsgstr) po += "msgstr " + (header ? poQuoted(english) : poQuoted(hostileAlike(english))) + "\n";
+        inMsgstr = false;
+    };
+    while (std::getline(in, line)) {
+        if (inMsgstr && line.rfind("\"", 0) == 0) {
+            english += poString(line);
+            continue;
+        }
+        flush();
+        if (line.rfind("msgid ", 0) == 0) header = line == "msgid \"\"";
+        if (line.rfind("msgstr ", 0) == 0) {
+            inMsgstr = true;
+            english = poString(line);
+            continue;
+        }
+        po += line + "\n";
+    }
+    flush();
+    writeBytes(dir / "hostile.po", po);
+    const std::filesystem::path folder = dir / "locale";
+    std::filesystem::create_directories(folder / "en/LC_MESSAGES");
+    if (runCommand(dir, "msgfmt -o locale/en/LC_MESSAGES/tarinakone.mo hostile.po > msgfmt.log 2>&1") != 0)
+        return {};
+    return folder;
+}
+
 std::string languageEnEnvironment() {
     return "LOCPATH=" + shellQuote(TARINAKONE_TEST_LOCALES) + " LC_ALL= LC_MESSAGES= LANG=fi_FI.UTF-8 LANGUAGE=en";
 }

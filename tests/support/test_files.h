@@ -110,6 +110,12 @@ struct CatalogueEntry {
 };
 // Every entry of po/en.po but its header.
 std::vector<CatalogueEntry> catalogueEntries();
+// A catalogue folder for useLanguage("en", folder): the texts of po/en.po,
+// each turned into `hostile(English)`, compiled with msgfmt into `dir`.
+// `hostile` keeps "%1" where the English has it.
+std::filesystem::path catalogueFolder(const std::filesystem::path& dir,
+                                      std::string (*hostile)(std::string_view english));
+
 // The text of one quoted string of a .po line ("msgid \"a\\n\"" gives "a\n").
 std::string poString(std::string_view line);
 

@@ -27,12 +27,6 @@ inline constexpr std::string_view Game = "GAME";
 // output into dir/out; gives the exit status.
 int runInEnglish(const std::filesystem::path& dir, const std::string& command);
 
-// A catalogue folder for useLanguage("en", folder): the texts of po/en.po,
-// each turned into `hostile(English)`, compiled with msgfmt into `dir`.
-// `hostile` keeps "%1" where the English has it.
-std::filesystem::path catalogueFolder(const std::filesystem::path& dir,
-                                      std::string (*hostile)(std::string_view english));
-
 // The English words wrapped in what a program's text must survive: the
 // closing marks of Pascal comments and strings, braces, quotes, a
 // backslash, the end of a script element and a comment opener, a control
