@@ -65,16 +65,8 @@ BannerLine framedBannerLine(std::string_view text) {
 
 // The title of banner line 6: the calculator's name in the sentence.
 BannerLine bannerTitle(const CalculatorProgram& program) {
-    const std::string_view title = translate(BannerTitle);
     BannerLine line;
-    const std::size_t mark = title.find("%1");
-    if (mark == std::string_view::npos) {
-        line.assign(title);
-        return line;
-    }
-    line.append(title.substr(0, mark));
-    line.append(program.bannerText);
-    line.append(title.substr(mark + 2));
+    appendFormatted(line, translate(BannerTitle), {program.bannerText});
     return line;
 }
 

@@ -66,15 +66,7 @@ NameText choiceHeading(int k) {
     // TRANSLATORS: the calculator game's heading above choice %1, at most
     // 21 characters with a number of two digits, in the letters A-Z, a-z,
     // digits, blanks and ()!.,@$%?
-    std::string_view words = TR(" HUOM!!! %1 VALINTA!!");
-    NameText heading;
-    const std::size_t at = words.find("%1");
-    heading.assign(words.substr(0, at));
-    if (at != std::string_view::npos) {
-        heading.append(formatPlaceNumber(k).view());
-        heading.append(words.substr(at + 2));
-    }
-    heading = calculatorFilter(heading);
+    NameText heading = calculatorFilter(filledIn(TR(" HUOM!!! %1 VALINTA!!"), {formatPlaceNumber(k).view()}));
     heading.cut(HeadingWidth);
     return heading;
 }

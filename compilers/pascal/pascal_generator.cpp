@@ -377,14 +377,7 @@ void writeMissingPlaceEnd(TextFile& file, PlaceNumber n) {
     constexpr std::string_view End = ";goto 2 end;";
     // TRANSLATORS: shown when a choice leads to place %1, which the game
     // does not have, and the game ends (the Pascal game and the web page).
-    std::string_view words = TR("Peli ei pääse jatkumaan: paikkaa %1 ei ole pelissä.");
-    NameText text;
-    const std::size_t at = words.find("%1");
-    text.assign(words.substr(0, at));
-    if (at != std::string_view::npos) {
-        text.append(formatPlaceNumber(n).view());
-        text.append(words.substr(at + 2));
-    }
+    NameText text = filledIn(TR("Peli ei pääse jatkumaan: paikkaa %1 ei ole pelissä."), {formatPlaceNumber(n).view()});
     // pascalStringKept measures "call(" + string + ");": the start and the
     // rest of the end stand on the line as a longer call would.
     BoundedText<Start.size() + End.size() + 8> around;
