@@ -18,7 +18,6 @@
 #include "tests/support/tmux_session.h"
 
 using namespace check_testing;
-using english_output::finnishLeftIn;
 using english_output::numbersIn;
 using testing_support::readBytes;
 using testing_support::shellQuote;
@@ -126,7 +125,7 @@ TEST(CheckInEnglish, ReportHasTheFinnishLinesNumbersInEnglishWords) {
             CheckOutput english = check(dir.path, environment, "CAVE");
             EXPECT_EQ(english.exitCode, finnish.exitCode);
             EXPECT_EQ(english.err, "");
-            EXPECT_EQ(finnishLeftIn(english.out), std::vector<std::string>{}) << english.out;
+            EXPECT_EQ(english_output::finnishLeftIn(english.out), std::vector<std::string>{}) << english.out;
             std::vector<std::string> englishLines = testing_support::splitCrlfLines(english.out);
             ASSERT_EQ(englishLines.size(), finnishLines.size()) << english.out;
             for (std::size_t i = 0; i < englishLines.size(); ++i) {
@@ -158,7 +157,7 @@ TEST(CheckInEnglish, JsonKeepsItsKindsAndGivesEnglishReasons) {
             EXPECT_EQ(english.reasons[i].find("\\u"), std::string::npos) << english.reasons[i];
             EXPECT_EQ(sortedNumbers(english.reasons[i]), sortedNumbers(finnish.reasons[i])) << english.reasons[i];
         }
-        EXPECT_EQ(finnishLeftIn(run.out), std::vector<std::string>{}) << run.out;
+        EXPECT_EQ(english_output::finnishLeftIn(run.out), std::vector<std::string>{}) << run.out;
     }
 }
 

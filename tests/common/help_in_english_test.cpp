@@ -21,7 +21,6 @@
 namespace {
 
 using english_output::columns;
-using english_output::finnishLeftIn;
 using testing_support::readBytes;
 using testing_support::shellQuote;
 
@@ -83,7 +82,7 @@ TEST(HelpInEnglish, EveryProgramsUsageIsEnglishWithinEightyColumns) {
             for (const std::string& line : lines(help.out))
                 versionLine = versionLine || (line.starts_with("  --version ") && line.ends_with(" shows the version"));
             EXPECT_TRUE(versionLine) << help.out;
-            EXPECT_EQ(finnishLeftIn(help.out), std::vector<std::string>{}) << help.out;
+            EXPECT_EQ(english_output::finnishLeftIn(help.out), std::vector<std::string>{}) << help.out;
             for (const std::string& line : lines(help.out)) EXPECT_LE(columns(line), 80u) << line;
             // -h is --help in English too; the Finnish usage is another text.
             EXPECT_EQ(run(environment, program.name, "-h").out, help.out);
@@ -150,7 +149,7 @@ TEST(HelpInEnglish, RefusalsOfTheCommandLineAreEnglish) {
             EXPECT_EQ(wrong.out, "");
             std::string usage = run(environment, refusal.program, "--help").out;
             EXPECT_EQ(wrong.err, std::string(refusal.firstLine) + "\n\n" + usage);
-            EXPECT_EQ(finnishLeftIn(wrong.err), std::vector<std::string>{});
+            EXPECT_EQ(english_output::finnishLeftIn(wrong.err), std::vector<std::string>{});
         }
     }
 }

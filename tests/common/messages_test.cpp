@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -175,6 +176,13 @@ TEST(LanguageTest, TheTestsFindAFinnishTextLeftOnAnEnglishScreen) {
     EXPECT_EQ(testing_support::finnishTextsIn("maker: LUOLA.1: levy on täynnä (No space left)"),
               std::vector<std::string>{"levy on täynnä"});
     EXPECT_TRUE(testing_support::finnishTextsIn("maker: LUOLA.1: disk is full (No space left)").empty());
+    // A sentence with values, by its pieces of words; a single word of it
+    // ("paikan") may as well be an author's.
+    const std::vector<std::string> found =
+        testing_support::finnishTextsIn(" - paikan 3 valinta 2 vie paikkaan 7, jota ei käännetty");
+    EXPECT_NE(std::find(found.begin(), found.end(), "jota ei käännetty"), found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(), "paikan"), found.end());
+    EXPECT_TRUE(testing_support::finnishTextsIn("Valitse paikan numero.").empty());
 }
 
 }  // namespace

@@ -225,13 +225,58 @@ std::vector<CatalogueEntry> catalogueEntries() {
     return entries;
 }
 
+namespace {
+
+// Whether `text` holds `piece` with no letter just before or after it (the
+// piece "Tarina" is not in "Tarinakone").
+bool holdsWord(std::string_view text, std::string_view piece) {
+    auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+    };
+    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) {
+        std::size_t end = at + piece.size();
+        if ((at == 0 || !letter(text[at - 1])) && (end == text.size() || !letter(text[end]))) return true;
+    }
+    return false;
+}
+
+// The fixed pieces between the "%1" ... "%9" of a text, trimmed of blanks
+// and punctuation.
+std::vector<std::string> piecesBetweenMarks(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t at = text.find('%', from);
+        while (at != std::string::npos && !(at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9'))
+            at = text.find('%', at + 1);
+        std::string piece = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
+        std::size_t first = piece.find_first_not_of(" \n:;,()\"-.");
+        std::size_t last = piece.find_last_not_of(" \n:;,()\"-.");
+        pieces.push_back(first == std::string::npos ? "" : piece.substr(first, last - first + 1));
+        if (at == std::string::npos) break;
+        from = at + 2;
+    }
+    return pieces;
+}
+
+}  // namespace
+
 std::vector<std::string> finnishTextsIn(std::string_view utf8Text) {
     std::vector<std::string> found;
     for (const CatalogueEntry& entry : catalogueEntries()) {
-        std::string trimmed = entry.finnish.substr(0, entry.finnish.find_last_not_of(" \n") + 1);
-        trimmed = trimmed.substr(std::min(trimmed.size(), trimmed.find_first_not_of(" \n")));
-        if (trimmed.size() < 6 || entry.finnish == entry.english) continue;
-        if (utf8Text.find(trimmed) != std::string_view::npos) found.push_back(trimmed);
+        if (entry.finnish == entry.english) continue;
+        if (entry.finnish.find('%') == std::string::npos) {
+            std::string trimmed = entry.finnish.substr(0, entry.finnish.find_last_not_of(" \n") + 1);
+            trimmed = trimmed.substr(std::min(trimmed.size(), trimmed.find_first_not_of(" \n")));
+            if (trimmed.size() >= 6 && utf8Text.find(trimmed) != std::string_view::npos) found.push_back(trimmed);
+            continue;
+        }
+        // A piece of one word ("paikka", "Tarina") is as likely a word of
+        // a place or a name of the program's code: only pieces of words.
+        for (const std::string& piece : piecesBetweenMarks(entry.finnish))
+            if (piece.size() >= 10 && piece.find(' ') != std::string::npos &&
+                entry.english.find(piece) == std::string::npos && holdsWord(utf8Text, piece))
+                found.push_back(piece);
     }
     return found;
 }

@@ -93,10 +93,12 @@ std::string englishEnvironment();
 // The same assignments with LANGUAGE=en and a Finnish locale.
 std::string languageEnEnvironment();
 
-// The kit's Finnish texts (msgids of po/en.po of at least 6 characters
-// whose English differs) that occur in `utf8Text`, a screen or output of a
-// program run in English: each one is a text left untranslated. Place
-// texts are the author's; a test keeps them out of what it passes.
+// The kit's Finnish texts left in `utf8Text`, a screen or output of a
+// program run in English: each msgid of po/en.po of at least 6 characters
+// whose English differs, whole, or for a text with values ("paikan %1
+// valinta %2 vie paikkaan %3") each fixed piece of more than one word and
+// 10 characters or more between its marks. Place texts are the author's; a
+// test keeps them out of what it passes.
 std::vector<std::string> finnishTextsIn(std::string_view utf8Text);
 
 // One entry of po/en.po, UTF-8: its context, Finnish (msgid) and English

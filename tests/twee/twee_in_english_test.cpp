@@ -15,7 +15,6 @@
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 
-using english_output::finnishLeftIn;
 using english_output::numbersIn;
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -61,7 +60,7 @@ std::vector<std::string> sortedNumbers(const std::string& line) {
 
 // The English lines hold the Finnish lines' numbers in other words.
 void expectSameLinesInEnglish(const std::string& english, const std::string& finnish) {
-    EXPECT_EQ(finnishLeftIn(english), std::vector<std::string>{}) << english;
+    EXPECT_EQ(english_output::finnishLeftIn(english), std::vector<std::string>{}) << english;
     std::vector<std::string> englishLines = linesOf(english), finnishLines = linesOf(finnish);
     ASSERT_EQ(englishLines.size(), finnishLines.size()) << english << "\n" << finnish;
     for (std::size_t i = 0; i < englishLines.size(); ++i) {
