@@ -226,7 +226,7 @@ TEST(CheckInEnglish, SampleGameInEnglish) {
     EXPECT_EQ(english.out,
               "Project: LUOLA\r\nPlaces (6): 0-5\r\nHighest number: 5\r\nNot written yet: none.\r\n"
               "Places out of reach from place 0: none.\r\nPlaces with no way to the end 999: none.\r\n"
-              "Targets that are no number 0-999: none.\r\nFiles that the maker would not have written: none.\r\n"
+              "Targets that are not numbers 0-999: none.\r\nFiles that the maker would not have written: none.\r\n"
               "What would break the compiled game: none.\r\nThe game is complete, with nothing to fix.\r\n");
 }
 

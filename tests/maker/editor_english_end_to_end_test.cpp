@@ -71,7 +71,7 @@ Language english(const std::string& environment) {
             "The place's file was changed elsewhere: nothing was written. Esc leaves.",
             "Remove place 1?  Y = yes, any other key = no",
             "Bring the place back?  Y = yes, any other key = write the place anew",
-            "The place was written meanwhile: the copy is not brought back. Press any key.",
+            "The place was written meanwhile: the copy was not brought back. Press any key.",
             " Go to place: "};
 }
 

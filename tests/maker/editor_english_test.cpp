@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"TheRemoval",
                    "1" + F2 + F8,
                    {{1, " Removing place 1"},
-                    {3, "These choices lead to place 1; after the removal the maker asks for it anew:"},
+                    {3, "These choices lead to place 1; after the removal the maker asks for it again:"},
                     {5, "  place 0, choice 1: Go inside."},
                     {6, "  place 2, choice 1: Into the cave 1."},
                     {19, "  place 5, choice 4: Down into the cave 4."},

@@ -69,7 +69,7 @@ TEST_P(EnglishMakerRoad, TheReadmeRoadOfASmallGameWithTheEnglishKeys) {
     ASSERT_TRUE(englishStep(maker, "The machine suggests: place 2", "E"));
 
     ASSERT_TRUE(englishStep(maker, "B) Quit?", "A"));
-    ASSERT_TRUE(maker.waitForText("0) HEY!! I've got an idea what else could be done here")) << maker.screenText();
+    ASSERT_TRUE(maker.waitForText("0) HEY!! I've got an idea of what else could be done here")) << maker.screenText();
     EXPECT_EQ(maker.row(5), "1)  Walk towards the light.");
     ASSERT_TRUE(englishStep(maker, "0) HEY!!", "0"));
     ASSERT_TRUE(englishStep(maker, "Well, what do you do?", "Look around.", "Enter"));
