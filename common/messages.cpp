@@ -51,7 +51,7 @@ std::string cp437FromUtf8(std::string_view utf8) {
 }
 
 // A 32-bit field of a .mo file: little-endian, or big-endian when swapped.
-std::uint32_t word(const std::string& bytes, std::size_t at, bool swapped) {
+std::uint32_t word(std::string_view bytes, std::size_t at, bool swapped) {
     if (at + 4 > bytes.size()) return 0;
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -62,44 +62,19 @@ std::uint32_t word(const std::string& bytes, std::size_t at, bool swapped) {
 }
 
 // A string of a GNU .mo table: its length and offset at `entry`.
-bool moString(const std::string& bytes, std::size_t entry, bool swapped, std::string_view& out) {
+bool moString(std::string_view bytes, std::size_t entry, bool swapped, std::string_view& out) {
     std::uint32_t length = word(bytes, entry, swapped);
     std::uint32_t offset = word(bytes, entry + 4, swapped);
     if (offset > bytes.size() || length > bytes.size() - offset) return false;
-    out = std::string_view(bytes).substr(offset, length);
+    out = bytes.substr(offset, length);
     return true;
 }
 
-// Reads a GNU .mo file (magic 0x950412de in either byte order). A file that
-// is not one loads nothing.
 bool loadMo(const std::string& path, Catalogue& catalogue) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 28) return false;
-    bool swapped;
-    if (word(bytes, 0, false) == 0x950412deu) swapped = false;
-    else if (word(bytes, 0, true) == 0x950412deu) swapped = true;
-    else return false;
-    std::uint32_t count = word(bytes, 8, swapped);
-    std::uint32_t originals = word(bytes, 12, swapped);
-    std::uint32_t translations = word(bytes, 16, swapped);
-    if (count > bytes.size() / 16) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::string_view key, text;
-        if (!moString(bytes, originals + 8u * i, swapped, key) || !moString(bytes, translations + 8u * i, swapped, text))
-            return false;
-        if (key.empty()) continue;  // the header
-        // A plural entry holds its forms after NULs; its key is the singular.
-        key = key.substr(0, key.find('\0'));
-        text = text.substr(0, text.find('\0'));
-        std::string shown = cp437FromUtf8(text);
-        // A line end only where the source's text has one: elsewhere it
-        // would move a screen's cursor.
-        if (key.find('\n') == std::string_view::npos) std::replace(shown.begin(), shown.end(), '\n', '?');
-        catalogue.texts.emplace(std::string(key), std::move(shown));
-    }
-    return true;
+    return readCatalogue(bytes, catalogue.texts);
 }
 
 std::string ownLocaleFolder() {
@@ -174,6 +149,33 @@ const Catalogue& catalogue() {
 }
 
 }  // namespace
+
+bool readCatalogue(std::string_view bytes, std::unordered_map<std::string, std::string>& texts) {
+    if (bytes.size() < 28) return false;
+    bool swapped;
+    if (word(bytes, 0, false) == 0x950412deu) swapped = false;
+    else if (word(bytes, 0, true) == 0x950412deu) swapped = true;
+    else return false;
+    std::uint32_t count = word(bytes, 8, swapped);
+    std::uint32_t originals = word(bytes, 12, swapped);
+    std::uint32_t translations = word(bytes, 16, swapped);
+    if (count > bytes.size() / 16) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string_view key, text;
+        if (!moString(bytes, originals + 8u * i, swapped, key) || !moString(bytes, translations + 8u * i, swapped, text))
+            return false;
+        if (key.empty()) continue;  // the header
+        // A plural entry holds its forms after NULs; its key is the singular.
+        key = key.substr(0, key.find('\0'));
+        text = text.substr(0, text.find('\0'));
+        std::string shown = cp437FromUtf8(text);
+        // A line end only where the source's text has one: elsewhere it
+        // would move a screen's cursor.
+        if (key.find('\n') == std::string_view::npos) std::replace(shown.begin(), shown.end(), '\n', '?');
+        texts.emplace(std::string(key), std::move(shown));
+    }
+    return true;
+}
 
 std::string chooseLanguage(const char* (*getVariable)(const char*), bool (*hasCatalogue)(const std::string&)) {
     std::string_view locale = "C";

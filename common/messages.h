@@ -37,6 +37,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/bounded_text.h"
 #include "common/cp437.h"
@@ -72,6 +73,12 @@ std::string_view languageCode();
 // `getVariable` gives a variable's value or nullptr; `hasCatalogue` tells
 // whether a catalogue of a language (as "en_GB" or "en") exists.
 std::string chooseLanguage(const char* (*getVariable)(const char*), bool (*hasCatalogue)(const std::string&));
+
+// The texts of a GNU .mo catalogue (magic 0x950412de in either byte order)
+// into `texts`, each by its key ("context\4msgid" or "msgid") in code page
+// 437 as translate gives it; false, with what was read so far, for bytes
+// that are not one. The header and empty keys are left out.
+bool readCatalogue(std::string_view bytes, std::unordered_map<std::string, std::string>& texts);
 
 // For tests: use `language` ("fi", "en", ...) for the rest of the run, as if
 // the environment had chosen it, with the catalogues of `localeFolder`
