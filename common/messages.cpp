@@ -164,10 +164,10 @@ bool readCatalogue(std::string_view bytes, std::unordered_map<std::string, std::
         std::string_view key, text;
         if (!moString(bytes, originals + 8u * i, swapped, key) || !moString(bytes, translations + 8u * i, swapped, text))
             return false;
-        if (key.empty()) continue;  // the header
         // A plural entry holds its forms after NULs; its key is the singular.
         key = key.substr(0, key.find('\0'));
         text = text.substr(0, text.find('\0'));
+        if (key.empty()) continue;  // the header
         std::string shown = cp437FromUtf8(text);
         // A line end only where the source's text has one: elsewhere it
         // would move a screen's cursor.
