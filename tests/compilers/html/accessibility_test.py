@@ -2,7 +2,8 @@
 """The pages of the real compile-html audited by axe-core (pinned in
 tests/npm, installed by scripts/install-npm-packages) in headless Chromium
 against the WCAG 2.1 A and AA rules: the playing screen, the reading view
-and the end screen of the sample game find no violation. The author's own
+and the end screen of the sample game find no violation, compiled in
+Finnish and in English. The author's own
 colours can break one rule, the contrast of text: the page cannot change
 them without changing the game, so the player has the high-contrast
 choice, with which that rule holds too.
@@ -71,8 +72,18 @@ class Audit(unittest.TestCase):
         shutil.rmtree(self.dir)
 
     def test_playing_screen_reading_view_and_end_screen(self):
+        self.audit_the_game(browser_test.compile_page(self.dir, "LUOLA", browser_test.LUOLA_KEYS))
+
+    def test_the_page_compiled_in_english_too(self):
+        english = dict(os.environ, LC_ALL="", LC_MESSAGES="", LANGUAGE="", LANG="en_US.UTF-8")
+        page = browser_test.compile_page(self.dir, "LUOLA", "xLUOLA\r9\r)\rNABCDEFGHIJN", english)
+        with open(page, encoding="utf-8") as f:
+            self.assertIn('<html lang="en">', f.read())
+        self.audit_the_game(page)
+
+    def audit_the_game(self, page):
         b = self.browser
-        b.get("file://" + browser_test.compile_page(self.dir, "LUOLA", browser_test.LUOLA_KEYS))
+        b.get("file://" + page)
         self.assertEqual(audit(b), {}, "the playing screen")
         self.assertGreaterEqual(b.execute_script(LOWEST_CELL_CONTRAST), 4.5)
         b.find_element(By.ID, "view").click()

@@ -45,11 +45,12 @@ def place_file(description, choices):
     return "".join(line + "\r\n" for line in lines).encode("cp437")
 
 
-def compile_page(directory, project, keys):
+def compile_page(directory, project, keys, environment=None):
     """Runs compile-html in `directory` with `keys` (answers from the
-    banner's key on) piped in; gives the page's path."""
+    banner's key on) piped in, in the environment's language (the test's
+    own when None); gives the page's path."""
     subprocess.run([os.path.join(BIN_DIR, "compile-html")], cwd=directory, input=keys.encode("utf-8"),
-                   stdout=subprocess.DEVNULL, check=True, timeout=30)
+                   stdout=subprocess.DEVNULL, check=True, timeout=30, env=environment)
     return os.path.join(directory, project + ".html")
 
 
