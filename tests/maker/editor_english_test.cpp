@@ -24,20 +24,6 @@ using testing_support::cp437;
 
 namespace {
 
-const std::string F2("\0<", 2);
-const std::string F3("\0=", 2);
-const std::string F8("\0B", 2);
-const std::string Down("\0P", 2);
-const std::string End("\0O", 2);
-const std::string Esc = "\x1b";
-const std::string Bs = "\b";
-const std::string Enter = "\r";
-
-std::string times(int count, const std::string& key) {
-    std::string keys;
-    for (int i = 0; i < count; ++i) keys += key;
-    return keys;
-}
 
 // Keys with "{yes}" standing for the key of yes in the language of the run.
 std::string withYes(std::string keys, const std::string& yes) {
@@ -216,11 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {24, " F2 Write  Esc Leave without writing  F4 Remove line  F8 Remove place"},
                     {25, " Arrows, Home, End move; Enter splits a description line; Backspace, Del delete"}}},
         ScreenCase{"OnATarget",
-                   F2 + times(3, Down) + End,
+                   F2 + repeated(Down, 3) + End,
                    {{23, "Target of choice 1: number 0-999, E = end of the game (999), B = browse places"}}},
-        ScreenCase{"OnAChoice", F2 + times(4, Down) + End, {{23, "Choice 1, column 11, characters 10/80"}}},
+        ScreenCase{"OnAChoice", F2 + repeated(Down, 4) + End, {{23, "Choice 1, column 11, characters 10/80"}}},
         ScreenCase{"ALetterRefusedOnATarget",
-                   F2 + times(3, Down) + "x",
+                   F2 + repeated(Down, 3) + "x",
                    {{23, "The target is a place number 0-999: E = end of the game, B = browse places."}},
                    {{23, "Kohde on paikan numero 0-999: L = pelin loppu, P = valitse selaimesta."}}},
         ScreenCase{"LeavingWithChanges",
@@ -278,11 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The cursor stands where the English field or answer begins.
 TEST_F(EnglishEditorTest, TheCursorFollowsTheEnglishTexts) {
     ASSERT_TRUE(useLanguage("en"));
-    ASSERT_EQ(run(F2 + times(5, Down) + End).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 5) + End).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(9), padded("2) leads to place 999 (end of the game)"));
     console_test::expectCursor(22, 9);  // after "999"
     stopConsole();
-    ASSERT_EQ(run(F2 + times(7, Down) + End).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 7) + End).stop, Stop::ScriptUsedUp);
     console_test::expectCursor(32, 11);  // after "3) new choice, leads to place 6"
     stopConsole();
     ASSERT_EQ(run(F3 + "12").stop, Stop::ScriptUsedUp);
@@ -345,7 +331,7 @@ class EnglishTargetKeyTest : public EnglishEditorTest, public ::testing::WithPar
 
 TEST_P(EnglishTargetKeyTest, TheKeyNamedOnTheScreenActs) {
     ASSERT_TRUE(useLanguage("en"));
-    ASSERT_EQ(run(F2 + times(3, Down) + GetParam().keys + F2).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 3) + GetParam().keys + F2).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(bellCount(), GetParam().bells);
     EXPECT_EQ(placeFileBytes(0), placeBytes(Description, Choices, {GetParam().target, 999}));
 }
@@ -359,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EnglishTargetKeyTest,
 
 TEST_F(EnglishEditorTest, BOnATargetOpensTheBrowser) {
     ASSERT_TRUE(useLanguage("en"));
-    ASSERT_EQ(run(F2 + times(3, Down) + "b").stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 3) + "b").stop, Stop::ScriptUsedUp);
     EXPECT_EQ(bellCount(), 0);
     EXPECT_EQ(console_test::screenText().find("Editing place"), std::string::npos) << console_test::screenText();
 }

@@ -14,28 +14,6 @@ using testing_support::cp437;
 
 namespace {
 
-// The keys as the scripted console takes them: an extended key is a 0 and
-// its scan code.
-const std::string F2("\0<", 2);
-const std::string F3("\0=", 2);
-const std::string F4("\0>", 2);
-const std::string F8("\0B", 2);
-const std::string Up("\0H", 2);
-const std::string Down("\0P", 2);
-const std::string Left("\0K", 2);
-const std::string Right("\0M", 2);
-const std::string Home("\0G", 2);
-const std::string End("\0O", 2);
-const std::string Del("\0S", 2);
-const std::string Esc = "\x1b";
-const std::string Bs = "\b";
-const std::string Enter = "\r";
-
-std::string times(int count, const std::string& key) {
-    std::string keys;
-    for (int i = 0; i < count; ++i) keys += key;
-    return keys;
-}
 
 // Place 0 as the maker writes it: an empty description line is " ". The
 // fields in their order: description lines 0-2, then target and text of
@@ -85,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EditWriteTest,
     ::testing::Values(
         EditCase{"UntouchedIsWrittenAsItWas", "", Description, Choices, {1, 999}},
-        EditCase{"CharactersGoInAtTheCursor", times(5, Right) + "pimeän ",
+        EditCase{"CharactersGoInAtTheCursor", repeated(Right, 5) + "pimeän ",
                  {"Olet pimeän luolan suulla.", " ", Line3}, Choices, {1, 999}},
         EditCase{"BackspaceAndDelete", End + Bs + "!" + Home + Del + "o",
                  {"olet luolan suulla!", " ", Line3}, Choices, {1, 999}},
-        EditCase{"EnterSplitsTheLineAtTheCursor", times(4, Right) + Enter,
+        EditCase{"EnterSplitsTheLineAtTheCursor", repeated(Right, 4) + Enter,
                  {"Olet", " luolan suulla.", " ", Line3}, Choices, {1, 999}},
         EditCase{"AnEmptyNewLineIsTheMakersBlank", End + Enter + Enter + "Uusi.",
                  {Line1, " ", "Uusi.", " ", Line3}, Choices, {1, 999}},
@@ -99,24 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"F4OnTheOnlyLineEmptiesIt", F4 + F4 + F4, {}, Choices, {1, 999}},
         EditCase{"LeftAtTheStartGoesToTheEndOfTheFieldBefore", Down + Down + Left + Left + "!",
                  {Line1 + "!", " ", Line3}, Choices, {1, 999}},
-        EditCase{"AChoiceText", times(4, Down) + End + " Heti.", Description, {"Mene sisään. Heti.", Choices[1]},
+        EditCase{"AChoiceText", repeated(Down, 4) + End + " Heti.", Description, {"Mene sisään. Heti.", Choices[1]},
                  {1, 999}},
-        EditCase{"ATargetByNumber", times(3, Down) + End + Bs + "12", Description, Choices, {12, 999}},
-        EditCase{"ATargetTakesThreeDigitsAtMost", times(3, Down) + Del + "456", Description, Choices, {456, 999}},
-        EditCase{"LOnATargetEndsTheGame", times(3, Down) + "l", Description, Choices, {999, 999}},
-        EditCase{"AnEmptyTargetIsPlaceZero", times(3, Down) + Del, Description, Choices, {0, 999}},
+        EditCase{"ATargetByNumber", repeated(Down, 3) + End + Bs + "12", Description, Choices, {12, 999}},
+        EditCase{"ATargetTakesThreeDigitsAtMost", repeated(Down, 3) + Del + "456", Description, Choices, {456, 999}},
+        EditCase{"LOnATargetEndsTheGame", repeated(Down, 3) + "l", Description, Choices, {999, 999}},
+        EditCase{"AnEmptyTargetIsPlaceZero", repeated(Down, 3) + Del, Description, Choices, {0, 999}},
         // Place 1 has a file and place 1 is a target: the free slot's
         // suggestion is 2.
-        EditCase{"ANewChoiceInTheFreeSlotLeadsToTheSuggestion", times(8, Down) + "Kurkista.", Description,
+        EditCase{"ANewChoiceInTheFreeSlotLeadsToTheSuggestion", repeated(Down, 8) + "Kurkista.", Description,
                  {Choices[0], Choices[1], "Kurkista."}, {1, 999, 2}},
-        EditCase{"TwoNewChoicesGetTwoSuggestions", times(8, Down) + "Yksi." + Enter + Enter + "Kaksi.", Description,
+        EditCase{"TwoNewChoicesGetTwoSuggestions", repeated(Down, 8) + "Yksi." + Enter + Enter + "Kaksi.", Description,
                  {Choices[0], Choices[1], "Yksi.", "Kaksi."}, {1, 999, 2, 3}},
-        EditCase{"AFreeSlotWithoutTextIsNoChoice", times(7, Down) + "7", Description, Choices, {1, 999}},
-        EditCase{"RemovingAChoiceClosesUpTheSlots", times(3, Down) + F4, Description, {Choices[1]}, {999}},
-        EditCase{"RemovingTheLastChoiceFromItsText", times(6, Down) + F4, Description, {Choices[0]}, {1}},
-        EditCase{"AChoiceEmptiedAtTheEndIsNoChoice", times(6, Down) + End + times(12, Bs), Description, {Choices[0]},
+        EditCase{"AFreeSlotWithoutTextIsNoChoice", repeated(Down, 7) + "7", Description, Choices, {1, 999}},
+        EditCase{"RemovingAChoiceClosesUpTheSlots", repeated(Down, 3) + F4, Description, {Choices[1]}, {999}},
+        EditCase{"RemovingTheLastChoiceFromItsText", repeated(Down, 6) + F4, Description, {Choices[0]}, {1}},
+        EditCase{"AChoiceEmptiedAtTheEndIsNoChoice", repeated(Down, 6) + End + repeated(Bs, 12), Description, {Choices[0]},
                  {1}},
-        EditCase{"PickedOnTheBrowser", times(5, Down) + "P6q", Description, Choices, {1, 1}}),
+        EditCase{"PickedOnTheBrowser", repeated(Down, 5) + "P6q", Description, Choices, {1, 1}}),
     CaseName());
 
 // Keys that the place would not keep: the bell, and the file as it was.
@@ -146,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, RefusedKeyTest,
                                            RefusedCase{"ACharacterInTheMiddleOfAFullLine", Right + "x"},
                                            RefusedCase{"ASixteenthLine", Down + Enter},
                                            RefusedCase{"AJoinPast80", Down + Bs},
-                                           RefusedCase{"ALetterOnATarget", times(15, Down) + "x"},
-                                           RefusedCase{"AFourthDigit", times(15, Down) + End + "234" + Bs + Bs}),
+                                           RefusedCase{"ALetterOnATarget", repeated(Down, 15) + "x"},
+                                           RefusedCase{"AFourthDigit", repeated(Down, 15) + End + "234" + Bs + Bs}),
                          CaseName());
 
 TEST_F(EditorTest, TheScreenShowsThePlaceTheCursorAndTheKeys) {
@@ -179,11 +157,11 @@ TEST_F(EditorTest, TheScreenShowsThePlaceTheCursorAndTheKeys) {
 
 TEST_F(EditorTest, TheCursorFollowsTheFieldItIsOn) {
     // The end of choice 2's target, then the end of its text.
-    ASSERT_EQ(run(F2 + times(5, Down) + End).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 5) + End).stop, Stop::ScriptUsedUp);
     console_test::expectCursor(20, 9);
     EXPECT_EQ(screenRow(23), padded("Valinnan 2 kohde: numero 0-999, L = pelin loppu (999), P = valitse selaimesta"));
     stopConsole();
-    ASSERT_EQ(run(F2 + times(6, Down) + End).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 6) + End).stop, Stop::ScriptUsedUp);
     console_test::expectCursor(13, 10);
     EXPECT_EQ(screenRow(23), padded("Valinta 2, merkki 13, merkkejä 12/80"));
 }
@@ -196,14 +174,14 @@ TEST_F(EditorTest, AFullPlaceScrollsToKeepTheCursorInView) {
     writePlaceFile(0, placeBytes(lines, choices, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
     // The text of choice 10 is the last of 35 fields.
-    ASSERT_EQ(run(F2 + times(40, Down)).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 40)).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(22), padded("Valinta 10"));
     EXPECT_EQ(screenRow(21), padded("10) vie paikkaan 10"));
     console_test::expectCursor(1, 22);
     stopConsole();
 
     // Back at the top, the heading comes into view with the first line.
-    ASSERT_EQ(run(F2 + times(40, Down) + times(40, Up)).stop, Stop::ScriptUsedUp);
+    ASSERT_EQ(run(F2 + repeated(Down, 40) + repeated(Up, 40)).stop, Stop::ScriptUsedUp);
     EXPECT_EQ(screenRow(2), "══ Kuvaus, 15/15 riviä " + repeated("═", 57));
     EXPECT_EQ(screenRow(3), padded("Rivi 1"));
     console_test::expectCursor(1, 3);

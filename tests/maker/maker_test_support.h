@@ -36,6 +36,23 @@ struct CaseName {
 
 using testing_support::repeated;
 
+// The keys as the scripted console takes them: an extended key is a 0 and
+// its scan code.
+inline const std::string F2("\0<", 2);
+inline const std::string F3("\0=", 2);
+inline const std::string F4("\0>", 2);
+inline const std::string F8("\0B", 2);
+inline const std::string Up("\0H", 2);
+inline const std::string Down("\0P", 2);
+inline const std::string Left("\0K", 2);
+inline const std::string Right("\0M", 2);
+inline const std::string Home("\0G", 2);
+inline const std::string End("\0O", 2);
+inline const std::string Del("\0S", 2);
+inline const std::string Esc = "\x1b";
+inline const std::string Bs = "\b";
+inline const std::string Enter = "\r";
+
 // The attributes of a row as runs: {count, attribute}, left to right.
 using AttributeRuns = std::vector<std::pair<int, int>>;
 AttributeRuns rowAttributes(int row);
