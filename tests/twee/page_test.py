@@ -14,9 +14,6 @@ import sys
 import tempfile
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
@@ -27,22 +24,6 @@ ISLANDS = ["Kallio", "Ulkosaari", "Majakka", "Hylky", "Lokkiluoto", "Kaislikko",
            "Tervaluoto", "Hiekkaranta", "Kalamaja", "Pappila", "Vanha laituri", "Myrskyluoto", "Sumusalmi",
            "Kuusikko", "Kivikko", "Luola", "Rauniot", "Aarrekammio", "Lähde", "Savusauna", "Tuulimylly",
            "Kapteenin talo", "Hylkeenkari"]
-
-
-def start_browser():
-    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
-    driver = shutil.which("chromedriver")
-    if not chromium or not driver:
-        raise RuntimeError("chromium and chromedriver are needed (scripts/install-packages)")
-    options = Options()
-    options.binary_location = chromium
-    for argument in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--window-size=1000,800",
-                     "--user-data-dir=" + tempfile.mkdtemp(prefix="tarinakone-chromium-")]:
-        options.add_argument(argument)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(options=options, service=Service(driver))
 
 
 def screen_rows(browser):
@@ -58,7 +39,7 @@ class ImportedStory(unittest.TestCase):
         self.assertEqual(imported.returncode, 1, imported.stderr)  # the listing names what was lost
         subprocess.run([os.path.join(BIN_DIR, "compile-html")], cwd=self.dir,
                        input=b"xSAARI\r31\r)\rEABCDEFGHIJE", stdout=subprocess.DEVNULL, check=True, timeout=30)
-        self.browser = start_browser()
+        self.browser = browser_test.start_browser(1000, 800)
 
     def tearDown(self):
         self.browser.quit()
@@ -103,4 +84,7 @@ class ImportedStory(unittest.TestCase):
 
 if __name__ == "__main__":
     BIN_DIR, TESTS_DIR = sys.argv[1], sys.argv[2]
+    # Headless Chromium as the page's own tests start it.
+    sys.path.insert(0, os.path.join(TESTS_DIR, "..", "compilers", "html"))
+    import browser_test
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -508,19 +508,9 @@ def missing_tools():
 
 
 class Browser:
-    def __init__(self, workdir):
-        from selenium import webdriver
-        from selenium.webdriver.chrome.options import Options
-        from selenium.webdriver.chrome.service import Service
-        options = Options()
-        options.binary_location = shutil.which("chromium")
-        for argument in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                         "--window-size=1280,900", "--user-data-dir=" + os.path.join(workdir, "chromium-profile")]:
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        self.driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+    def __init__(self):
+        import browser_test  # beside this file; it needs Selenium, checked above
+        self.driver = browser_test.start_browser(1280, 900)
         # Counts every alert, confirm and prompt: no text of a game may run as a script.
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
             "window.__alerts = 0;"
@@ -754,7 +744,7 @@ def main():
 
     workdir = tempfile.mkdtemp(prefix="tarinakone-diff-")
     tmux = Tmux(workdir)
-    browser = Browser(workdir)
+    browser = Browser()
     failed = 0
     try:
         for index, game in enumerate(games):
