@@ -538,6 +538,18 @@ constexpr int ListedChoices = 15;
 
 // Every choice of another place file of the project that leads to
 // `number`: the first ones listed on the screen, all of them counted.
+// The name a removed place's file is kept under: `label` on row `row`,
+// the name in yellow on the next row, two blanks in; grey after it.
+void writeKeptName(int row, std::string_view label, const NameText& copy) {
+    textColor(7);
+    gotoXY(1, row);
+    writeText(label);
+    gotoXY(3, row + 1);
+    textColor(14);
+    writeShown(copy.view().substr(0, ScreenColumns - 3));
+    textColor(7);
+}
+
 void listChoicesInto(const MakerState& state, PlaceNumber number) {
     int found = 0;
     for (PlaceNumber n = StartPlace; n <= EndPlace; ++n) {
@@ -586,13 +598,7 @@ bool removePlace(MakerState& state) {
     writeShown(filledIn(TR("Nämä valinnat vievät paikkaan %1; poiston jälkeen maker kysyy sitä uudestaan:"), number).view());
     listChoicesInto(state, number);
 
-    textColor(7);
-    gotoXY(1, 21);
-    writeText(TR("Paikan tiedosto jää talteen nimellä"));
-    gotoXY(3, 22);
-    textColor(14);
-    writeShown(copy.view().substr(0, ScreenColumns - 3));
-    textColor(7);
+    writeKeptName(21, TR("Paikan tiedosto jää talteen nimellä"), copy);
     gotoXY(1, 23);
     writeText(TR("ja kun paikkaan tullaan seuraavan kerran, maker tarjoaa sen takaisin."));
     textColor(12);
@@ -747,13 +753,7 @@ bool offerRestore(MakerState& state) {
     if (copy.empty() || !placeExists(copy.view())) return false;
 
     writeHeadingBar(filledIn(TR(" Paikka %1 on poistettu"), state.currentPlace).view());
-    textColor(7);
-    gotoXY(1, 3);
-    writeText(TR("Paikan tiedosto on tallessa nimellä"));
-    gotoXY(3, 4);
-    textColor(14);
-    writeShown(copy.view().substr(0, ScreenColumns - 3));
-    textColor(7);
+    writeKeptName(3, TR("Paikan tiedosto on tallessa nimellä"), copy);
     gotoXY(1, 6);
     writeText(TR("ja sen kuvaus on:"));
     TextFile file;
