@@ -1,7 +1,14 @@
 #include "compilers/html/compile_html.h"
 
-#include "compilers/frontend/front_end.h"
-#include "compilers/html/html_generator.h"
+void generateHtmlPage(DesktopCompile& compile, HtmlPage& page) {
+    PlaceNumber number;
+    PlaceText place;
+    loadFirstPresentPlace(compile, HtmlExtension, number, place);
+    openHtmlPage(page, compile.project, compile.settings);
+    do writeHtmlPlace(page, compile.settings, compile.report, number, place);
+    while (loadNextPresentPlace(compile, number, place));
+    closeHtmlPage(page);
+}
 
 namespace {
 
@@ -10,18 +17,8 @@ DesktopCompile htmlCompile;
 HtmlPage htmlPage;
 
 void compileAnswered() {
-    DesktopCompile& compile = htmlCompile;
-    HtmlPage& page = htmlPage;
-    // No place, no page: an earlier one stays as it was. The page replaces
-    // an earlier one only once it is complete.
-    PlaceNumber number;
-    PlaceText place;
-    loadFirstPresentPlace(compile, HtmlExtension, number, place);
-    openHtmlPage(page, compile.project, compile.settings);
-    do writeHtmlPlace(page, compile.settings, compile.report, number, place);
-    while (loadNextPresentPlace(compile, number, place));
-    closeHtmlPage(page);
-    reportDesktopCompile(compile, HtmlExtension);
+    generateHtmlPage(htmlCompile, htmlPage);
+    reportDesktopCompile(htmlCompile, HtmlExtension);
 }
 
 }  // namespace

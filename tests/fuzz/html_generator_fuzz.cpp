@@ -21,6 +21,7 @@
 #include "common/console.h"
 #include "common/text_file.h"
 #include "compilers/frontend/front_end.h"
+#include "compilers/html/compile_html.h"
 #include "compilers/html/html_generator.h"
 #include "compilers/report/compile_report.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -71,13 +72,7 @@ std::string compilePage(const Project& project, int highest) {
     compile.highestNumber = static_cast<std::int16_t>(highest);
     startScriptedConsole({}, ConsoleKind::Screen);
     try {
-        PlaceNumber number;
-        PlaceText place;
-        loadFirstPresentPlace(compile, HtmlExtension, number, place);
-        openHtmlPage(htmlPage, compile.project, compile.settings);
-        do writeHtmlPlace(htmlPage, compile.settings, compile.report, number, place);
-        while (loadNextPresentPlace(compile, number, place));
-        closeHtmlPage(htmlPage);
+        generateHtmlPage(compile, htmlPage);
         reportDesktopCompile(compile, HtmlExtension);
     } catch (const ProgramEnd& end) {
         // A project without any place file: no page.
