@@ -83,6 +83,14 @@ void markPlaces(const ExportGame& game, Marks& marks) {
 
 void putNumber(DotText& out, long value) { out.append(decimalText(value).view()); }
 
+// The node of choice k's target that is no place number: bad<n>_<k+1>.
+void putBadTargetNode(DotText& out, int n, int k) {
+    out.append("bad");
+    putNumber(out, n);
+    out.append("_");
+    putNumber(out, k + 1);
+}
+
 // A code page 437 text inside a DOT string: UTF-8, the quote and the
 // backslash escaped, control bytes as "?", cut after `limit` characters.
 void putDotText(DotText& out, std::string_view cp437, std::size_t limit = ShownTextLength) {
@@ -371,10 +379,8 @@ bool writeGameDot(const ExportGame& game, DotText& out) {
             PlaceNumber t = mapTarget(game, n, k);
             bool bad = !isGamePlace(t);
             if (bad) {
-                out.append("  bad");
-                putNumber(out, n);
-                out.append("_");
-                putNumber(out, k + 1);
+                out.append("  ");
+                putBadTargetNode(out, n, k);
                 out.append(" [label=\"\\\"");
                 putDotText(out, game.places[n].targetTexts[k].view());
                 out.append("\\\"\\nei paikan numero\", shape=note, fillcolor=\"#f4b6b6\"];\n");
@@ -383,10 +389,7 @@ bool writeGameDot(const ExportGame& game, DotText& out) {
             putNumber(out, n);
             out.append(" -> ");
             if (bad) {
-                out.append("bad");
-                putNumber(out, n);
-                out.append("_");
-                putNumber(out, k + 1);
+                putBadTargetNode(out, n, k);
             } else {
                 out.append("p");
                 putNumber(out, t);
