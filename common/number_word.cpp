@@ -84,3 +84,16 @@ std::optional<std::int64_t> numberWordValue(std::string_view word) {
     if (!scanned) return std::nullopt;
     return scanned->value;
 }
+
+bool plainDecimal(std::string_view text, long& value) {
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    return true;
+}

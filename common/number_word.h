@@ -15,6 +15,10 @@ using DecimalText = BoundedText<24>;
 // negative one.
 DecimalText decimalText(long value);
 
+// A plain decimal number that fills `text` whole: an optional "-" and 1-9
+// digits (no blank, no "+", no "$"); false for anything else.
+bool plainDecimal(std::string_view text, long& value);
+
 // The value of a whole word, or nothing when the word is not a number
 // (empty, a lone sign, trailing characters, out of the 32-bit range).
 std::optional<std::int16_t> parseNumberWord(std::string_view word);

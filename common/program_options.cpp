@@ -11,6 +11,7 @@
 #include "common/cp437.h"
 #include "common/fatal_error.h"
 #include "common/messages.h"
+#include "common/number_word.h"
 #include "common/streams.h"
 #include "common/utf8.h"
 
@@ -153,20 +154,6 @@ int placeArgument(std::string_view argument) {
     return value;
 }
 
-// A count as a typed one: an optional "-" and 1-9 decimal digits.
-bool countArgument(std::string_view argument, long& value) {
-    bool negative = !argument.empty() && argument[0] == '-';
-    if (negative) argument.remove_prefix(1);
-    if (argument.empty() || argument.size() > 9) return false;
-    value = 0;
-    for (char c : argument) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (negative) value = -value;
-    return true;
-}
-
 }  // namespace
 
 std::string_view kitVersion() { return TARINAKONE_VERSION; }
@@ -203,7 +190,7 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
             continue;
         }
         if (program.takesCount && options.projectGiven && !options.countGiven) {
-            if (!countArgument(argument, options.count))
+            if (!plainDecimal(argument, options.count))
                 return refuse(program, invoked.view(), TR("paikkojen määrä ei ole luku: "), argument);
             options.countGiven = true;
             continue;

@@ -20,6 +20,7 @@
 #include "common/console.h"
 #include "common/cp437.h"
 #include "common/messages.h"
+#include "common/number_word.h"
 #include "common/text_file.h"
 #include "game/place_text.h"
 
@@ -54,20 +55,6 @@ bool takeValue(const AnswerLine& line, std::string_view key, std::string_view& v
     return true;
 }
 
-// A decimal number, optionally negative, that fills `text` whole.
-bool takeNumber(std::string_view text, long& value) {
-    bool negative = !text.empty() && text[0] == '-';
-    if (negative) text.remove_prefix(1);
-    if (text.empty() || text.size() > 9) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (negative) value = -value;
-    return true;
-}
-
 bool takeYesNo(std::string_view value, bool& answer) {
     if (value != "K" && value != "E") return false;
     answer = value == "K";
@@ -85,8 +72,8 @@ bool takeColourRow(std::string_view text, ColourRow row, LineColour& colour) {
     std::size_t blank = text.find(' ');
     long foreground = 0;
     long background = 0;
-    if (blank == std::string_view::npos || !takeNumber(text.substr(0, blank), foreground) ||
-        !takeNumber(text.substr(blank + 1), background) || foreground < 0 || foreground > 31 || background < 0 ||
+    if (blank == std::string_view::npos || !plainDecimal(text.substr(0, blank), foreground) ||
+        !plainDecimal(text.substr(blank + 1), background) || foreground < 0 || foreground > 31 || background < 0 ||
         background > 31)
         return false;
     colour = LineColour{static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
@@ -99,7 +86,7 @@ bool readAnswers(TextFile& file, DesktopCompile& compile) {
     std::string_view value;
     long number = 0;
     fileReadLine(file, line);
-    if (!takeValue(line, "suurin", value) || !takeNumber(value, number)) return false;
+    if (!takeValue(line, "suurin", value) || !plainDecimal(value, number)) return false;
     compile.highestNumber = typedPlaceLimit(number);
     fileReadLine(file, line);
     if (!takeValue(line, "erotin", value) || value.size() > settings.separator.capacity) return false;
