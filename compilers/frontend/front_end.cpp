@@ -142,8 +142,6 @@ void startDesktopCompile(DesktopCompile& compile, TargetLanguage language) {
 void runFrontEnd(DesktopCompile& compile) {
     const FrontEndVariant& variant = frontEndVariant(compile.language);
     Project& project = compile.project;
-    compile.settings = initialGameSettings();
-    clearCompileReport(compile.report);
 
     textBackground(0);
     clearScreen();

@@ -36,17 +36,6 @@ void writeKey(TextFile& file, std::string_view key, std::string_view value) {
     fileWriteLine(file, line.view());
 }
 
-void appendNumber(AnswerLine& line, long value) {
-    char digits[24];
-    int count = 0;
-    bool negative = value < 0;
-    unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    do digits[count++] = static_cast<char>('0' + rest % 10);
-    while ((rest /= 10) != 0);
-    if (negative) line.push('-');
-    while (count > 0) line.push(digits[--count]);
-}
-
 // The value after "key=" of `line`; false when the line has another key.
 bool takeValue(const AnswerLine& line, std::string_view key, std::string_view& value) {
     std::string_view text = line.view();
@@ -65,7 +54,7 @@ bool takeYesNo(std::string_view value, bool& answer) {
 bool takeColourRow(std::string_view text, ColourRow row, LineColour& colour) {
     AnswerLine head;
     head.append("rivi ");
-    appendNumber(head, row);
+    head.append(decimalText(row).view());
     head.append(" = ");
     if (text.substr(0, head.length) != head.view()) return false;
     text.remove_prefix(head.length);
@@ -119,7 +108,7 @@ void saveAnswers(const DesktopCompile& compile) {
     file = TextFile{};
     openReplaceReporting(file, savedAnswersName(compile.project).view());
     AnswerLine number;
-    appendNumber(number, compile.highestNumber);
+    number.append(decimalText(compile.highestNumber).view());
     writeKey(file, "suurin", number.view());
     writeKey(file, "erotin", settings.separator.view());
     writeKey(file, "rullaus", settings.scrolling ? "K" : "E");
@@ -130,11 +119,11 @@ void saveAnswers(const DesktopCompile& compile) {
         for (ColourRow row = 1; row <= ColourRows; ++row) {
             AnswerLine line;
             line.append("rivi ");
-            appendNumber(line, row);
+            line.append(decimalText(row).view());
             line.append(" = ");
-            appendNumber(line, settings.lineColours[row - 1].foreground);
+            line.append(decimalText(settings.lineColours[row - 1].foreground).view());
             line.push(' ');
-            appendNumber(line, settings.lineColours[row - 1].background);
+            line.append(decimalText(settings.lineColours[row - 1].background).view());
             fileWriteLine(file, line.view());
         }
     }
@@ -145,8 +134,6 @@ void saveAnswers(const DesktopCompile& compile) {
 void takeSavedAnswers(DesktopCompile& compile, const Project& project) {
     compile.project = project;
     takeProjectName(compile.project);
-    compile.settings = initialGameSettings();
-    clearCompileReport(compile.report);
     const NameText name = savedAnswersName(compile.project);
     static TextFile file;
     file = TextFile{};
