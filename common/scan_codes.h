@@ -3,6 +3,10 @@
 #pragma once
 
 constexpr unsigned char ScanF1 = 59;  // F1-F10: 59-68
+constexpr unsigned char ScanF2 = ScanF1 + 1;
+constexpr unsigned char ScanF3 = ScanF1 + 2;
+constexpr unsigned char ScanF4 = ScanF1 + 3;
+constexpr unsigned char ScanF8 = ScanF1 + 7;
 constexpr unsigned char ScanHome = 71;
 constexpr unsigned char ScanUp = 72;
 constexpr unsigned char ScanPageUp = 73;

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::string_view Block = "■"_cp;
-constexpr std::string_view Horizontal = "═"_cp;
 
 // The two keys of the transition prompt, words of the language.
 constexpr Message EndKey = NC_("siirtymä, näppäin: lopetus (999)", "L");

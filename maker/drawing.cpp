@@ -21,7 +21,7 @@ void writeIndentedLine(int blanks, std::string_view text) {
 void writeBoxEdge(int blanks, std::string_view left, int width, std::string_view right) {
     writeRun(" ", blanks);
     writeText(left);
-    writeRun("═"_cp, width);
+    writeRun(Horizontal, width);
     writeLine(right);
 }
 

@@ -4,6 +4,10 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/cp437.h"
+
+// The double line of the maker's boxes and bars.
+inline constexpr std::string_view Horizontal = "═"_cp;
 
 // `count` copies of the one-byte glyph `glyph`, written at the cursor.
 void writeRun(std::string_view glyph, int count);

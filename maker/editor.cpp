@@ -34,11 +34,7 @@ constexpr int StatusRow = 23;
 constexpr int KeysRow = 24;
 constexpr std::size_t TargetDigits = 3;  // 0-999
 constexpr std::string_view RemovedSuffix = ".poistettu";
-constexpr std::string_view Horizontal = "═"_cp;
 
-constexpr unsigned char ScanF2 = ScanF1 + 1;
-constexpr unsigned char ScanF4 = ScanF1 + 3;
-constexpr unsigned char ScanF8 = ScanF1 + 7;
 
 constexpr unsigned char Backspace = 8;
 constexpr unsigned char Enter = 13;

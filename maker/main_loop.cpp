@@ -140,7 +140,7 @@ PlaceKey readPlaceKey(bool playOnly) {
     for (;;) {
         KeyPress key = readKeyPress();
         if (!key.extended && key.code >= '0' && key.code <= '9') return PlaceKey{PlaceKeyKind::Digit, key.code};
-        if (key.extended && key.code == ScanF1 + 1 && !playOnly) return PlaceKey{PlaceKeyKind::Edit, 0};
-        if (key.extended && key.code == ScanF1 + 2) return PlaceKey{PlaceKeyKind::GoTo, 0};
+        if (key.extended && key.code == ScanF2 && !playOnly) return PlaceKey{PlaceKeyKind::Edit, 0};
+        if (key.extended && key.code == ScanF3) return PlaceKey{PlaceKeyKind::GoTo, 0};
     }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::string_view Horizontal = "═"_cp;
 
 constexpr std::array<std::string_view, 16> GameOverBanner = {
     "             ████       ███      █████         █████  ████████"_cp,
