@@ -37,6 +37,12 @@ NameText placeFileName(const Project& project, PlaceNumber number) {
     return name;
 }
 
+std::string_view projectPrefix(const Project& project) {
+    const std::string_view name = project.view();
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 bool placeExists(std::string_view name) {
     if (name.empty()) return false;
     TextFile probe;

@@ -58,6 +58,9 @@ void takeProjectName(Project& name);
 NumberText formatPlaceNumber(int value);
 PlaceNumber parsePlaceNumber(std::string_view text);  // never fails; a fault gives 0
 NameText placeFileName(const Project& project, PlaceNumber number);
+// The project name without its folder part: the prefix of its place files,
+// and the game's name where a game is named.
+std::string_view projectPrefix(const Project& project);
 // Whether `name` is a regular file that the user may read. A file that is
 // not there, is no regular file (a directory, a pipe, a device) or cannot
 // be read is no place; any other failure (too many open files, no memory,

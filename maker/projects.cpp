@@ -80,11 +80,6 @@ void noteProject(ProjectsBeside& beside, std::string_view folder, std::string_vi
 
 }  // namespace
 
-std::string_view projectPrefix(const Project& project) {
-    std::string_view name = project.view();
-    return name.substr(folderWithSlash(name).size());
-}
-
 NameText folderPart(std::string_view name) {
     std::string_view folder = folderWithSlash(name);
     NameText text;

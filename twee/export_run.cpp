@@ -29,15 +29,6 @@ void put(std::string_view utf8) { fileWrite(tweeFile, utf8); }
 
 void putNumber(long value) { put(decimalText(value).view()); }
 
-// The project's name without its folder.
-NameText titleOf(const Project& project) {
-    std::string_view name = project.view();
-    std::size_t slash = name.rfind('/');
-    NameText title;
-    title.assign(slash == std::string_view::npos ? name : name.substr(slash + 1));
-    return title;
-}
-
 // A JSON string of UTF-8 text.
 void putJsonString(std::string_view utf8) {
     put("\"");
@@ -213,7 +204,7 @@ void runExport(std::string_view projectArgument, std::string_view fileArgument, 
         failTwee(TR("tiedoston nimi on yli 79 merkkiä pitkä: "), detail.view());
     }
 
-    game.title = titleOf(project);
+    game.title.assign(projectPrefix(project));
     int count = readGame(project);
     if (!game.present[StartPlace]) {
         NameText name;

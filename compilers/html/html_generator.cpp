@@ -175,12 +175,6 @@ std::size_t htmlTextChars(unsigned char byte, char chars[6]) {
     }
 }
 
-std::string_view gameName(const Project& project) {
-    const std::string_view name = project.view();
-    const std::size_t slash = name.find_last_of('/');
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
-
 namespace {
 
 constexpr EngineText EngineTexts[] = {
@@ -295,7 +289,7 @@ void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& se
     out(file, "'; base-uri 'none'; form-action 'none'\">\n"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<meta name=\"generator\" content=\"Tarinakone compile-html\">\n<title>");
-    outHtmlText(file, gameName(project));
+    outHtmlText(file, projectPrefix(project));
     // The style and the engine stand in their elements exactly as embedded,
     // so that their hashes are those of the policy.
     out(file, "</title>\n<style>");
@@ -344,7 +338,7 @@ void openHtmlPage(HtmlPage& page, const Project& project, const GameSettings& se
     outHtmlText(file, TR("Peli tarvitsee toimiakseen JavaScriptin."));
     out(file, "</p></noscript>\n"
               "<script type=\"application/json\" id=\"tarinakone-data\">\n{\"project\":");
-    outJsonText(file, gameName(project));
+    outJsonText(file, projectPrefix(project));
     out(file, ",");
     outSettings(file, settings);
     out(file, "\"places\":[");
