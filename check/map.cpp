@@ -15,8 +15,10 @@
 #include "common/cp437.h"
 #include "common/messages.h"
 #include "common/program_options.h"
+#include "common/streams.h"
 #include "common/text_file.h"
 #include "common/utf8.h"
+#include "game/game_rules.h"
 #include "game/place_text.h"
 
 extern char** environ;
@@ -173,7 +175,7 @@ void putNodeId(TextFile& out, PlaceNumber number) {
 
 const LineText* firstLine(const ProjectCheck& check, PlaceNumber number) {
     for (const LineText& line : check.places[number].description)
-        if (!line.empty() && line != " ") return &line;
+        if (isPresentLine(line)) return &line;
     return nullptr;
 }
 
@@ -259,6 +261,14 @@ void putEndId(TextFile& out, PlaceNumber number) {
     putNumber(out, number);
 }
 
+// The node of choice k of `number` whose target is no place: bad<n>_<k>.
+void putBadId(TextFile& out, PlaceNumber number, int k) {
+    put(out, "bad");
+    putNumber(out, number);
+    put(out, "_");
+    putNumber(out, k);
+}
+
 void writeDot(TextFile& out, const ProjectCheck& check) {
     put(out, "digraph \"");
     putDotText(out, check.project.view(), NameCapacity, false);
@@ -313,10 +323,8 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
             bool bad = !isGamePlace(target);
             if (bad) {
                 // A target that is no place: a node of its own for this choice.
-                put(out, "  bad");
-                putNumber(out, number);
-                put(out, "_");
-                putNumber(out, k);
+                put(out, "  ");
+                putBadId(out, number, k);
                 put(out, " [label=\"\\\"");
                 putDotText(out, check.places[number].targetTexts[k - 1].view());
                 put(out, "\\\"\\n");
@@ -327,10 +335,7 @@ void writeDot(TextFile& out, const ProjectCheck& check) {
             putNodeId(out, number);
             put(out, " -> ");
             if (bad) {
-                put(out, "bad");
-                putNumber(out, number);
-                put(out, "_");
-                putNumber(out, k);
+                putBadId(out, number, k);
             } else if (target == EndPlace) {
                 putEndId(out, number);
             } else {
@@ -367,13 +372,7 @@ void showProgress(MapSize size, std::string_view format) {
     BoundedText<256> pattern;
     appendCp437AsUtf8(pattern, TR("Piirretään karttaa (%1 paikkaa, %2 valintaa, %3)...\n"));
     appendFormatted(line, pattern.view(), {decimalText(size.places).view(), decimalText(size.choices).view(), format});
-    std::size_t done = 0;
-    while (done < line.size()) {
-        ssize_t n = write(STDERR_FILENO, line.chars + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    writeWhole(STDERR_FILENO, line.view());
 }
 
 }  // namespace

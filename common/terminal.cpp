@@ -46,7 +46,6 @@ struct EndTail {
     std::size_t length;
 };
 EndTail endTail(const ScreenModel& model, ScreenView view);
-int lastScreenRow(const ScreenModel& model);
 
 struct TerminalState {
     bool started = false;
