@@ -1,5 +1,22 @@
 #include "twee/import_notes.h"
 
+namespace {
+
+// Whether a note tells of something lost (the exit code 1 of an import);
+// the others tell how the story was read.
+constexpr bool isLoss(NoteKind kind) {
+    switch (kind) {
+    case NoteKind::MetadataUnreadable:
+    case NoteKind::StoryDataUnreadable:
+    case NoteKind::StartNotFound:
+    case NoteKind::NoStart:
+    case NoteKind::BrokenLink: return false;
+    default: return true;
+    }
+}
+
+}  // namespace
+
 void clearNotes(ImportNotes& notes) {
     notes.count = 0;
     notes.dropped = 0;

@@ -38,19 +38,6 @@ enum class NoteKind : std::uint8_t {
     BrokenLink,              // line, text: the missing passage; value: the place number it got
 };
 
-// Whether a note tells of something lost (the exit code 1 of an import);
-// the others tell how the story was read.
-constexpr bool isLoss(NoteKind kind) {
-    switch (kind) {
-    case NoteKind::MetadataUnreadable:
-    case NoteKind::StoryDataUnreadable:
-    case NoteKind::StartNotFound:
-    case NoteKind::NoStart:
-    case NoteKind::BrokenLink: return false;
-    default: return true;
-    }
-}
-
 using NoteText = BoundedText<160>;  // UTF-8
 
 struct ImportNote {

@@ -22,6 +22,18 @@ extern char** environ;
 
 namespace {
 
+// The DOT text of the game's map (writeGameDot).
+using DotText = BoundedText<8 * 1024 * 1024>;
+
+// The positions of the nodes p0-p999 in dot's -Tplain output, in inches
+// (x, y of the node's centre, y upwards); `placed` tells which nodes it
+// gave.
+struct DotPositions {
+    double x[PlaceNumberCount];
+    double y[PlaceNumberCount];
+    bool placed[PlaceNumberCount];
+};
+
 constexpr std::size_t ShownTextLength = 40;  // of a first line or a choice on the map
 constexpr long BoxSide = 100;                // Twine's passage box
 constexpr long Grid = 25;                    // Twine's grid
@@ -339,8 +351,7 @@ bool layOutFromDot(ExportGame& game, const DotPositions& dot) {
     return true;
 }
 
-}  // namespace
-
+// The DOT text of the game's map into `out`; false when it does not fit.
 bool writeGameDot(const ExportGame& game, DotText& out) {
     Marks marks;
     markPlaces(game, marks);
@@ -409,6 +420,8 @@ bool writeGameDot(const ExportGame& game, DotText& out) {
     return out.length < out.capacity;
 }
 
+// Reads dot's -Tplain output into `positions`; false when it holds no
+// "graph" line.
 bool readPlainPositions(std::string_view plain, DotPositions& positions) {
     for (bool& placed : positions.placed) placed = false;
     bool graph = false;
@@ -439,6 +452,8 @@ bool readPlainPositions(std::string_view plain, DotPositions& positions) {
     }
     return graph;
 }
+
+}  // namespace
 
 LayoutSource layOutPassages(ExportGame& game) {
     static DotText dot;

@@ -35,16 +35,3 @@ enum class LayoutSource : unsigned char {
 // Fills game.positions; tells where they came from.
 LayoutSource layOutPassages(ExportGame& game);
 
-// The DOT text of the game's map into `out`; false when it does not fit.
-using DotText = BoundedText<8 * 1024 * 1024>;
-bool writeGameDot(const ExportGame& game, DotText& out);
-
-// Reads dot's -Tplain output for the positions of the nodes p0-p999, in
-// inches (x, y of the node's centre, y upwards); false when it holds no
-// "graph" line. `placed` tells which nodes it gave.
-struct DotPositions {
-    double x[PlaceNumberCount];
-    double y[PlaceNumberCount];
-    bool placed[PlaceNumberCount];
-};
-bool readPlainPositions(std::string_view plain, DotPositions& positions);

@@ -353,6 +353,17 @@ LinkParts splitLink(std::string_view content) {
     return {content, content};
 }
 
+// Whether the target of a link is a web address ("https://...") rather
+// than a passage.
+bool isExternalTarget(std::string_view target) {
+    std::size_t i = 0;
+    while (i < target.size() && isAsciiWord(target[i])) ++i;
+    if (i == 0 || target.compare(i, 3, "://") != 0) return false;
+    i += 3;
+    if (i < target.size() && target[i] == '/') ++i;
+    return i < target.size() && isAsciiWord(target[i]);
+}
+
 void takeLink(Draft& d, std::string_view content, int line) {
     std::size_t setter = content.find("][");
     if (setter != std::string_view::npos) {
@@ -520,15 +531,6 @@ void noteReplacements(Draft& d) {
 }
 
 }  // namespace
-
-bool isExternalTarget(std::string_view target) {
-    std::size_t i = 0;
-    while (i < target.size() && isAsciiWord(target[i])) ++i;
-    if (i == 0 || target.compare(i, 3, "://") != 0) return false;
-    i += 3;
-    if (i < target.size() && target[i] == '/') ++i;
-    return i < target.size() && isAsciiWord(target[i]);
-}
 
 void draftPassage(std::string_view text, int firstLine, int passage, PassageDraft& draft, ImportNotes* notes) {
     Draft d;

@@ -41,6 +41,3 @@ struct PassageDraft {
 // (when given) as notes of `passage`.
 void draftPassage(std::string_view text, int firstLine, int passage, PassageDraft& draft, ImportNotes* notes);
 
-// Whether the target of a link is a web address ("https://...") rather
-// than a passage.
-bool isExternalTarget(std::string_view target);

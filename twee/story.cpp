@@ -75,6 +75,22 @@ constexpr std::string_view SpecialTags[] = {
     "Twine.image", "Twine.private", "annotation",
 };
 
+// The names a story format gives its own passages, and their tags.
+bool isSpecialPassageName(std::string_view name) {
+    return std::find(std::begin(SpecialNames), std::end(SpecialNames), name) != std::end(SpecialNames);
+}
+
+bool hasTag(std::string_view tags, std::string_view tag) {
+    std::size_t at = 0;
+    while (at <= tags.size()) {
+        std::size_t end = tags.find(' ', at);
+        if (end == std::string_view::npos) end = tags.size();
+        if (tags.substr(at, end - at) == tag) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 PassageRole roleOf(std::string_view name, std::string_view tags) {
     if (name == "StoryTitle") return PassageRole::Title;
     if (name == "StoryData") return PassageRole::Data;
@@ -486,21 +502,6 @@ bool readHtml(StoryFile& story, ImportNotes& notes, ReadProblem& problem, std::s
 }
 
 }  // namespace
-
-bool isSpecialPassageName(std::string_view name) {
-    return std::find(std::begin(SpecialNames), std::end(SpecialNames), name) != std::end(SpecialNames);
-}
-
-bool hasTag(std::string_view tags, std::string_view tag) {
-    std::size_t at = 0;
-    while (at <= tags.size()) {
-        std::size_t end = tags.find(' ', at);
-        if (end == std::string_view::npos) end = tags.size();
-        if (tags.substr(at, end - at) == tag) return true;
-        at = end + 1;
-    }
-    return false;
-}
 
 bool readStory(std::string_view bytes, StoryFile& story, ImportNotes& notes, ReadProblem& problem) {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);

@@ -102,6 +102,3 @@ int findPassage(const StoryFile& story, std::string_view name);
 using PassageBuffer = BoundedText<256 * 1024>;
 std::string_view passageText(const StoryFile& story, const StoryPassage& passage, PassageBuffer& buffer, bool& cut);
 
-// The names a story format gives its own passages, and their tags.
-bool isSpecialPassageName(std::string_view name);
-bool hasTag(std::string_view tags, std::string_view tag);
