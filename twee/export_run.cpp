@@ -29,20 +29,6 @@ void put(std::string_view utf8) { fileWrite(tweeFile, utf8); }
 
 void putNumber(long value) { put(decimalText(value).view()); }
 
-// A JSON string of UTF-8 text.
-void putJsonString(std::string_view utf8) {
-    put("\"");
-    for (char c : utf8) {
-        if (c == '"' || c == '\\') {
-            char escaped[2] = {'\\', c};
-            put(std::string_view(escaped, 2));
-        } else {
-            put(std::string_view(&c, 1));
-        }
-    }
-    put("\"");
-}
-
 IfidText gameIfid() {
     BoundedText<8192> name;
     appendUtf8(name, game.title.view());
@@ -235,11 +221,12 @@ void runExport(std::string_view projectArgument, std::string_view fileArgument, 
     put(title.view());
     put("\n\n:: StoryData\n{\n  \"ifid\": \"");
     put(gameIfid().view());
-    put("\",\n  \"format\": ");
-    putJsonString(ExportFormat);
-    put(",\n  \"format-version\": ");
-    putJsonString(ExportFormatVersion);
-    put(",\n  \"start\": \"0\",\n  \"zoom\": 1\n}\n");
+    // The format's name and version are plain words: nothing to escape.
+    put("\",\n  \"format\": \"");
+    put(ExportFormat);
+    put("\",\n  \"format-version\": \"");
+    put(ExportFormatVersion);
+    put("\",\n  \"start\": \"0\",\n  \"zoom\": 1\n}\n");
 
     int different = 0;
     static PassageText text;
