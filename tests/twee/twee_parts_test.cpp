@@ -38,6 +38,13 @@ void draftOf(std::string_view text, int firstLine = 1) {
     draftPassage(text, firstLine, 0, draft, &notes);
 }
 
+// The kinds of the notes, in their order.
+std::vector<NoteKind> kindsOf(const ImportNotes& all) {
+    std::vector<NoteKind> kinds;
+    for (std::size_t i = 0; i < all.count; ++i) kinds.push_back(all.items[i].kind);
+    return kinds;
+}
+
 std::vector<const ImportNote*> notesOf(NoteKind kind) {
     std::vector<const ImportNote*> found;
     for (std::size_t i = 0; i < notes.count; ++i)
@@ -175,7 +182,8 @@ TEST(TweeText, ParagraphsBecomeTheLinesOfAPlace) {
     draftOf("Näet [[oven->Ovi]] edessäsi.\n\n[[A]] [[B]]\n<<set $x to 1>>\n");
     EXPECT_EQ(descriptionOf(draft), std::vector<std::string>{"Näet oven edessäsi."});
     EXPECT_EQ(draft.linkCount, 3);
-    EXPECT_FALSE(notes.lost && notesOf(NoteKind::CodeLeftOut).empty());
+    // The macro of the last line is noted as code left out.
+    EXPECT_EQ(notesOf(NoteKind::CodeLeftOut).size(), 1u);
 }
 
 TEST(TweeText, LinesPastFifteenAreLeftOutAndCounted) {
@@ -309,9 +317,7 @@ TEST(TweeReader, Twee3HeadersAndWhatIsNotedOfThem) {
     EXPECT_EQ(findPassage(story, "Alkä"), 2);
     EXPECT_EQ(story.passages[6].role, PassageRole::Script);
 
-    std::vector<NoteKind> kinds;
-    for (std::size_t i = 0; i < notes.count; ++i) kinds.push_back(notes.items[i].kind);
-    EXPECT_EQ(kinds, (std::vector<NoteKind>{NoteKind::MetadataUnreadable, NoteKind::DuplicatePassage,
+    EXPECT_EQ(kindsOf(notes), (std::vector<NoteKind>{NoteKind::MetadataUnreadable, NoteKind::DuplicatePassage,
                                             NoteKind::TextBeforeFirstPassage}));
     EXPECT_EQ(notes.items[1].line, 14);
     EXPECT_EQ(notes.items[2].line, 1);
@@ -342,9 +348,7 @@ TEST(TweeReader, Twine2HtmlElementsAndEntities) {
     bool cut = false;
     PassageBuffer buffer;
     EXPECT_EQ(passageText(story, story.passages[0], buffer, cut), "<b> & ä☺ \"' &tuntematon; \uFFFD");
-    std::vector<NoteKind> kinds;
-    for (std::size_t i = 0; i < notes.count; ++i) kinds.push_back(notes.items[i].kind);
-    EXPECT_EQ(kinds, (std::vector<NoteKind>{NoteKind::StoryStylesheet, NoteKind::MoreStories}));
+    EXPECT_EQ(kindsOf(notes), (std::vector<NoteKind>{NoteKind::StoryStylesheet, NoteKind::MoreStories}));
 }
 
 TEST(TweeImport, StartNumbersAndMissingTargetsGetTheirPlaces) {
@@ -400,9 +404,7 @@ TEST(TweeImport, WithoutAStartTheStartPassageOrTheFirstBegins) {
                           problem));
     importStory(story, imported, notes);
     EXPECT_EQ(imported.places[0].passage, 1);
-    std::vector<NoteKind> kinds;
-    for (std::size_t i = 0; i < notes.count; ++i) kinds.push_back(notes.items[i].kind);
-    EXPECT_EQ(kinds, (std::vector<NoteKind>{NoteKind::StartNotFound, NoteKind::NoStart, NoteKind::EndPassageText}));
+    EXPECT_EQ(kindsOf(notes), (std::vector<NoteKind>{NoteKind::StartNotFound, NoteKind::NoStart, NoteKind::EndPassageText}));
 }
 
 TEST(TweeIfid, Sha1AndTheNameBasedUuid) {
