@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/bounded_text.h"
 #include "common/utf8.h"
 
 // Unicode code point of each code page 437 byte. Bytes 1-31 and 127 are the
@@ -96,4 +97,17 @@ struct Cp437Literal {
 template <Cp437Literal Text>
 consteval std::string_view operator""_cp() {
     return Text.view();
+}
+
+// Code page 437 text as UTF-8 into `out`: ASCII as it is (a line end
+// stays a line end), each byte above 127 as its glyph; cut at the
+// capacity of `out`.
+template <std::size_t N>
+void appendCp437AsUtf8(BoundedText<N>& out, std::string_view cp437) {
+    for (char c : cp437) {
+        char glyph[3];
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) out.push(c);
+        else out.append(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
+    }
 }

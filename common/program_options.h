@@ -95,18 +95,6 @@ using CommandPath = BoundedText<4096>;
 // character, C1 included, and each byte of broken UTF-8 as "?". Never fails.
 void writeCommandError(std::string_view program, std::string_view message, std::string_view detail);
 
-// A code page 437 text (a translated one) as UTF-8: ASCII as it is (a
-// line end stays a line end), each byte above 127 as its glyph.
-template <std::size_t N>
-void appendCp437AsUtf8(BoundedText<N>& out, std::string_view cp437) {
-    for (char c : cp437) {
-        char glyph[3];
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) out.push(c);
-        else out.append(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
-    }
-}
-
 // The program `name` as a shell finds it on PATH (/usr/bin:/bin without
 // one): the first regular file of that name that may be run, in `path`
 // with a NUL after it; false when there is none.

@@ -22,7 +22,6 @@
 #include "common/key_decoder.h"
 #include "common/messages.h"
 #include "common/number_word.h"
-#include "common/program_options.h"
 
 namespace {
 

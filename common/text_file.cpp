@@ -596,16 +596,7 @@ template <std::size_t N>
 void convertName(std::string_view name, BoundedText<N>& out) {
     static_assert(N >= FileNameLimit * 3, "room for 79 characters of up to three bytes");
     out.clear();
-    std::size_t count = name.size() < FileNameLimit ? name.size() : FileNameLimit;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            out.push(static_cast<char>(byte));
-        } else {
-            char glyph[3];
-            out.append(std::string_view(glyph, cp437GlyphUtf8(byte, glyph)));
-        }
-    }
+    appendCp437AsUtf8(out, name.substr(0, FileNameLimit));
 }
 
 // A record ready for a new file, with no name yet.

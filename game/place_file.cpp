@@ -250,14 +250,9 @@ void writePlaceLine(TextFile& file, std::string_view line, TextEncoding encoding
         fileWriteLine(file, line);
         return;
     }
-    char utf8[LineCapacity * 3];  // a character of code page 437 is at most three bytes
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < line.size() && i < LineCapacity; ++i) {
-        auto byte = static_cast<unsigned char>(line[i]);
-        if (byte < 128) utf8[length++] = static_cast<char>(byte);
-        else length += cp437GlyphUtf8(byte, utf8 + length);
-    }
-    fileWriteLine(file, std::string_view(utf8, length));
+    BoundedText<LineCapacity * 3> utf8;  // a character of code page 437 is at most three bytes
+    appendCp437AsUtf8(utf8, line.substr(0, LineCapacity));
+    fileWriteLine(file, utf8.view());
 }
 
 // The 35 lines of `place` in the form of its file, then the close.
