@@ -121,8 +121,7 @@ void dropReplacement(TextFile& file) {
 [[noreturn]] void fail(int code, IoOperation where, int error) {
     for (TextFile* file : unfinished)
         if (file != nullptr) dropReplacement(*file);
-    errno = error;
-    fatalIoError(code, where);
+    endWithFileFault(FileFault{code, where, error});
 }
 
 // Thrown by failFile for a file that reports its failure; caught by the
