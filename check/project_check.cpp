@@ -56,12 +56,7 @@ bool loadPlace(ProjectCheck& check, PlaceNumber number) {
 
 // A target as formatPlaceNumber writes it: "0" or digits without a leading
 // zero, 0-999.
-bool isPlainTarget(std::string_view text) {
-    if (text.empty() || text.size() > 3) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return text == "0" || text[0] != '0';
-}
+bool isPlainTarget(std::string_view text) { return writtenPlaceNumber(text) >= 0; }
 
 void checkContent(ProjectCheck& check, PlaceNumber number) {
     const PlaceText& place = check.places[number];

@@ -37,6 +37,16 @@ NameText placeFileName(const Project& project, PlaceNumber number) {
     return name;
 }
 
+int writtenPlaceNumber(std::string_view text) {
+    if (text.empty() || text.size() > 3 || (text.size() > 1 && text[0] == '0')) return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 std::string_view projectPrefix(const Project& project) {
     const std::string_view name = project.view();
     const std::size_t slash = name.rfind('/');
@@ -185,14 +195,7 @@ int listedPlaceNumber(std::string_view listed, std::string_view base) {
     for (std::size_t i = 0; i < base.size(); ++i)
         if (asciiLower(listed[i]) != asciiLower(base[i])) return -1;
     if (listed[base.size()] != '.') return -1;
-    std::string_view digits = listed.substr(base.size() + 1);
-    if (digits.size() > 1 && digits[0] == '0') return -1;
-    int number = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return -1;
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    return writtenPlaceNumber(listed.substr(base.size() + 1));
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ constexpr int RefusedNameCode = 2;
 void takeProjectName(Project& name);
 
 NumberText formatPlaceNumber(int value);
+// The place number that `text` is as the maker writes one: 0-999 in
+// decimal, no sign, no blank, no leading zero; -1 for any other text.
+int writtenPlaceNumber(std::string_view text);
 PlaceNumber parsePlaceNumber(std::string_view text);  // never fails; a fault gives 0
 NameText placeFileName(const Project& project, PlaceNumber number);
 // The project name without its folder part: the prefix of its place files,

@@ -20,10 +20,7 @@ std::string_view folderWithSlash(std::string_view name) {
 bool placeFilePrefix(std::string_view entry, std::string_view& prefix) {
     std::size_t point = entry.rfind('.');
     if (point == std::string_view::npos) return false;
-    std::string_view number = entry.substr(point + 1);
-    if (number.empty() || number.size() > 3 || (number.size() > 1 && number[0] == '0')) return false;
-    for (char c : number)
-        if (c < '0' || c > '9') return false;
+    if (writtenPlaceNumber(entry.substr(point + 1)) < 0) return false;
     prefix = entry.substr(0, point);
     return true;
 }

@@ -124,7 +124,7 @@ bool comesBack(PlaceNumber number, const PlaceText& place, std::string_view text
     int link = 0;
     for (int k = 0; k < ChoiceSlots; ++k) {
         if (place.choices[k].empty()) continue;
-        if (placeNumberName(place.targetTexts[k].view()) < 0) {
+        if (writtenPlaceNumber(place.targetTexts[k].view()) < 0) {
             warnPlace(number,
                       TR("paikka %1: valinnan %2 kohde ei ole paikan numero makerin muodossa, vaan se viedään "
                          "numerona %3"),

@@ -411,7 +411,7 @@ bool writeGameDot(const ExportGame& game, DotText& out) {
             putDotText(out, game.places[n].choices[k].view());
             out.append("\"");
             if (bad || (t != EndPlace && !game.present[t])) out.append(", style=dashed");
-            if (placeNumberName(game.places[n].targetTexts[k].view()) < 0)
+            if (writtenPlaceNumber(game.places[n].targetTexts[k].view()) < 0)
                 out.append(", color=\"#c62828\", fontcolor=\"#c62828\"");
             out.append("];\n");
         }

@@ -67,16 +67,6 @@ int lowestFree(const bool (&taken)[PlaceNumbers]) {
 
 }  // namespace
 
-int placeNumberName(std::string_view name) {
-    if (name.empty() || name.size() > 3 || (name.size() > 1 && name[0] == '0')) return -1;
-    int value = 0;
-    for (char c : name) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 void importStory(const StoryFile& story, StoryImport& result, ImportNotes& notes) {
     for (ImportedPlace& place : result.places) {
         place.present = false;
@@ -128,7 +118,7 @@ void importStory(const StoryFile& story, StoryImport& result, ImportNotes& notes
     taken[StartPlace] = true;
     for (int d = 1; d < result.draftCount; ++d) {
         int passage = result.draftPassages[d];
-        int n = placeNumberName(story.passages[passage].name.view());
+        int n = writtenPlaceNumber(story.passages[passage].name.view());
         if (n > 0 && n < PlaceNumbers && !taken[n]) {
             result.numbers[passage] = static_cast<PlaceNumber>(n);
             taken[n] = true;
@@ -140,7 +130,7 @@ void importStory(const StoryFile& story, StoryImport& result, ImportNotes& notes
             std::string_view target = draft.links[k].target.view();
             int linked = linkedPassage(story, target);
             if (linked >= 0 && isPlacePassage(story.passages[linked])) continue;
-            int n = placeNumberName(trimmed(target));
+            int n = writtenPlaceNumber(trimmed(target));
             if (n >= 0 && n < PlaceNumbers) taken[n] = true;
         }
     }
@@ -184,7 +174,7 @@ void importStory(const StoryFile& story, StoryImport& result, ImportNotes& notes
                     addNote(notes, NoteKind::LinkNowhere, passage, link.line, target);
                     continue;
                 }
-            } else if (int n = placeNumberName(trimmed(target)); n >= 0) {
+            } else if (int n = writtenPlaceNumber(trimmed(target)); n >= 0) {
                 to = static_cast<PlaceNumber>(n);
             } else {
                 std::string_view name = trimmed(target);

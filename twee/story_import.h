@@ -62,6 +62,3 @@ struct StoryImport {
 // changes.
 void importStory(const StoryFile& story, StoryImport& result, ImportNotes& notes);
 
-// Whether `name` is a place number as the kit writes it (0-999, no
-// leading zero or sign): its value, else -1.
-int placeNumberName(std::string_view name);
