@@ -167,8 +167,6 @@ struct ProjectsBeside {
     bool more = false;                    // more projects than `names` holds
 };
 ProjectsBeside projectsBeside(const Project& project);
-// The folder part of a name as typed ("." when it has none).
-NameText folderPart(std::string_view name);
 
 // ---- Start and end screens -----------------------------------------------------
 

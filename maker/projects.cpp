@@ -75,8 +75,7 @@ void noteProject(ProjectsBeside& beside, std::string_view folder, std::string_vi
     beside.names[at] = name;
 }
 
-}  // namespace
-
+// The folder part of a name as typed ("." when it has none).
 NameText folderPart(std::string_view name) {
     std::string_view folder = folderWithSlash(name);
     NameText text;
@@ -85,6 +84,8 @@ NameText folderPart(std::string_view name) {
     else text.assign(folder.substr(0, folder.size() - 1));
     return text;
 }
+
+}  // namespace
 
 ProjectsBeside projectsBeside(const Project& project) {
     ProjectsBeside beside;

@@ -102,7 +102,6 @@ bool readYesNo();
 // The answers of the screens beside the project, for `--again`
 // (saved_answers.cpp describes the file).
 constexpr std::string_view SavedAnswersExtension = ".vastaukset";
-NameText savedAnswersName(const Project& project);
 // Writes them after an interactive front end; a failed write is let go.
 void saveAnswers(const DesktopCompile& compile);
 // In place of runFrontEnd: the project's saved answers, with no screen.

@@ -98,9 +98,10 @@ bool readAnswers(TextFile& file, DesktopCompile& compile) {
     return true;
 }
 
-}  // namespace
-
+// NAME.vastaukset beside the project's places.
 NameText savedAnswersName(const Project& project) { return outputFileName(project, SavedAnswersExtension); }
+
+}  // namespace
 
 void saveAnswers(const DesktopCompile& compile) {
     const GameSettings& settings = compile.settings;
