@@ -16,15 +16,8 @@ void compileAnswered() {
 
 }  // namespace
 
-void runCompileBasic() {
-    startDesktopCompile(basicCompile, TargetLanguage::Basic);
-    runFrontEnd(basicCompile);
-    saveAnswers(basicCompile);
-    compileAnswered();
-}
+void runCompileBasic() { compileInteractively(basicCompile, TargetLanguage::Basic, compileAnswered); }
 
 void runCompileBasicAgain(const Project& project) {
-    startDesktopCompile(basicCompile, TargetLanguage::Basic);
-    takeSavedAnswers(basicCompile, project);
-    compileAnswered();
+    compileAgain(basicCompile, TargetLanguage::Basic, project, compileAnswered);
 }

@@ -108,6 +108,19 @@ void saveAnswers(const DesktopCompile& compile);
 // None or a file that does not read as them ends the run with exit code 2
 // and a line that says so.
 void takeSavedAnswers(DesktopCompile& compile, const Project& project);
+
+// A desktop compiler's run of `compile` for `language`: the screens and
+// the answers saved (compileInteractively), or the saved answers of
+// `project` (compileAgain); then `compileAnswered`, which writes the file
+// and the report.
+void compileInteractively(DesktopCompile& compile, TargetLanguage language, void (*compileAnswered)());
+void compileAgain(DesktopCompile& compile, TargetLanguage language, const Project& project,
+                  void (*compileAnswered)());
+// A desktop compiler's main: its command line by `usage`, then `runAgain`
+// on the standard streams for --again, else `run` on the terminal.
+struct ProgramUsage;
+int desktopCompilerMain(int argc, char** argv, const ProgramUsage& usage, void (*run)(),
+                        void (*runAgain)(const Project& project));
 void runQuestionnaire(TargetLanguage language, GameSettings& settings);
 void editLineColours(TargetLanguage language, GameSettings& settings);
 // The place read as text, description and choice lines through the quote

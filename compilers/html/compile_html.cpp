@@ -23,15 +23,8 @@ void compileAnswered() {
 
 }  // namespace
 
-void runCompileHtml() {
-    startDesktopCompile(htmlCompile, TargetLanguage::Html);
-    runFrontEnd(htmlCompile);
-    saveAnswers(htmlCompile);
-    compileAnswered();
-}
+void runCompileHtml() { compileInteractively(htmlCompile, TargetLanguage::Html, compileAnswered); }
 
 void runCompileHtmlAgain(const Project& project) {
-    startDesktopCompile(htmlCompile, TargetLanguage::Html);
-    takeSavedAnswers(htmlCompile, project);
-    compileAnswered();
+    compileAgain(htmlCompile, TargetLanguage::Html, project, compileAnswered);
 }

@@ -24,15 +24,8 @@ void compileAnswered() {
 
 }  // namespace
 
-void runCompilePascal() {
-    startDesktopCompile(pascalCompile, TargetLanguage::Pascal);
-    runFrontEnd(pascalCompile);
-    saveAnswers(pascalCompile);
-    compileAnswered();
-}
+void runCompilePascal() { compileInteractively(pascalCompile, TargetLanguage::Pascal, compileAnswered); }
 
 void runCompilePascalAgain(const Project& project) {
-    startDesktopCompile(pascalCompile, TargetLanguage::Pascal);
-    takeSavedAnswers(pascalCompile, project);
-    compileAnswered();
+    compileAgain(pascalCompile, TargetLanguage::Pascal, project, compileAnswered);
 }
