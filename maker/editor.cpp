@@ -422,12 +422,18 @@ constexpr Message NewChoiceLeads = N_(" uusi valinta, vie paikkaan ");
 constexpr Message ChoiceLeads = N_(" vie paikkaan ");
 
 // The row of a choice's number and target.
+// The words between a target's "N)" and its number: a new choice's, or a
+// written one's.
+std::string_view targetLabel(const PlaceEdit& edit, int slot) {
+    return slot >= choiceCount(edit.place) ? translate(NewChoiceLeads) : translate(ChoiceLeads);
+}
+
 void writeTargetRow(const PlaceEdit& edit, int slot) {
     textColor(13);
     writeInt(slot + 1);
     writeText(")"_cp);
     textColor(3);
-    writeText(slot >= choiceCount(edit.place) ? translate(NewChoiceLeads) : translate(ChoiceLeads));
+    writeText(targetLabel(edit, slot));
     textColor(14);
     writeShown(edit.targets[slot].view());
     if (parsePlaceNumber(edit.targets[slot].view()) == EndPlace && !edit.targets[slot].empty()) {
@@ -439,9 +445,8 @@ void writeTargetRow(const PlaceEdit& edit, int slot) {
 // The column of a field's first character.
 int firstColumnOf(const PlaceEdit& edit, const EditCursor& cursor) {
     if (cursor.field != Field::Target) return 1;
-    const bool free = cursor.index >= choiceCount(edit.place);
     const int number = cursor.index + 1 >= 10 ? 2 : 1;
-    return number + 2 + static_cast<int>((free ? translate(NewChoiceLeads) : translate(ChoiceLeads)).size());
+    return number + 2 + static_cast<int>(targetLabel(edit, cursor.index).size());
 }
 
 void writePlaceRow(const PlaceEdit& edit, int placeRow) {
@@ -532,8 +537,6 @@ void drawEditor(const MakerState& state, PlaceEdit& edit) {
 
 constexpr int ListedChoices = 15;
 
-// Every choice of another place file of the project that leads to
-// `number`: the first ones listed on the screen, all of them counted.
 // The name a removed place's file is kept under: `label` on row `row`,
 // the name in yellow on the next row, two blanks in; grey after it.
 void writeKeptName(int row, std::string_view label, const NameText& copy) {
@@ -546,6 +549,8 @@ void writeKeptName(int row, std::string_view label, const NameText& copy) {
     textColor(7);
 }
 
+// Every choice of another place file of the project that leads to
+// `number`: the first ones listed on the screen, all of them counted.
 void listChoicesInto(const MakerState& state, PlaceNumber number) {
     int found = 0;
     for (PlaceNumber n = StartPlace; n <= EndPlace; ++n) {
