@@ -6,6 +6,7 @@
 #include "common/fatal_error.h"
 #include "common/messages.h"
 #include "common/text_file.h"
+#include "game/game_rules.h"
 #include "game/place_file.h"
 #include "maker/drawing.h"
 #include "maker/maker.h"
@@ -141,8 +142,6 @@ void writeTransitionBox(PlaceNumber suggestion) {
     textColor(7);
 }
 
-bool isEmptyOrBlank(const LineText& line) { return line.empty() || line == " "; }
-
 // The slot for a new choice: the first empty one (0 when there is none).
 // In a place the maker wrote that is slot c + 1; in a hand-made place with
 // a gap it is the gap, so that no filled slot is ever replaced.
@@ -150,6 +149,16 @@ int firstEmptySlot(const Place& place) {
     for (int slot = 1; slot <= ChoiceSlots; ++slot)
         if (place.choices[slot - 1].empty()) return slot;
     return 0;
+}
+
+// `place` with the new choice in its first empty slot; false when it has
+// none.
+bool putInFirstEmptySlot(Place& place, const LineText& choice, PlaceNumber target) {
+    const int slot = firstEmptySlot(place);
+    if (slot == 0) return false;
+    place.choices[slot - 1] = choice;
+    place.targets[slot - 1] = target;
+    return true;
 }
 
 // The key of the transition prompt: an extended key is no answer, so that
@@ -187,13 +196,10 @@ StoreResult storeChoice(MakerState& state, PlaceOrigin origin, const LineText& c
     }
     // A shown place whose file has gone meanwhile is written as shown.
     if (origin == PlaceOrigin::Shown && onDisk) fresh = readPlace(state.projectName, state.currentPlace);
-    int slot = firstEmptySlot(fresh);
-    if (slot == 0) {
+    if (!putInFirstEmptySlot(fresh, choice, target)) {
         showNotice(TR("Paikka täyttyi toisaalla sillä välin: valintaa ei tallennettu."));
         return StoreResult::Refused;
     }
-    fresh.choices[slot - 1] = choice;
-    fresh.targets[slot - 1] = target;
     fault = writePlaceReporting(state.projectName, state.currentPlace, fresh);
     if (fault.code != 0) return StoreResult::Failed;
     state.placeRecord = fresh;
@@ -209,10 +215,7 @@ void tryAgainAfterFault(const MakerState& state, PlaceOrigin origin, const LineT
     Place shown = state.placeRecord;
     if (origin == PlaceOrigin::Shown && placeFileExists(state.projectName, state.currentPlace))
         shown = readPlace(state.projectName, state.currentPlace);
-    if (int slot = firstEmptySlot(shown); slot != 0) {
-        shown.choices[slot - 1] = choice;
-        shown.targets[slot - 1] = target;
-    }
+    putInFirstEmptySlot(shown, choice, target);
     clearScreen();
     drawPlace(shown, false);
     writeLine();
@@ -327,7 +330,7 @@ bool addChoice(MakerState& state, PlaceOrigin origin, bool afterFullDescription)
     LineText choice;
     do {
         readLine(choice);
-    } while (isEmptyOrBlank(choice) || (afterFullDescription && choice == "#"));
+    } while (!isPresentLine(choice) || (afterFullDescription && choice == "#"));
 
     PlaceNumber suggestion = suggestFreePlace(state);
     writeTransitionBox(suggestion);
