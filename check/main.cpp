@@ -130,10 +130,7 @@ Project projectName(std::string_view utf8) {
 }
 
 // --help and --version go out as those of the kit's other programs.
-void answer(std::string_view text) {
-    if (!writeOptionText(STDOUT_FILENO, text)) fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput),
-                                                            IoOperation::ConsoleOutput);
-}
+void answer(std::string_view text) { answerOnStandardOutput(text); }
 
 // The short name, as the usage names the program.
 constexpr std::string_view ShortName = "check-project";
@@ -188,10 +185,7 @@ void run() {
         return;
     }
     if (options.version) {
-        answer(invoked.view());
-        answer(" (Tarinakone) ");
-        answer(kitVersion());
-        answer("\n");
+        answer(versionLine(invoked.view()).view());
         return;
     }
     startStreamsConsole();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/bounded_text.h"
+#include "common/console.h"
 #include "common/cp437.h"
 #include "common/fatal_error.h"
 #include "common/messages.h"
@@ -160,20 +161,27 @@ std::string_view kitVersion() { return TARINAKONE_VERSION; }
 
 bool writeOptionText(int fd, std::string_view text) { return writeText(fd, text, utf8Locale()); }
 
+NameText versionLine(std::string_view invoked) {
+    NameText version;
+    version.assign(invoked);
+    version.append(" (Tarinakone) ");
+    version.append(kitVersion());
+    version.push('\n');
+    return version;
+}
+
+void answerOnStandardOutput(std::string_view text) {
+    if (!writeOptionText(STDOUT_FILENO, text))
+        fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
+}
+
 std::optional<int> answerProgramOptions(int argc, const char* const* argv, const ProgramUsage& program,
                                         ProgramOptions& options) {
     NameText invoked = invokedName(argc, argv, program.name);
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") return answerUsage(program, invoked.view());
-        if (argument == "--version") {
-            NameText version;
-            version.assign(invoked.view());
-            version.append(" (Tarinakone) ");
-            version.append(kitVersion());
-            version.push('\n');
-            return answer(version.view(), false);
-        }
+        if (argument == "--version") return answer(versionLine(invoked.view()).view(), false);
         if (argument == "--play" && program.takesPlay) {
             options.play = true;
             continue;

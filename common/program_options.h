@@ -86,6 +86,14 @@ bool writeUsageText(int fd, std::string_view text, std::string_view name, std::s
 
 // ---- What the command-line programs share (check-project, twee) ---------------
 
+// The --version line of the program run as `invoked`:
+// "NAME (Tarinakone) VERSION" and a line end.
+NameText versionLine(std::string_view invoked);
+
+// Text of --help or --version on standard output as writeOptionText
+// writes it; a failed write ends the run with the output's runtime error.
+void answerOnStandardOutput(std::string_view text);
+
 // A path as the command line and the system give it, with room for a NUL.
 using CommandPath = BoundedText<4096>;
 

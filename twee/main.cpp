@@ -44,34 +44,25 @@ constexpr Message Usage = N_(
     "luettelossa, viennissä vakiovirheessä), 2 väärä käyttö, tiedosto ei ole\n"
     "tarina tai projektissa on jo paikkoja.\n");
 
-// --help and --version go out as those of the kit's other programs.
-void answer(std::string_view text) {
-    if (!writeOptionText(STDOUT_FILENO, text))
-        fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
-}
-
 void run() {
     std::string_view words[3];
     int count = 0;
     bool optionsEnded = false;
+    // Named as run, as the kit's other programs name themselves.
+    const NameText invoked = invokedName(argumentCount, arguments, "twee");
     for (int i = 1; i < argumentCount; ++i) {
         std::string_view arg = arguments[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
             continue;
         }
-        // Named as run, as the kit's other programs name themselves.
-        const NameText invoked = invokedName(argumentCount, arguments, "twee");
         if (!optionsEnded && (arg == "--help" || arg == "-h")) {
             if (!writeUsageText(STDOUT_FILENO, translate(Usage), "twee", invoked.view()))
                 fatalIoError(ioErrorCode(errno, IoOperation::ConsoleOutput), IoOperation::ConsoleOutput);
             return;
         }
         if (!optionsEnded && arg == "--version") {
-            answer(invoked.view());
-            answer(" (Tarinakone) ");
-            answer(kitVersion());
-            answer("\n");
+            answerOnStandardOutput(versionLine(invoked.view()).view());
             return;
         }
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') failTwee(TR("tuntematon valitsin (katso --help): "), arg);
