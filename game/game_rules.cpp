@@ -114,7 +114,7 @@ std::size_t fittingPrefix(std::string_view text, std::size_t room) {
         unsigned char byte = static_cast<unsigned char>(c);
         std::size_t next = used;
         bool nextQuoted = byte >= 32;
-        if (byte < 32) next += (quoted ? 1 : 0) + 1 + formatPlaceNumber(byte).length;
+        if (byte < 32) next += (quoted ? 1 : 0) + 1 + controlCodeDigits(byte);  // '#13
         else next += (quoted ? 0 : 1) + (c == '\'' ? 2 : 1);
         if (next + (nextQuoted ? 1 : 0) > room) break;
         used = next;
