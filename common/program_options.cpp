@@ -73,8 +73,11 @@ bool nameCharacter(char c) {
 
 }  // namespace
 
-NameText shownArgument(std::string_view argument, bool utf8) {
-    NameText shown;
+namespace {
+
+// `argument` as shownArgument shows it, appended to `shown`.
+template <std::size_t N>
+void appendShown(BoundedText<N>& shown, std::string_view argument, bool utf8) {
     for (std::size_t i = 0; i < argument.size();) {
         std::size_t start = i;
         char32_t cp = static_cast<unsigned char>(argument[i]);
@@ -83,6 +86,13 @@ NameText shownArgument(std::string_view argument, bool utf8) {
         if (whole && shownAsIs(cp)) shown.append(argument.substr(start, i - start));
         else shown.push('?');
     }
+}
+
+}  // namespace
+
+NameText shownArgument(std::string_view argument, bool utf8) {
+    NameText shown;
+    appendShown(shown, argument, utf8);
     return shown;
 }
 
@@ -224,26 +234,14 @@ std::optional<int> answerProgramOptions(int argc, const char* const* argv, const
 }
 
 void writeCommandError(std::string_view program, std::string_view message, std::string_view detail) {
-    char text[8192];
-    std::size_t length = 0;
-    auto add = [&](std::string_view part) {
-        for (char c : part)
-            if (length + 1 < sizeof text) text[length++] = c;
-    };
-    add(program);
-    add(": ");
-    BoundedText<sizeof text> utf8;
-    appendCp437AsUtf8(utf8, message);
-    add(utf8.view());
-    for (std::size_t i = 0; i < detail.size();) {
-        std::size_t start = i;
-        char32_t cp = 0;
-        bool whole = utf8Next(detail, i, cp);
-        if (!whole) i = start + 1;
-        add(whole && shownAsIs(cp) ? detail.substr(start, i - start) : "?");
-    }
-    add("\n");
-    writeWhole(STDERR_FILENO, std::string_view(text, length));
+    BoundedText<8191> text;  // the line end always has room
+    text.append(program);
+    text.append(": ");
+    appendCp437AsUtf8(text, message);
+    appendShown(text, detail, true);
+    text.cut(text.capacity - 1);
+    text.push('\n');
+    writeWhole(STDERR_FILENO, text.view());
 }
 
 bool findOnPath(std::string_view name, CommandPath& path) {
